@@ -1,0 +1,111 @@
+#include "common/Conventions.h"
+
+#include <cmath>
+
+#include "common/RegionalSettings.h"
+#include "common/Utf8.h"
+
+namespace ledgerbeam {
+
+std::string_view TrimRightText(std::string_view text) {
+  std::size_t end = text.size();
+  while (end > 0 && static_cast<unsigned char>(text[end - 1]) <= 32) --end;
+  return text.substr(0, end);
+}
+
+std::string_view TrimText(std::string_view text) {
+  text = TrimRightText(text);
+  std::size_t start = 0;
+  while (start < text.size() && static_cast<unsigned char>(text[start]) <= 32) ++start;
+  return text.substr(start);
+}
+
+std::string JsonText(std::string_view toolkitText) {
+  std::string out;
+  if (toolkitText.find('\0') == std::string_view::npos) {
+    AppendSanitizedUtf8(out, TrimRightText(toolkitText));
+    return out;
+  }
+  std::string noNul;
+  noNul.reserve(toolkitText.size());
+  for (char c : toolkitText)
+    if (c != '\0') noNul.push_back(c);
+  AppendSanitizedUtf8(out, TrimRightText(noNul));
+  return out;
+}
+
+std::string PlainText(std::string_view toolkitText) { return SanitizeUtf8(toolkitText); }
+
+namespace {
+int ReadInt(std::string_view part) {
+  // A part that is not an integer counts as 0.
+  if (part.empty()) return 0;
+  int value = 0;
+  for (char c : part) {
+    if (c < '0' || c > '9') return 0;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int DaysInMonth(int y, int m) {
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && IsLeapYear(y) ? 29 : days[m - 1];
+}
+
+void AppendTwoDigits(std::string& out, int v) {
+  out.push_back(static_cast<char>('0' + v / 10 % 10));
+  out.push_back(static_cast<char>('0' + v % 10));
+}
+}  // namespace
+
+TCalendarDate ExchDateToDate(std::string_view text) {
+  if (text.size() != 8) return {};
+  const int y = ReadInt(text.substr(0, 4)), m = ReadInt(text.substr(4, 2)), d = ReadInt(text.substr(6, 2));
+  if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return {};
+  return {y, m, d};
+}
+
+std::string ExchDateToText(std::string_view text) {
+  const TCalendarDate date = ExchDateToDate(text);
+  if (!date.Valid()) return {};
+  const char sep = RegionalSettings().DateSeparator;
+  std::string out;
+  out.reserve(10);
+  AppendTwoDigits(out, date.Day);
+  out.push_back(sep);
+  AppendTwoDigits(out, date.Month);
+  out.push_back(sep);
+  AppendTwoDigits(out, date.Year / 100);
+  AppendTwoDigits(out, date.Year % 100);
+  return out;
+}
+
+std::string ExchTimeToText(std::string_view text) {
+  if (text.size() != 6) return PlainText(text);
+  std::string out;
+  out.reserve(8);
+  out.append(text.substr(0, 2)).append(":").append(text.substr(2, 2)).append(":").append(text.substr(4, 2));
+  return PlainText(out);
+}
+
+std::string FixCurrencySymbol(std::string_view text) {
+  // U+0153 is C5 93 in UTF-8; U+00A3 is C2 A3.
+  std::string out(text);
+  for (std::size_t pos = out.find("\xC5\x93"); pos != std::string::npos; pos = out.find("\xC5\x93", pos + 2)) {
+    out[pos] = '\xC2';
+    out[pos + 1] = '\xA3';
+  }
+  return out;
+}
+
+double RoundDecimals(double value, int places) {
+  const long double f = std::pow(10.0L, static_cast<long double>(-places));
+  const long double v = value;
+  const long double scaled = v < 0 ? std::trunc(v / f - 0.5L) : std::trunc(v / f + 0.5L);
+  return static_cast<double>(f * scaled);
+}
+
+}  // namespace ledgerbeam

@@ -1,0 +1,137 @@
+#pragma once
+// The Exchequer toolkit as the program codes against it: the company list, the configuration, opening
+// and closing a company, and the data objects of the open company with their navigation protocol.
+// A call that fails throws EToolkitError with the toolkit's message text.
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "exchequer/FieldName.h"
+
+namespace ledgerbeam {
+
+class EToolkitError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Read statuses of the navigation protocol.
+using TReadStatus = int;
+constexpr TReadStatus rsOK = 0;
+constexpr TReadStatus rsKeyNotFound = 4;
+constexpr TReadStatus rsEndOfIndex = 9;
+inline bool IsNormalEnd(TReadStatus status) {
+  return status == rsOK || status == rsKeyNotFound || status == rsEndOfIndex;
+}
+
+// An object standing on one record (or a single-record object such as the system setup). Field
+// reads give the current record's values; a field the object does not have raises an error naming
+// it. Text is the toolkit's string as stored (it may hold NULs and trailing blanks); the view is
+// valid until the object moves.
+class IToolkitObject {
+ public:
+  virtual ~IToolkitObject() = default;
+  virtual std::string_view Text(const TFieldName& field) = 0;
+  virtual std::int64_t Int(const TFieldName& field) = 0;
+  virtual double Float(const TFieldName& field) = 0;
+  // Whether the object offers an interface version, asked by name ("ITransaction11") or by id.
+  virtual bool Supports(std::string_view interfaceNameOrId) = 0;
+};
+
+using TKeyPart = std::variant<std::string, std::int64_t>;
+
+// A navigable data object. Asking the toolkit for the same table again returns the same object, so
+// a lookup moves the record a loop stands on.
+class ITable : public IToolkitObject {
+ public:
+  virtual int IndexNumber() = 0;
+  virtual void SetIndexNumber(int index) = 0;
+  virtual TReadStatus ReadFirst() = 0;
+  virtual TReadStatus ReadNext() = 0;
+  virtual TReadStatus ReadEqual(const std::string& key) = 0;
+  virtual TReadStatus ReadGreaterOrEqual(const std::string& key) = 0;
+  // The key text of the current index for typed values.
+  virtual std::string BuildKey(const std::vector<TKeyPart>& parts) = 0;
+  std::string BuildKey(std::string_view code) { return BuildKey({TKeyPart(std::string(code))}); }
+  std::string BuildKey(std::int64_t number) { return BuildKey({TKeyPart(number)}); }
+  virtual void RememberPosition() = 0;
+  virtual void ReturnToPosition() = 0;
+  // A list belonging to the current record (a stock item's location records, say); the same
+  // object each time it is asked for, walked with the same protocol.
+  virtual ITable& Child(std::string_view name) = 0;
+  // The record the current record belongs to or points at (the stock item of a location record).
+  virtual IToolkitObject& Related(std::string_view name) = 0;
+};
+
+// The toolkit's system setup: decimal places, module switches, company details, and its entries.
+class ISystemSetup : public IToolkitObject {
+ public:
+  // The currency entry of a currency number (1 and up); the highest number is the setup's
+  // "ssMaxCurrency" field.
+  virtual IToolkitObject& Currency(int number) = 0;
+  virtual IToolkitObject& VATRate(std::string_view code) = 0;
+  // The user-defined field setup of one category: "HeaderCaption1".."HeaderCaption12",
+  // "HeaderEnabled1"..., "LineCaption1".."LineCaption10", "LineEnabled1"...
+  virtual IToolkitObject& UserFields(int category) = 0;
+  virtual IToolkitObject& JobCostingSetup() = 0;
+  virtual IToolkitObject& PaperlessSetup() = 0;
+};
+
+enum class TToolkitTable {
+  ttCustomers,
+  ttSuppliers,
+  ttTransactions,
+  ttStock,
+  ttJobs,
+  ttEmployees,
+  ttAnalysisCodes,
+  ttCostCentres,
+  ttDepartments,
+  ttGeneralLedger,
+  ttLocations,
+};
+
+struct TToolkitCompanyEntry {
+  std::string Code, Name, Path, ConnectionString;
+};
+
+class IConfiguration {
+ public:
+  virtual ~IConfiguration() = default;
+  virtual std::string DataDirectory() = 0;
+  // Raises an error for a directory the toolkit rejects.
+  virtual void SetDataDirectory(const std::string& directory) = 0;
+  // The two further settings made before every open: a yes/no setting (set to yes) and a number
+  // (set to 0). The toolkit may ignore them.
+  virtual void SetExclusiveReadMode(bool value) = 0;
+  virtual void SetLockRetries(int value) = 0;
+};
+
+class IToolkit {
+ public:
+  virtual ~IToolkit() = default;
+  virtual std::string ToolkitVersion() = 0;
+  // The registered companies, numbered from 1.
+  virtual int CompanyCount() = 0;
+  virtual TToolkitCompanyEntry Company(int number) = 0;
+  virtual IConfiguration& Configuration() = 0;
+  // 0 when the company of the configured data directory was opened.
+  virtual int OpenToolkit() = 0;
+  virtual std::string LastErrorText() = 0;
+  // 1 while a company is open.
+  virtual int ToolkitStatus() = 0;
+  virtual void CloseToolkit() = 0;
+
+  // Data objects of the open company.
+  virtual ITable& Table(TToolkitTable which) = 0;
+  virtual ISystemSetup& SystemSetup() = 0;
+};
+
+// Raises an error unless the object offers the interface.
+void RequireInterface(IToolkitObject& object, std::string_view interfaceNameOrId);
+
+}  // namespace ledgerbeam

@@ -1,0 +1,87 @@
+#pragma once
+// The record model: an ordered JSON value built by appending. Members keep the order in which they
+// are added and are never looked up on insert; numbers carry their exact text, so that the JSON and
+// the CSV writers show the same digits.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ledgerbeam {
+
+// A member name. Record builders name members with string literals, so a key is a view of static
+// text and costs nothing to store.
+class TJsonKey {
+ public:
+  template <std::size_t N>
+  constexpr TJsonKey(const char (&literal)[N]) : FText(literal, N - 1) {}  // NOLINT: implicit by design
+  static constexpr TJsonKey FromStatic(std::string_view staticText) { return TJsonKey(staticText); }
+  constexpr std::string_view Text() const { return FText; }
+
+ private:
+  constexpr explicit TJsonKey(std::string_view text) : FText(text) {}
+  std::string_view FText;
+};
+
+enum class TJsonKind : std::uint8_t { jkNull, jkFalse, jkTrue, jkNumber, jkString, jkObject, jkArray };
+
+struct TJsonMember;
+
+class TJsonValue {
+ public:
+  TJsonValue() = default;
+  static TJsonValue Object() { return TJsonValue(TJsonKind::jkObject); }
+  static TJsonValue Array() { return TJsonValue(TJsonKind::jkArray); }
+  static TJsonValue String(std::string text);
+  static TJsonValue NumberText(std::string text);
+  static TJsonValue Integer(std::int64_t value);
+  static TJsonValue Float(double value);
+  static TJsonValue Bool(bool value) { return TJsonValue(value ? TJsonKind::jkTrue : TJsonKind::jkFalse); }
+  static TJsonValue Null() { return TJsonValue(TJsonKind::jkNull); }
+
+  TJsonKind Kind() const { return FKind; }
+  bool IsObject() const { return FKind == TJsonKind::jkObject; }
+  bool IsArray() const { return FKind == TJsonKind::jkArray; }
+  // String text (UTF-8) or number text.
+  const std::string& Text() const { return FText; }
+
+  // Objects: append a member (no search for an existing one).
+  TJsonValue& Add(TJsonKey key, TJsonValue value);
+  void AddString(TJsonKey key, std::string text);
+  void AddInteger(TJsonKey key, std::int64_t value);
+  void AddFloat(TJsonKey key, double value);
+  void AddBool(TJsonKey key, bool value);
+  void AddNull(TJsonKey key);
+  TJsonValue& AddObject(TJsonKey key);
+  TJsonValue& AddArray(TJsonKey key);
+  const std::vector<TJsonMember>& Members() const { return FMembers; }
+  std::size_t MemberCount() const { return FMembers.size(); }
+  // The member of that name (exact, case-sensitive), or null. `hint` says where to start looking
+  // and is moved past the match, so that lookups in member order cost one comparison each. Record
+  // builders never add a name twice, so the member found is the first of its name.
+  const TJsonValue* Find(std::string_view key) const;
+  const TJsonValue* Find(std::string_view key, std::size_t& hint) const;
+
+  // Arrays.
+  TJsonValue& Append(TJsonValue value);
+  const std::vector<TJsonValue>& Items() const { return FItems; }
+
+  // Empties an object or array, keeping its storage for the next record.
+  void Clear();
+
+ private:
+  explicit TJsonValue(TJsonKind kind) : FKind(kind) {}
+  TJsonKind FKind = TJsonKind::jkNull;
+  std::string FText;
+  std::vector<TJsonMember> FMembers;
+  std::vector<TJsonValue> FItems;
+};
+
+struct TJsonMember {
+  TJsonKey Key;
+  TJsonValue Value;
+};
+
+using TJsonObject = TJsonValue;
+
+}  // namespace ledgerbeam

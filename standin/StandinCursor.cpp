@@ -1,0 +1,300 @@
+#include "standin/StandinCursor.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "exchequer/FieldName.h"
+
+namespace ledgerbeam::standin {
+namespace {
+
+// Lists that belong to a record: (owner table, list name) -> (list table, owner field).
+struct TChildLink {
+  const char* OwnerTable;
+  const char* Name;
+  const char* ListTable;
+  const char* OwnerField;
+};
+const TChildLink kChildLinks[] = {
+    {"Stock", "Locations", "StockLocations", "stCode"},
+};
+
+// Records a record points at: (table, name) -> (target table, field holding the target's key).
+struct TRelatedLink {
+  const char* Table;
+  const char* Name;
+  const char* TargetTable;
+  const char* KeyField;
+};
+const TRelatedLink kRelatedLinks[] = {
+    {"StockLocations", "Stock", "Stock", "slStockCode"},
+};
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+std::string RightTrimBlanks(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+[[noreturn]] void ThrowDbError(sqlite3* db, const std::string& what) {
+  throw EToolkitError(what + ": " + sqlite3_errmsg(db));
+}
+
+}  // namespace
+
+TStandinCursor::TStandinCursor(TStandinCompany& company, const TTableDef& table, std::function<std::string()> owner)
+    : FCompany(company), FTable(table), FOwner(std::move(owner)) {
+  FStatements.assign(FTable.Indexes.size() * qkCount, nullptr);
+  // Column ids: columns 0 and 1 of every statement are the key and the row id.
+  for (std::size_t i = 0; i < FTable.Columns.size(); ++i) {
+    const int id = InternFieldName(FTable.Columns[i].Name);
+    if (static_cast<int>(FColumnOfField.size()) <= id) FColumnOfField.resize(id + 1, -1);
+    FColumnOfField[id] = static_cast<int>(i) + 2;
+  }
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(FCompany.Db, "SELECT key, field, message, status FROM _faults WHERE object = ?1", -1, &stmt,
+                         nullptr) == SQLITE_OK) {
+    sqlite3_bind_text(stmt, 1, FTable.Name.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+      auto text = [&](int col) {
+        const unsigned char* p = sqlite3_column_text(stmt, col);
+        return p ? std::string(reinterpret_cast<const char*>(p)) : std::string();
+      };
+      TFault fault{NormaliseKey(text(0)), text(1), text(2), sqlite3_column_int(stmt, 3)};
+      if (!fault.Field.empty()) FHasFieldFaults = true;
+      FFaults.push_back(std::move(fault));
+    }
+  }
+  sqlite3_finalize(stmt);
+}
+
+TStandinCursor::~TStandinCursor() {
+  for (sqlite3_stmt* s : FStatements) sqlite3_finalize(s);
+}
+
+std::string TStandinCursor::NormaliseKey(const std::string& key) const {
+  const TIndexDef& index = FTable.Indexes[0];
+  return index.Integer ? key : Upper(RightTrimBlanks(key));
+}
+
+sqlite3_stmt* TStandinCursor::Statement(TQueryKind kind) {
+  sqlite3_stmt*& slot = FStatements[FIndex * qkCount + kind];
+  if (slot != nullptr) return slot;
+  const std::string& key = FTable.Indexes[FIndex].Expression;
+  std::string sql = "SELECT (" + key + ") AS _k, rowid AS _r, * FROM " + FTable.Name + " WHERE ";
+  if (!FTable.OwnerColumn.empty()) sql += FTable.OwnerColumn + " = ?3 AND ";
+  switch (kind) {
+    case qkFirst: sql += "1"; break;
+    case qkFrom: sql += "(" + key + ") >= ?1"; break;
+    case qkPosition: sql += "((" + key + ") > ?1 OR ((" + key + ") = ?1 AND rowid >= ?2))"; break;
+    default: break;
+  }
+  sql += " ORDER BY _k, _r";
+  if (sqlite3_prepare_v2(FCompany.Db, sql.c_str(), -1, &slot, nullptr) != SQLITE_OK)
+    ThrowDbError(FCompany.Db, "Cannot read " + FTable.Name);
+  return slot;
+}
+
+void TStandinCursor::BindKey(sqlite3_stmt* stmt, int slot, const std::string& key) {
+  if (FTable.Indexes[FIndex].Integer) {
+    sqlite3_int64 value = 0;
+    try {
+      value = std::stoll(key);
+    } catch (...) {
+      value = 0;
+    }
+    sqlite3_bind_int64(stmt, slot, value);
+  } else {
+    sqlite3_bind_text(stmt, slot, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  }
+}
+
+TReadStatus TStandinCursor::Start(TQueryKind kind, const std::string* key, sqlite3_int64 rowid) {
+  if (FCurrent != nullptr) sqlite3_reset(FCurrent);
+  FHasRow = false;
+  sqlite3_stmt* stmt = Statement(kind);
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  if (key != nullptr) BindKey(stmt, 1, *key);
+  if (kind == qkPosition) sqlite3_bind_int64(stmt, 2, rowid);
+  if (!FTable.OwnerColumn.empty()) {
+    const std::string owner = FOwner ? FOwner() : std::string();
+    sqlite3_bind_text(stmt, 3, owner.data(), static_cast<int>(owner.size()), SQLITE_TRANSIENT);
+  }
+  FCurrent = stmt;
+  return Step();
+}
+
+TReadStatus TStandinCursor::Step() {
+  if (FCurrent == nullptr) return rsEndOfIndex;
+  const int rc = sqlite3_step(FCurrent);
+  if (rc == SQLITE_DONE) {
+    FHasRow = false;
+    return rsEndOfIndex;
+  }
+  if (rc != SQLITE_ROW) {
+    FHasRow = false;
+    FCompany.LastError = sqlite3_errmsg(FCompany.Db);
+    return 22;
+  }
+  FHasRow = true;
+  if (!FFaults.empty()) {
+    const std::string key = CurrentKey();
+    for (const TFault& f : FFaults)
+      if (f.Status != 0 && f.Key == key) {
+        FHasRow = false;
+        FCompany.LastError = f.Message;
+        return f.Status;
+      }
+  }
+  return rsOK;
+}
+
+std::string TStandinCursor::CurrentKey() {
+  if (!FHasRow) return {};
+  // Column 0 is the current index's key; faults name index-0 keys.
+  if (FIndex == 0) {
+    const unsigned char* p = sqlite3_column_text(FCurrent, 0);
+    return p ? reinterpret_cast<const char*>(p) : "";
+  }
+  return {};
+}
+
+void TStandinCursor::SetIndexNumber(int index) {
+  if (index < 0 || index >= static_cast<int>(FTable.Indexes.size()))
+    throw EToolkitError("Invalid index number " + std::to_string(index) + " for " + FTable.Name);
+  if (index == FIndex) return;
+  if (FCurrent != nullptr) sqlite3_reset(FCurrent);
+  FCurrent = nullptr;
+  FHasRow = false;
+  FIndex = index;
+}
+
+TReadStatus TStandinCursor::ReadFirst() { return Start(qkFirst, nullptr, 0); }
+TReadStatus TStandinCursor::ReadNext() { return FHasRow ? Step() : (FCurrent ? Step() : rsEndOfIndex); }
+
+TReadStatus TStandinCursor::ReadGreaterOrEqual(const std::string& key) { return Start(qkFrom, &key, 0); }
+
+TReadStatus TStandinCursor::ReadEqual(const std::string& key) {
+  const TReadStatus status = Start(qkFrom, &key, 0);
+  if (status != rsOK) return status == rsEndOfIndex ? rsKeyNotFound : status;
+  bool equal;
+  if (FTable.Indexes[FIndex].Integer) {
+    sqlite3_int64 wanted = 0;
+    try {
+      wanted = std::stoll(key);
+    } catch (...) {
+    }
+    equal = sqlite3_column_int64(FCurrent, 0) == wanted;
+  } else {
+    const unsigned char* found = sqlite3_column_text(FCurrent, 0);
+    equal = key == (found ? reinterpret_cast<const char*>(found) : "");
+  }
+  if (!equal) {
+    FHasRow = false;
+    return rsKeyNotFound;
+  }
+  return rsOK;
+}
+
+std::string TStandinCursor::BuildKey(const std::vector<TKeyPart>& parts) {
+  std::string key;
+  for (const TKeyPart& part : parts) {
+    if (!key.empty()) key.push_back('\x1F');
+    if (const auto* number = std::get_if<std::int64_t>(&part))
+      key += std::to_string(*number);
+    else
+      key += FTable.Indexes[FIndex].Integer ? std::get<std::string>(part)
+                                            : Upper(RightTrimBlanks(std::get<std::string>(part)));
+  }
+  return key;
+}
+
+void TStandinCursor::RememberPosition() {
+  FRemembered = FHasRow;
+  FRememberedIndex = FIndex;
+  if (FHasRow) {
+    const unsigned char* k = sqlite3_column_text(FCurrent, 0);
+    FRememberedKey = k ? reinterpret_cast<const char*>(k) : "";
+    FRememberedRow = sqlite3_column_int64(FCurrent, 1);
+  }
+}
+
+void TStandinCursor::ReturnToPosition() {
+  if (!FRemembered) return;
+  SetIndexNumber(FRememberedIndex);
+  Start(qkPosition, &FRememberedKey, FRememberedRow);
+}
+
+int TStandinCursor::Column(const TFieldName& field) {
+  const int id = field.Id();
+  const int column = id < static_cast<int>(FColumnOfField.size()) ? FColumnOfField[id] : -1;
+  if (column < 0) throw EToolkitError(FTable.Name + " has no field " + std::string(field.Name()));
+  if (FHasFieldFaults && FHasRow) CheckFieldFault(field);
+  return column;
+}
+
+void TStandinCursor::CheckFieldFault(const TFieldName& field) {
+  const std::string key = CurrentKey();
+  for (const TFault& f : FFaults)
+    if (f.Status == 0 && f.Key == key && (f.Field == "*" || f.Field == field.Name())) throw EToolkitError(f.Message);
+}
+
+std::string_view TStandinCursor::Text(const TFieldName& field) {
+  const int column = Column(field);
+  if (!FHasRow) return {};
+  const unsigned char* p = sqlite3_column_text(FCurrent, column);
+  if (p == nullptr) return {};
+  return std::string_view(reinterpret_cast<const char*>(p), sqlite3_column_bytes(FCurrent, column));
+}
+
+std::int64_t TStandinCursor::Int(const TFieldName& field) {
+  const int column = Column(field);
+  return FHasRow ? sqlite3_column_int64(FCurrent, column) : 0;
+}
+
+double TStandinCursor::Float(const TFieldName& field) {
+  const int column = Column(field);
+  return FHasRow ? sqlite3_column_double(FCurrent, column) : 0.0;
+}
+
+bool TStandinCursor::Supports(std::string_view interfaceNameOrId) {
+  return FCompany.Withheld.find(std::string(interfaceNameOrId)) == FCompany.Withheld.end();
+}
+
+ITable& TStandinCursor::Child(std::string_view name) {
+  if (auto it = FChildren.find(name); it != FChildren.end()) return *it->second;
+  for (const TChildLink& link : kChildLinks) {
+    if (FTable.Name != link.OwnerTable || name != link.Name) continue;
+    const TTableDef* list = FindStandinTable(link.ListTable);
+    const TFieldName ownerField(link.OwnerField);
+    auto cursor = std::make_unique<TStandinCursor>(FCompany, *list, [this, ownerField] {
+      return std::string(Text(ownerField));
+    });
+    return *FChildren.emplace(std::string(name), std::move(cursor)).first->second;
+  }
+  throw EToolkitError(FTable.Name + " has no list " + std::string(name));
+}
+
+IToolkitObject& TStandinCursor::Related(std::string_view name) {
+  for (const TRelatedLink& link : kRelatedLinks) {
+    if (FTable.Name != link.Table || name != link.Name) continue;
+    auto it = FRelated.find(name);
+    if (it == FRelated.end())
+      it = FRelated.emplace(std::string(name), std::make_unique<TStandinCursor>(FCompany, *FindStandinTable(link.TargetTable)))
+               .first;
+    TStandinCursor& target = *it->second;
+    const std::string key = target.BuildKey(Text(TFieldName(link.KeyField)));
+    if (target.CurrentKey() != key) {
+      target.SetIndexNumber(0);
+      target.ReadEqual(key);
+    }
+    return target;
+  }
+  throw EToolkitError(FTable.Name + " has no link " + std::string(name));
+}
+
+}  // namespace ledgerbeam::standin

@@ -1,0 +1,86 @@
+#pragma once
+// One toolkit data object over one table of a company database: index numbers, the read protocol,
+// remembered positions, lists belonging to the current record and injected faults.
+#include <sqlite3.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "exchequer/Toolkit.h"
+#include "standin/StandinSchema.h"
+
+namespace ledgerbeam::standin {
+
+// What the objects of one open company share.
+struct TStandinCompany {
+  sqlite3* Db = nullptr;
+  std::set<std::string> Withheld;
+  std::string LastError;
+};
+
+class TStandinCursor : public ITable {
+ public:
+  // `owner` gives the key of the record a list belongs to (lists only).
+  TStandinCursor(TStandinCompany& company, const TTableDef& table, std::function<std::string()> owner = nullptr);
+  ~TStandinCursor() override;
+
+  std::string_view Text(const TFieldName& field) override;
+  std::int64_t Int(const TFieldName& field) override;
+  double Float(const TFieldName& field) override;
+  bool Supports(std::string_view interfaceNameOrId) override;
+
+  int IndexNumber() override { return FIndex; }
+  void SetIndexNumber(int index) override;
+  TReadStatus ReadFirst() override;
+  TReadStatus ReadNext() override;
+  TReadStatus ReadEqual(const std::string& key) override;
+  TReadStatus ReadGreaterOrEqual(const std::string& key) override;
+  std::string BuildKey(const std::vector<TKeyPart>& parts) override;
+  using ITable::BuildKey;
+  void RememberPosition() override;
+  void ReturnToPosition() override;
+  ITable& Child(std::string_view name) override;
+  IToolkitObject& Related(std::string_view name) override;
+
+  bool HasRecord() const { return FHasRow; }
+  // The current record's key (index 0) as text; empty without a record.
+  std::string CurrentKey();
+
+ private:
+  enum TQueryKind { qkFirst, qkFrom, qkPosition, qkCount };
+  sqlite3_stmt* Statement(TQueryKind kind);
+  void BindKey(sqlite3_stmt* stmt, int slot, const std::string& key);
+  TReadStatus Start(TQueryKind kind, const std::string* key, sqlite3_int64 rowid);
+  TReadStatus Step();
+  int Column(const TFieldName& field);
+  void CheckFieldFault(const TFieldName& field);
+  std::string NormaliseKey(const std::string& key) const;
+
+  struct TFault {
+    std::string Key, Field, Message;
+    int Status;
+  };
+
+  TStandinCompany& FCompany;
+  const TTableDef& FTable;
+  std::function<std::string()> FOwner;
+  int FIndex = 0;
+  std::vector<sqlite3_stmt*> FStatements;  // [index * qkCount + kind]
+  sqlite3_stmt* FCurrent = nullptr;
+  bool FHasRow = false;
+  std::vector<int> FColumnOfField;  // field id -> statement column, -1 when absent
+  std::vector<TFault> FFaults;
+  bool FHasFieldFaults = false;
+  std::string FRememberedKey;
+  sqlite3_int64 FRememberedRow = 0;
+  bool FRemembered = false;
+  int FRememberedIndex = 0;
+  std::map<std::string, std::unique_ptr<TStandinCursor>, std::less<>> FChildren;
+  std::map<std::string, std::unique_ptr<TStandinCursor>, std::less<>> FRelated;
+};
+
+}  // namespace ledgerbeam::standin

@@ -1,0 +1,37 @@
+#pragma once
+// The tables of a stand-in company database: one table per toolkit object, columns named as the
+// toolkit fields, with the key expressions of each index. The toolkit reads by them and the demo
+// writer creates and fills them.
+#include <string>
+#include <vector>
+
+namespace ledgerbeam::standin {
+
+struct TIndexDef {
+  std::string Expression;  // SQL expression of the key
+  bool Integer = false;    // integer key (else text)
+};
+
+struct TColumnDef {
+  std::string Name;
+  char Type;  // 'T' text, 'I' integer, 'R' real
+};
+
+struct TTableDef {
+  std::string Name;
+  std::vector<TColumnDef> Columns;
+  std::vector<TIndexDef> Indexes;
+  // For a list that belongs to a record of another table: the column holding the owner's key.
+  std::string OwnerColumn;
+};
+
+const std::vector<TTableDef>& StandinTables();
+const TTableDef* FindStandinTable(const std::string& name);
+
+// The statements that create the schema (tables, key indexes, the fault and withheld tables).
+std::vector<std::string> StandinSchemaStatements();
+
+// Name of the company database inside a data directory.
+constexpr const char* kCompanyDatabaseName = "company.db";
+
+}  // namespace ledgerbeam::standin

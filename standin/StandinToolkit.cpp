@@ -1,0 +1,214 @@
+#include "standin/StandinToolkit.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <map>
+
+#include "exchequer/Platform.h"
+#include "standin/StandinCursor.h"
+#include "standin/StandinInstallation.h"
+
+namespace ledgerbeam::standin {
+namespace {
+
+bool FileExists(const std::string& path) {
+  struct stat st{};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+const char* TableName(TToolkitTable which) {
+  switch (which) {
+    case TToolkitTable::ttCustomers: return "Customers";
+    case TToolkitTable::ttSuppliers: return "Suppliers";
+    case TToolkitTable::ttTransactions: return "Transactions";
+    case TToolkitTable::ttStock: return "Stock";
+    case TToolkitTable::ttJobs: return "Jobs";
+    case TToolkitTable::ttEmployees: return "Employees";
+    case TToolkitTable::ttAnalysisCodes: return "AnalysisCodes";
+    case TToolkitTable::ttCostCentres: return "CostCentres";
+    case TToolkitTable::ttDepartments: return "Departments";
+    case TToolkitTable::ttGeneralLedger: return "GeneralLedger";
+    case TToolkitTable::ttLocations: return "Locations";
+  }
+  return "";
+}
+
+// A single-record object, or one entry of a keyed list, read through a cursor.
+class TStandinEntry {
+ public:
+  TStandinEntry(TStandinCompany& company, const char* table)
+      : FCursor(company, *FindStandinTable(table)) {}
+  TStandinCursor& At(const std::string& key) {
+    if (!FPositioned || FKey != key) {
+      FCursor.ReadEqual(FCursor.BuildKey(key));
+      FKey = key;
+      FPositioned = true;
+    }
+    return FCursor;
+  }
+  TStandinCursor& AtNumber(std::int64_t number) {
+    const std::string key = std::to_string(number);
+    if (!FPositioned || FKey != key) {
+      FCursor.ReadEqual(FCursor.BuildKey(number));
+      FKey = key;
+      FPositioned = true;
+    }
+    return FCursor;
+  }
+
+ private:
+  TStandinCursor FCursor;
+  std::string FKey;
+  bool FPositioned = false;
+};
+
+class TStandinSystemSetup : public ISystemSetup {
+ public:
+  explicit TStandinSystemSetup(TStandinCompany& company)
+      : FSetup(company, "SystemSetup"),
+        FCurrencies(company, "Currencies"),
+        FVATRates(company, "VATRates"),
+        FUserFields(company, "UserFieldSetup"),
+        FJobCosting(company, "JobCostingSetup"),
+        FPaperless(company, "PaperlessSetup"),
+        FCompany(company) {}
+
+  std::string_view Text(const TFieldName& f) override { return Setup().Text(f); }
+  std::int64_t Int(const TFieldName& f) override { return Setup().Int(f); }
+  double Float(const TFieldName& f) override { return Setup().Float(f); }
+  bool Supports(std::string_view name) override { return Setup().Supports(name); }
+
+  IToolkitObject& Currency(int number) override { return FCurrencies.AtNumber(number); }
+  IToolkitObject& VATRate(std::string_view code) override { return FVATRates.At(std::string(code)); }
+  IToolkitObject& UserFields(int category) override { return FUserFields.AtNumber(category); }
+  IToolkitObject& JobCostingSetup() override { return FJobCosting.AtNumber(1); }
+  IToolkitObject& PaperlessSetup() override { return FPaperless.AtNumber(1); }
+
+ private:
+  TStandinCursor& Setup() { return FSetup.AtNumber(1); }
+  TStandinEntry FSetup, FCurrencies, FVATRates, FUserFields, FJobCosting, FPaperless;
+  TStandinCompany& FCompany;
+};
+
+class TStandinToolkit;
+
+class TStandinConfiguration : public IConfiguration {
+ public:
+  std::string DataDirectory() override { return FDataDirectory; }
+  void SetDataDirectory(const std::string& directory) override {
+    std::string dir = directory;
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    if (dir.empty() || !FileExists(dir + "/" + kCompanyDatabaseName))
+      throw EToolkitError("Invalid company data directory: " + directory);
+    FDataDirectory = dir;
+  }
+  void SetExclusiveReadMode(bool) override {}
+  void SetLockRetries(int) override {}
+
+ private:
+  std::string FDataDirectory;
+};
+
+class TStandinToolkit : public IToolkit {
+ public:
+  explicit TStandinToolkit(std::string programsFolder)
+      : FProgramsFolder(std::move(programsFolder)), FInstallation(ReadStandinInstallation(FProgramsFolder)) {}
+  ~TStandinToolkit() override { CloseToolkit(); }
+
+  std::string ToolkitVersion() override { return FInstallation.ToolkitVersion; }
+  int CompanyCount() override {
+    // The company list is read live, as the installation may register companies meanwhile.
+    try {
+      FInstallation = ReadStandinInstallation(FProgramsFolder);
+    } catch (const std::exception& e) {
+      throw EToolkitError(e.what());
+    }
+    return static_cast<int>(FInstallation.Companies.size());
+  }
+  TToolkitCompanyEntry Company(int number) override {
+    if (number < 1 || number > static_cast<int>(FInstallation.Companies.size()))
+      throw EToolkitError("Invalid company number " + std::to_string(number));
+    return FInstallation.Companies[number - 1];
+  }
+  IConfiguration& Configuration() override { return FConfiguration; }
+
+  int OpenToolkit() override {
+    CloseToolkit();
+    const std::string dir = FConfiguration.DataDirectory();
+    if (dir.empty()) {
+      FLastError = "No company data directory has been set.";
+      return 1;
+    }
+    sqlite3* db = nullptr;
+    const std::string path = dir + "/" + kCompanyDatabaseName;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+      FLastError = "Cannot open the company data in " + dir + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
+      sqlite3_close(db);
+      return 2;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    FCompany = std::make_unique<TStandinCompany>();
+    FCompany->Db = db;
+    FCompany->Withheld = FInstallation.WithheldInterfaces;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT interface FROM _withheld", -1, &stmt, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(stmt) == SQLITE_ROW)
+        FCompany->Withheld.insert(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    }
+    sqlite3_finalize(stmt);
+    FLastError.clear();
+    return 0;
+  }
+  std::string LastErrorText() override { return FCompany ? FCompany->LastError : FLastError; }
+  int ToolkitStatus() override { return FCompany ? 1 : 0; }
+  void CloseToolkit() override {
+    if (!FCompany) return;
+    FTables.clear();
+    FSystemSetup.reset();
+    sqlite3_close(FCompany->Db);
+    FLastError = FCompany->LastError;
+    FCompany.reset();
+  }
+
+  ITable& Table(TToolkitTable which) override {
+    RequireOpen();
+    auto it = FTables.find(which);
+    if (it == FTables.end())
+      it = FTables.emplace(which, std::make_unique<TStandinCursor>(*FCompany, *FindStandinTable(TableName(which))))
+               .first;
+    return *it->second;
+  }
+  ISystemSetup& SystemSetup() override {
+    RequireOpen();
+    if (!FSystemSetup) FSystemSetup = std::make_unique<TStandinSystemSetup>(*FCompany);
+    return *FSystemSetup;
+  }
+
+ private:
+  void RequireOpen() {
+    if (!FCompany) throw EToolkitError("The toolkit has no company open.");
+  }
+
+  std::string FProgramsFolder;
+  TStandinInstallation FInstallation;
+  TStandinConfiguration FConfiguration;
+  std::unique_ptr<TStandinCompany> FCompany;
+  std::map<TToolkitTable, std::unique_ptr<TStandinCursor>> FTables;
+  std::unique_ptr<TStandinSystemSetup> FSystemSetup;
+  std::string FLastError;
+};
+
+}  // namespace
+
+std::shared_ptr<IToolkit> CreateStandinToolkit(const std::string& programsFolder) {
+  return std::make_shared<TStandinToolkit>(programsFolder);
+}
+
+std::string ReadStandinSiteNumber(const std::string& programsFolder) {
+  return ReadStandinInstallation(programsFolder).ESN;
+}
+
+void RegisterStandinToolkit() { RegisterToolkitServer(CreateStandinToolkit, ReadStandinSiteNumber); }
+
+}  // namespace ledgerbeam::standin

@@ -1,0 +1,49 @@
+// ledgerbeam-demo: writes a stand-in Exchequer installation with realistic companies.
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "standin/demo/DemoWriter.h"
+
+namespace {
+int Usage() {
+  std::cerr << "usage: ledgerbeam-demo --folder DIR [--companies N] [--seed N] [--scale N] [--with-faults]\n";
+  return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  ledgerbeam::standin::TDemoOptions options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    const char* v = nullptr;
+    if (arg == "--folder" && (v = value())) {
+      options.Folder = v;
+    } else if (arg == "--companies" && (v = value())) {
+      options.Companies = std::atoi(v);
+    } else if (arg == "--seed" && (v = value())) {
+      options.Seed = std::strtoull(v, nullptr, 10);
+    } else if (arg == "--scale" && (v = value())) {
+      options.Scale = std::atoi(v);
+    } else if (arg == "--with-faults") {
+      options.WithFaults = true;
+    } else if (arg == "--help" || arg == "-h") {
+      Usage();
+      return 0;
+    } else {
+      return Usage();
+    }
+  }
+  if (options.Folder.empty() || options.Companies < 1 || options.Scale < 1) return Usage();
+  try {
+    const auto result = ledgerbeam::standin::WriteDemoInstallation(options);
+    std::cout << "Wrote " << result.CompanyFolders.size() << " companies, " << result.Records << " records.\n";
+    std::cout << "EXCHEQUER_HOME=" << result.ProgramsFolder << "\n";
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "ledgerbeam-demo: " << e.what() << "\n";
+    return 1;
+  }
+}
