@@ -102,10 +102,12 @@ std::string FixCurrencySymbol(std::string_view text) {
 }
 
 double RoundDecimals(double value, int places) {
-  const long double f = std::pow(10.0L, static_cast<long double>(-places));
-  const long double v = value;
-  const long double scaled = v < 0 ? std::trunc(v / f - 0.5L) : std::trunc(v / f + 0.5L);
-  return static_cast<double>(f * scaled);
+  // Scaling by a power of ten in extended precision is exact for a double and the usual number of
+  // places, so the halfway test is made on the stored binary value itself.
+  const long double scale = std::pow(10.0L, static_cast<long double>(places));
+  const long double scaled = static_cast<long double>(value) * scale;
+  const long double whole = scaled < 0 ? std::trunc(scaled - 0.5L) : std::trunc(scaled + 0.5L);
+  return static_cast<double>(whole / scale);
 }
 
 }  // namespace ledgerbeam

@@ -1,0 +1,54 @@
+#pragma once
+// Adding toolkit values to a record by the value conventions: text value, plain text, date text,
+// time text, number, boolean, amount, rate, quantity, cost price, sale price, unrounded number.
+#include <string_view>
+
+#include "common/Conventions.h"
+#include "exchequer/Toolkit.h"
+#include "records/JsonValue.h"
+
+namespace ledgerbeam {
+
+inline void AddTextValue(TJsonObject& o, TJsonKey key, IToolkitObject& src, const TFieldName& f) {
+  o.AddString(key, JsonText(src.Text(f)));
+}
+inline void AddPlainText(TJsonObject& o, TJsonKey key, IToolkitObject& src, const TFieldName& f) {
+  o.AddString(key, PlainText(src.Text(f)));
+}
+inline void AddDateText(TJsonObject& o, TJsonKey key, IToolkitObject& src, const TFieldName& f) {
+  o.AddString(key, ExchDateToText(src.Text(f)));
+}
+inline void AddTimeText(TJsonObject& o, TJsonKey key, IToolkitObject& src, const TFieldName& f) {
+  o.AddString(key, ExchTimeToText(src.Text(f)));
+}
+// A currency symbol: œ becomes £, then the text value convention.
+inline void AddCurrencySymbol(TJsonObject& o, TJsonKey key, IToolkitObject& src, const TFieldName& f) {
+  o.AddString(key, JsonText(FixCurrencySymbol(src.Text(f))));
+}
+inline void AddNumber(TJsonObject& o, TJsonKey key, IToolkitObject& src, const TFieldName& f) {
+  o.AddInteger(key, src.Int(f));
+}
+inline void AddBoolean(TJsonObject& o, TJsonKey key, IToolkitObject& src, const TFieldName& f) {
+  o.AddBool(key, src.Int(f) != 0);
+}
+// Rounded half away from zero to `places` (2 for amounts, 6 for rates, the company's decimals for
+// quantities and prices).
+inline void AddRounded(TJsonObject& o, TJsonKey key, IToolkitObject& src, const TFieldName& f, int places) {
+  o.AddFloat(key, RoundDecimals(src.Float(f), places));
+}
+inline void AddAmount(TJsonObject& o, TJsonKey key, IToolkitObject& src, const TFieldName& f) {
+  AddRounded(o, key, src, f, 2);
+}
+inline void AddRate(TJsonObject& o, TJsonKey key, IToolkitObject& src, const TFieldName& f) {
+  AddRounded(o, key, src, f, 6);
+}
+inline void AddUnrounded(TJsonObject& o, TJsonKey key, IToolkitObject& src, const TFieldName& f) {
+  o.AddFloat(key, src.Float(f));
+}
+// A caption from a fixed table of texts; a code outside the table gives the empty string.
+template <std::size_t N>
+inline void AddCaption(TJsonObject& o, TJsonKey key, std::int64_t code, const char* const (&captions)[N]) {
+  o.AddString(key, code >= 0 && code < static_cast<std::int64_t>(N) ? captions[code] : "");
+}
+
+}  // namespace ledgerbeam

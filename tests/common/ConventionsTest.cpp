@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "common/Conventions.h"
+#include "common/NumberText.h"
+#include "common/RegionalSettings.h"
+
+namespace ledgerbeam {
+namespace {
+
+TEST(Conventions, JsonTextRemovesNulsAndTrailingControlCharacters) {
+  EXPECT_EQ(JsonText(std::string("AB  \0\0", 6)), "AB");
+  EXPECT_EQ(JsonText(" lead"), " lead");
+  EXPECT_EQ(JsonText(std::string("A\0B\t\r\n", 6)), "AB");
+  EXPECT_EQ(JsonText("bad \xFF byte "), "bad \xEF\xBF\xBD byte");
+}
+
+TEST(Conventions, DateText) {
+  SetRegionalSettings({'/', '.'});
+  EXPECT_EQ(ExchDateToText("20240229"), "29/02/2024");
+  for (const char* bad : {"20230229", "2024022", "", "abcdefgh", "20241301", "00000101"}) EXPECT_EQ(ExchDateToText(bad), "") << bad;
+  SetRegionalSettings({'.', ','});
+  EXPECT_EQ(ExchDateToText("00010105"), "05.01.0001");
+  SetRegionalSettings({'/', '.'});
+}
+
+TEST(Conventions, TimeText) {
+  EXPECT_EQ(ExchTimeToText("093005"), "09:30:05");
+  EXPECT_EQ(ExchTimeToText("0930"), "0930");
+}
+
+TEST(Conventions, CurrencySymbolFix) {
+  EXPECT_EQ(FixCurrencySymbol("\xC5\x93"), "\xC2\xA3");             // œ -> £
+  EXPECT_EQ(FixCurrencySymbol("\xC5\x92"), "\xC5\x92");             // Œ stays
+  EXPECT_EQ(FixCurrencySymbol("a\xC5\x93 b\xC5\x93"), "a\xC2\xA3 b\xC2\xA3");
+}
+
+TEST(Conventions, RoundDecimalsHalfAwayFromZero) {
+  struct Case {
+    double value;
+    int places;
+    const char* text;
+  };
+  const Case cases[] = {{1.234, 2, "1.23"}, {1.236, 2, "1.24"},   {-1.236, 2, "-1.24"}, {2.5, 0, "3"},
+                        {-2.5, 0, "-3"},    {0.125, 2, "0.13"},   {1.005, 2, "1"},      {4.16625, 2, "4.17"},
+                        {0.0004, 2, "0"},   {123.4567891, 6, "123.456789"}};
+  for (const Case& c : cases) EXPECT_EQ(FloatText(RoundDecimals(c.value, c.places)), c.text) << c.value;
+}
+
+TEST(NumberText, GeneralFormat) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {{12.5, "12.5"},      {100, "100"},          {0.0001, "0.0001"},       {0.00001, "1E-5"},
+                        {-3.25, "-3.25"},    {1.5e20, "1.5E20"},    {0, "0"},                 {1.0 / 3, "0.333333333333333"},
+                        {0.1 + 0.2, "0.3"},  {123456789012345.0, "123456789012345"}, {1e16, "1E16"},
+                        {-0.000012345, "-1.2345E-5"}};
+  for (const Case& c : cases) EXPECT_EQ(FloatText(c.value), c.text) << c.value;
+  EXPECT_EQ(IntegerText(-42), "-42");
+}
+
+}  // namespace
+}  // namespace ledgerbeam
