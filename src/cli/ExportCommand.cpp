@@ -1,0 +1,202 @@
+#include "cli/ExportCommand.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <ostream>
+
+#include "exchequer/Exchequer.h"
+#include "tasks/EventLoopDispatcher.h"
+#include "tasks/ExportErrors.h"
+#include "tasks/RunController.h"
+
+namespace ledgerbeam {
+namespace {
+
+std::atomic<int> gInterrupts{0};
+
+void OnInterrupt(int) {
+  if (gInterrupts.fetch_add(1) >= 1) _exit(130);
+}
+
+// Prints the run: finished rows always, the running row live on a terminal.
+class TConsoleRunView : public IExportRunView {
+ public:
+  TConsoleRunView(const TExportRunController& controller, std::ostream& out, bool live)
+      : FController(controller), FOut(out), FLive(live) {}
+
+  void RowChanged(int index) override {
+    const TExportProgressRow& row = FController.Rows()[index];
+    if (row.StatusText.empty()) return;  // reset
+    if (!row.Finished) {
+      if (FLive) {
+        std::string line = row.CompanyID + "  " + row.TaskName + "  " + row.StatusText;
+        if (!row.Exported.empty() || !row.Failed.empty())
+          line += "  exported " + (row.Exported.empty() ? "0" : row.Exported) + ", failed " +
+                  (row.Failed.empty() ? "0" : row.Failed);
+        if (line.size() > 160) line.resize(160);
+        FOut << "\r\033[K" << line << std::flush;
+        FLineOpen = true;
+      }
+      return;
+    }
+    if (FLineOpen) {
+      FOut << "\r\033[K";
+      FLineOpen = false;
+    }
+    FOut << FinishedLine(row) << "\n" << std::flush;
+  }
+  void RunFinished() override { FFinished = true; }
+  bool Finished() const { return FFinished; }
+
+  static std::string FinishedLine(const TExportProgressRow& row) {
+    std::string line = row.CompanyID + "  " + row.TaskName + ": " + row.StatusText;
+    if (!row.Exported.empty() || !row.Failed.empty())
+      line += " (exported " + (row.Exported.empty() ? "0" : row.Exported) + ", failed " +
+              (row.Failed.empty() ? "0" : row.Failed) + ")";
+    if (!row.Message.empty()) line += " - " + row.Message;
+    return line;
+  }
+
+ private:
+  const TExportRunController& FController;
+  std::ostream& FOut;
+  bool FLive;
+  bool FLineOpen = false;
+  bool FFinished = false;
+};
+
+bool FolderIsWritable(const std::string& folder) {
+  std::error_code ec;
+  return std::filesystem::is_directory(folder, ec) && ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+}  // namespace
+
+void InstallInterruptHandler() {
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+void RequestCancelForTesting() { gInterrupts.store(1); }
+
+int RunExportCommand(const TExportCommandOptions& options, std::ostream& out, std::ostream& err) {
+  const auto started = std::chrono::steady_clock::now();
+  TExportSettings settings;
+  std::string error;
+  if (!LoadExportSettingsFromFile(options.SettingsFile, settings, error)) {
+    err << "ledgerbeam-cli: " << error << "\n";
+    return 2;
+  }
+  std::shared_ptr<IToolkit> toolkit = CreateExchToolkit(error);
+  if (!toolkit || !ReadExchCompanies(toolkit, error)) {
+    err << "ledgerbeam-cli: " << error << "\n";
+    return 2;
+  }
+  CloseExchToolkit(toolkit.get());
+  toolkit.reset();
+
+  const std::string esn = ReadESN();
+  if (!SettingsESNMatches(settings, esn) && !options.AcceptOtherESN) {
+    err << "ledgerbeam-cli: the settings file was saved on another Exchequer installation (settings file ESN: "
+        << settings.Environment.ESN << ", this installation's ESN: " << esn
+        << "). Run again with --yes to export with it anyway.\n";
+    return 2;
+  }
+  if (!FolderIsWritable(options.Folder)) {
+    err << "ledgerbeam-cli: the export folder " << options.Folder << " does not exist or cannot be written to.\n";
+    return 2;
+  }
+
+  // The file's companies that this installation has, in company ID order (the IDs as registered).
+  std::vector<TSelectedCompany> companies;
+  for (const TSelectedCompany& wanted : settings.SelectedCompanies)
+    if (const TExchCompany* company = FindExchCompany(wanted.CompanyID))
+      if (std::none_of(companies.begin(), companies.end(),
+                       [&](const TSelectedCompany& c) { return c.CompanyID == company->CompanyID; }))
+        companies.push_back({company->CompanyID, company->CompanyName});
+  std::sort(companies.begin(), companies.end(),
+            [](const TSelectedCompany& a, const TSelectedCompany& b) { return a.CompanyID < b.CompanyID; });
+  if (companies.empty()) {
+    err << "ledgerbeam-cli: none of the settings file's companies is registered in this installation.\n";
+    return 2;
+  }
+
+  TEventLoopDispatcher dispatcher;
+  TExportErrorsTable errors;
+  TExportRunController controller(dispatcher, errors);
+  controller.BuildProgressRows(companies, settings);
+  const std::vector<std::string> unavailable = controller.UnavailableTaskNames();
+  if (!unavailable.empty()) {
+    err << "ledgerbeam-cli: this version cannot export yet:";
+    for (const std::string& name : unavailable) err << " \"" << name << "\"";
+    err << ". Untick them in the settings file and run again.\n";
+    return 2;
+  }
+  if (controller.Rows().size() == companies.size()) {
+    err << "ledgerbeam-cli: the settings file chooses no kind of data to export.\n";
+    return 2;
+  }
+
+  TConsoleRunView view(controller, out, options.Live);
+  controller.SetView(&view);
+  gInterrupts.store(0);
+  if (!controller.StartRun(options.Folder, error)) {
+    err << "ledgerbeam-cli: " << error << "\n";
+    return 2;
+  }
+  bool cancelled = false;
+  while (!view.Finished()) {
+    dispatcher.ProcessUntil([&] { return view.Finished() || (gInterrupts.load() > 0 && !cancelled); },
+                            std::chrono::milliseconds(100));
+    if (gInterrupts.load() > 0 && !cancelled) {
+      cancelled = true;
+      controller.CancelExport();
+    }
+  }
+  dispatcher.ProcessPending();
+
+  std::map<std::string, int> byStatus;
+  long long exported = 0, failed = 0;
+  bool allSuccess = true;
+  for (const TExportProgressRow& row : controller.Rows()) {
+    ++byStatus[ExportTaskStatusText(row.Status)];
+    if (row.Status != etsSuccess) allSuccess = false;
+    exported += row.Exported.empty() ? 0 : std::stoll(row.Exported);
+    failed += row.Failed.empty() ? 0 : std::stoll(row.Failed);
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  out << "\nRows:";
+  bool first = true;
+  for (const auto& [status, count] : byStatus) {
+    out << (first ? " " : ", ") << count << " " << status;
+    first = false;
+  }
+  char timeText[32];
+  std::snprintf(timeText, sizeof timeText, "%.2f", seconds);
+  out << "\nRecords exported: " << exported << ", failed: " << failed << "\nTime: " << timeText << " s\n";
+  out << "Files: " << std::filesystem::absolute(options.Folder).string() << "\n";
+
+  if (!options.ErrorsCsv.empty() && errors.RowCount() > 0) {
+    const std::string path = EnsureFileExtension(options.ErrorsCsv, ".csv");
+    if (SaveDataSetToCSVFile(errors, path, error))
+      out << "Errors list: " << path << " (" << errors.RowCount() << " rows)\n";
+    else
+      err << "ledgerbeam-cli: cannot save the errors list: " << error << "\n";
+  } else if (errors.RowCount() > 0) {
+    out << errors.RowCount() << " records failed; run with --errors-csv FILE to save the list.\n";
+  }
+  return allSuccess ? 0 : 1;
+}
+
+}  // namespace ledgerbeam

@@ -1,0 +1,25 @@
+#pragma once
+// `ledgerbeam-cli export`: runs the choices of a saved settings file into a folder, headless.
+#include <iosfwd>
+#include <string>
+
+namespace ledgerbeam {
+
+struct TExportCommandOptions {
+  std::string SettingsFile;
+  std::string Folder;
+  std::string ErrorsCsv;     // where to save the errors list when it has rows
+  bool AcceptOtherESN = false;
+  bool Live = false;         // a live line per running task (on a terminal)
+};
+
+// Exit status: 0 every row succeeded, 1 some row ended otherwise, 2 the run could not start.
+int RunExportCommand(const TExportCommandOptions& options, std::ostream& out, std::ostream& err);
+
+// Ctrl-C handling: the first interrupt cancels the run like "Cancel Export", a second ends the
+// program at once.
+void InstallInterruptHandler();
+// Counts interrupts (for tests and the loop).
+void RequestCancelForTesting();
+
+}  // namespace ledgerbeam

@@ -1,0 +1,35 @@
+#pragma once
+// A main-thread loop for programs without a window: calls queued by workers run when the main
+// thread processes the queue.
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "tasks/Dispatcher.h"
+
+namespace ledgerbeam {
+
+class TEventLoopDispatcher : public IMainThreadDispatcher {
+ public:
+  TEventLoopDispatcher();
+  void RunAndWait(std::function<void()> fn) override;
+  void Post(std::function<void()> fn) override;
+
+  // Runs queued calls until `done` answers true (checked after each call and on every wake-up) or
+  // the timeout passes; returns done().
+  bool ProcessUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+  // Runs the calls queued now, without waiting.
+  void ProcessPending();
+  // Wakes a waiting ProcessUntil (from any thread, or a signal-safe flag watcher).
+  void Wake();
+
+ private:
+  std::thread::id FMainThread;
+  std::mutex FLock;
+  std::condition_variable FSignal;
+  std::deque<std::function<void()>> FQueue;
+};
+
+}  // namespace ledgerbeam

@@ -1,0 +1,73 @@
+#pragma once
+// Export output files: UTF-8 with a byte-order mark, every write handed to the system at once.
+// A write that fails (a full disk, a folder that vanished) is taken back, so a file never holds part
+// of a record; the error is raised with the system's text.
+#include <string>
+#include <string_view>
+
+namespace ledgerbeam {
+
+class TExportFile {
+ public:
+  TExportFile() = default;
+  ~TExportFile();
+  TExportFile(const TExportFile&) = delete;
+  TExportFile& operator=(const TExportFile&) = delete;
+
+  // Creates (or replaces) the file and writes the byte-order mark.
+  void Create(const std::string& path);
+  bool IsOpen() const { return FHandle >= 0; }
+  const std::string& Path() const { return FPath; }
+  // Writes text in one system call (repeated only for a short write); on failure the file is cut
+  // back to where it was and an error is raised.
+  void Write(std::string_view text);
+  // Closes the file; raises an error when the system reports one.
+  void Close();
+
+ private:
+  int FHandle = -1;
+  std::string FPath;
+  long long FLength = 0;
+};
+
+// A numbered series of export files: name + "_" + number (7 digits at least) + extension. JSON files
+// carry the opening lines (with the export information) and the closing lines; CSV files a header.
+class TExportFileSeries {
+ public:
+  enum TLayout { flJSON, flCSV };
+  TExportFileSeries(std::string folder, std::string name, std::string extension, TLayout layout,
+                    std::string header);
+
+  bool IsOpen() const { return FFile.IsOpen(); }
+  int FileNumber() const { return FFileNumber; }
+  int RecordsInFile() const { return FRecordsInFile; }
+  // Whether the next record needs a new file: none open yet, or the open one has `limit` records
+  // (a limit of 0 or less means no limit).
+  bool NeedsNewFile(int limit) const { return !IsOpen() || (limit > 0 && FRecordsInFile >= limit); }
+  // Closes the open file and opens the next one of the series, writing its opening lines.
+  void OpenNext();
+  // Opens a file of the given name (no number) instead; used for single-file exports.
+  void OpenNamed(const std::string& fileName);
+  // Writes one record: JSON text (preceded by "," and a line end when the file already holds one)
+  // or a CSV row (followed by a line end). Counts it in the file.
+  void WriteRecord(std::string_view text);
+  // Writes the closing lines (JSON) and closes the file; nothing happens when none is open.
+  void Close();
+
+  static std::string FileName(const std::string& name, int number, const std::string& extension);
+
+ private:
+  void OpenPath(const std::string& path);
+  std::string FFolder, FName, FExtension, FHeader;
+  TLayout FLayout;
+  TExportFile FFile;
+  int FFileNumber = 0;
+  int FRecordsInFile = 0;
+  std::string FBuffer;
+};
+
+// Deletes the files directly inside folder whose names start with prefix and end with extension
+// (without regard to case). Stops silently at the first error.
+void DeleteExportFiles(const std::string& folder, const std::string& prefix, const std::string& extension);
+
+}  // namespace ledgerbeam

@@ -1,0 +1,59 @@
+#include "tasks/ExportTaskFactory.h"
+
+#include "tasks/OpenToolkitTask.h"
+#include "tasks/VATRatesTask.h"
+
+namespace ledgerbeam {
+
+const std::vector<TExportTaskKind>& ExportTaskKinds() {
+  static const std::vector<TExportTaskKind> kinds = {
+      {"Open Exchequer Company Data", kOpenToolkitIdentifier, nullptr},
+      {"Export Transactions", "ExportTransactions", &TExportSettings::Transactions},
+      {"Export Customers", "ExportCustomers", &TExportSettings::Customers},
+      {"Export Suppliers", "ExportSuppliers", &TExportSettings::Suppliers},
+      {"Export Stock Items", "ExportStock", &TExportSettings::Stock},
+      {"Export Jobs", "ExportJobs", &TExportSettings::Jobs},
+      {"Export Sales Open Items", "ExportSalesOpenItems", &TExportSettings::SalesLedgerOpenItems},
+      {"Export Purchase Open Items", "ExportPurchaseOpenItems", &TExportSettings::PurchaseLedgerOpenItems},
+      {"Export Stock Item Balances", "ExportStockItemBalances", &TExportSettings::StockItemBalances},
+      {"Export System Settings", "ExportSystemSettings", &TExportSettings::SystemSettings},
+      {"Export Cost Centres", "ExportCostCentres", &TExportSettings::CostCentres},
+      {"Export Departments", "ExportDepartments", &TExportSettings::Departments},
+      {"Export G/L Accounts", "ExportGLAccounts", &TExportSettings::GLAccounts},
+      {"Export Locations", "ExportLocations", &TExportSettings::Locations},
+      {"Export VAT Rates", "ExportVATRates", &TExportSettings::VATRates},
+      {"Export Currencies", "ExportCurrencies", &TExportSettings::Currencies},
+      {"Export Employees", "ExportEmployees", &TExportSettings::Employees},
+      {"Export Analysis Codes", "ExportAnalysisCodes", &TExportSettings::AnalysisCodes},
+  };
+  return kinds;
+}
+
+const TExportTaskKind* FindExportTaskKind(const std::string& identifier) {
+  for (const TExportTaskKind& kind : ExportTaskKinds())
+    if (identifier == kind.Identifier) return &kind;
+  return nullptr;
+}
+
+std::vector<const TExportTaskKind*> ChosenExportTaskKinds(const TExportSettings& settings) {
+  std::vector<const TExportTaskKind*> chosen;
+  for (const TExportTaskKind& kind : ExportTaskKinds())
+    if (kind.Selected == nullptr || settings.*kind.Selected) chosen.push_back(&kind);
+  return chosen;
+}
+
+bool IsExportTaskAvailable(const std::string& identifier) {
+  return CreateExportTask(identifier, TExportSettings()) != nullptr;
+}
+
+std::unique_ptr<TExportTaskThread> CreateExportTask(const std::string& identifier, const TExportSettings& settings) {
+  if (identifier == kOpenToolkitIdentifier) {
+    auto task = std::make_unique<TOpenToolkit>();
+    task->SetExportFileFormat(ffNone);
+    return task;
+  }
+  if (identifier == "ExportVATRates") return std::make_unique<TExportVATRates>();
+  return nullptr;
+}
+
+}  // namespace ledgerbeam

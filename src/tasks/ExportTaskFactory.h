@@ -1,0 +1,33 @@
+#pragma once
+// The kinds of data of a run, in the order their rows follow each other within a company, and the
+// task that exports each.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tasks/ExportSettings.h"
+#include "tasks/ExportTaskThread.h"
+
+namespace ledgerbeam {
+
+struct TExportTaskKind {
+  const char* DisplayName;  // "Export VAT Rates"
+  const char* Identifier;   // "ExportVATRates"
+  bool TExportSettings::*Selected;  // the option that chooses it (none for the company opening)
+};
+
+const std::vector<TExportTaskKind>& ExportTaskKinds();
+const TExportTaskKind* FindExportTaskKind(const std::string& identifier);
+constexpr const char* kOpenToolkitIdentifier = "OpenToolkit";
+
+// The kinds chosen by the settings: the company opening first, then every ticked kind.
+std::vector<const TExportTaskKind*> ChosenExportTaskKinds(const TExportSettings& settings);
+
+// Whether this build can export the kind.
+bool IsExportTaskAvailable(const std::string& identifier);
+
+// A new task for the kind, with its own properties set from the settings (the common ones are the
+// controller's); null for a kind this build cannot export.
+std::unique_ptr<TExportTaskThread> CreateExportTask(const std::string& identifier, const TExportSettings& settings);
+
+}  // namespace ledgerbeam

@@ -1,0 +1,142 @@
+#pragma once
+// The export task: one kind of data of one company, run on a worker thread of its own. Tasks report
+// to the run controller (their host) on the main thread through a dispatcher.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "exchequer/Toolkit.h"
+#include "records/JsonValue.h"
+#include "tasks/Dispatcher.h"
+#include "tasks/ExportTypes.h"
+
+namespace ledgerbeam {
+
+class TExportTaskThread;
+class TExportErrorsTable;
+
+// The run controller as a task sees it. Every call arrives on the main thread.
+class IExportTaskHost {
+ public:
+  virtual ~IExportTaskHost() = default;
+  virtual void UpdateExportTaskStatus(std::int16_t intExportTaskNo, TExportTaskStatus NewTaskStatus,
+                                      const std::string& sRecordDescription, const std::string& sMessage,
+                                      const std::string& sCancelCompanyTasksError, std::int32_t intRecordsExported,
+                                      std::int32_t intRecordsFailed) = 0;
+  // The task's worker has ended (its final report has been applied).
+  virtual void ExportTaskTerminated(TExportTaskThread& task) = 0;
+};
+
+extern const char* const kErrorsLoggedMessage;  // "Errors logged, click 'Export Errors ▼' to review."
+
+class TExportTaskThread {
+ public:
+  TExportTaskThread();
+  virtual ~TExportTaskThread();
+  TExportTaskThread(const TExportTaskThread&) = delete;
+  TExportTaskThread& operator=(const TExportTaskThread&) = delete;
+
+  std::int16_t TaskNo() const { return FTaskNo; }
+  void SetTaskNo(std::int16_t value) { FTaskNo = value; }
+  const std::string& TaskName() const { return FTaskName; }
+  void SetTaskName(std::string value) { FTaskName = std::move(value); }
+  bool TaskPaused() const { return FTaskPaused.load(); }
+  std::shared_ptr<IToolkit> ExchToolkit() const;
+  void SetExchToolkit(std::shared_ptr<IToolkit> toolkit);
+  const std::string& CompanyID() const { return FCompanyID; }
+  void SetCompanyID(std::string value) { FCompanyID = std::move(value); }
+  const std::string& ExportFolderPath() const { return FExportFolderPath; }
+  // The company folder (ends with "/"); `usable` is false when the company ID cannot name a folder,
+  // in which case the path is never touched.
+  void SetExportFolderPath(std::string value, bool usable = true);
+  std::int32_t MaxRecordsPerFile() const { return FMaxRecordsPerFile; }
+  void SetMaxRecordsPerFile(std::int32_t value) { FMaxRecordsPerFile = value; }
+  bool IncludeLinks() const { return FIncludeLinks; }
+  void SetIncludeLinks(bool value) { FIncludeLinks = value; }
+  bool IncludeNotes() const { return FIncludeNotes; }
+  void SetIncludeNotes(bool value) { FIncludeNotes = value; }
+  TExportErrorsTable* ErrorsRecordset() const { return FErrorsRecordset; }
+  void SetErrorsRecordset(TExportErrorsTable* table) { FErrorsRecordset = table; }
+  TExportFileFormat ExportFileFormat() const { return FExportFileFormat; }
+  void SetExportFileFormat(TExportFileFormat value) { FExportFileFormat = value; }
+  const std::string& RecordType() const { return FRecordType; }
+  const std::string& JSONExportInformation() const { return FJSONExportInformation; }
+  void SetHost(IExportTaskHost* host, IMainThreadDispatcher* dispatcher);
+
+  // Main thread.
+  void ToggleTaskPaused() { FTaskPaused = !FTaskPaused.load(); }
+  void Terminate() { FTerminated = true; }
+  bool Terminated() const { return FTerminated.load(); }
+  virtual void PrepareForExecute();
+  // Starts the worker. Its end is announced to the host's ExportTaskTerminated.
+  void Start();
+  // Waits for the worker to end (called by the host once the task has announced its end).
+  void WaitFor();
+
+  // Worker thread: one errors-table row for a failed record.
+  void AddExportError(const std::string& recordDescription, const std::string& errorMessage);
+
+ protected:
+  virtual void Execute() = 0;
+  // The record type of the class ("VATRates", ...); empty for tasks that write no records.
+  virtual std::string RecordTypeName() const { return {}; }
+  // Members the export information carries only for some classes.
+  virtual void AddExportInformationExtras(TJsonObject& info) const {}
+
+  // A report applied on the main thread before the worker goes on.
+  void ReportStatus(TExportTaskStatus status, const std::string& description, const std::string& message,
+                    const std::string& companyError, std::int32_t exported, std::int32_t failed);
+  // An in-progress report (description and counts). Reports follow each other faster than anyone
+  // can read them, so they are passed on at most every few dozen milliseconds, the latest winning;
+  // FlushProgress passes on the last one at once.
+  void ReportProgress(const std::string& description, std::int32_t exported, std::int32_t failed);
+  void FlushProgress();
+  // The pause gate: waits while paused; answers false when the task has been terminated.
+  bool PauseGate();
+  bool CompanyFolderUsable() const { return FCompanyFolderUsable; }
+
+  std::string FPrepareError;  // set when the task cannot run at all
+
+ private:
+  void ThreadBody();
+  void ApplyPendingProgress();
+
+  std::int16_t FTaskNo = 0;
+  std::string FTaskName;
+  std::atomic<bool> FTaskPaused{false};
+  std::atomic<bool> FTerminated{false};
+  std::shared_ptr<IToolkit> FExchToolkit;
+  std::string FCompanyID;
+  std::string FExportFolderPath;
+  bool FCompanyFolderUsable = true;
+  std::int32_t FMaxRecordsPerFile = 0;
+  std::string FRecordType;
+  bool FIncludeLinks = false;
+  bool FIncludeNotes = false;
+  TExportErrorsTable* FErrorsRecordset = nullptr;
+  std::string FJSONExportInformation;
+  TExportFileFormat FExportFileFormat = ffJSON;
+  std::string FExportFileExtension;
+  mutable std::mutex FLock;
+
+  IExportTaskHost* FHost = nullptr;
+  IMainThreadDispatcher* FDispatcher = nullptr;
+  std::thread FWorker;
+
+  struct TPendingProgress {
+    std::string Description;
+    std::int32_t Exported = 0, Failed = 0;
+    bool Queued = false, Present = false;
+  };
+  std::mutex FProgressLock;
+  TPendingProgress FProgress;
+  long long FLastProgressTick = -1'000'000;
+
+ protected:
+  const std::string& ExportFileExtension() const { return FExportFileExtension; }
+};
+
+}  // namespace ledgerbeam

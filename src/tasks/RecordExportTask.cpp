@@ -1,0 +1,157 @@
+#include "tasks/RecordExportTask.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "records/Exchequer2CSV.h"
+#include "records/JsonTextWriter.h"
+
+namespace ledgerbeam {
+
+TExportFileSeries& TRecordExportTask::MainSeries() {
+  if (!FMainSeries) {
+    const bool json = ExportFileFormat() == ffJSON;
+    std::string header;
+    if (json) {
+      header = "{\r\n" + JSONExportInformation() + ",\r\n\"" + RecordType() + "\": [\r\n";
+    } else {
+      header = GetCSVHeader(CSVColumnList()) + "\r\n";
+    }
+    FMainSeries = std::make_unique<TExportFileSeries>(ExportFolderPath(), RecordType(), ExportFileExtension(),
+                                                      json ? TExportFileSeries::flJSON : TExportFileSeries::flCSV,
+                                                      std::move(header));
+  }
+  return *FMainSeries;
+}
+
+void TRecordExportTask::ClearEarlierFiles() {
+  if (!CompanyFolderUsable()) return;
+  DeleteExportFiles(ExportFolderPath(), RecordType(), ExportFileExtension());
+  for (const std::string& name : SecondarySeriesNames()) DeleteExportFiles(ExportFolderPath(), name, ExportFileExtension());
+}
+
+void TRecordExportTask::EnsureCompanyFolder() {
+  if (FFolderCreated) return;
+  std::error_code ec;
+  bool ok = CompanyFolderUsable();
+  if (ok) {
+    std::filesystem::create_directories(ExportFolderPath(), ec);
+    ok = !ec && std::filesystem::is_directory(ExportFolderPath(), ec);
+  }
+  if (!ok) {
+    FContext.sCompanyTaskError = "Failed to create company sub-folder.";
+    throw std::runtime_error("Error creating sub-folder " + ExportFolderPath());
+  }
+  FFolderCreated = true;
+}
+
+void TRecordExportTask::RollOver() {
+  TExportFileSeries& series = MainSeries();
+  if (series.NeedsNewFile(MaxRecordsPerFile())) series.OpenNext();
+}
+
+void TRecordExportTask::WriteCurrentRecord() {
+  try {
+    FRecord.Clear();
+    BuildRecord(FRecord);
+    FRecordText.clear();
+    if (ExportFileFormat() == ffJSON)
+      AppendJsonText(FRecordText, FRecord);
+    else
+      AppendCSVRow(FRecordText, CSVColumnList(), FRecord);
+    MainSeries().WriteRecord(FRecordText);
+    ++FContext.intTotalRecordsExported;
+  } catch (const std::exception& e) {
+    AddExportError(FContext.sRecordDescription, e.what());
+    ++FContext.intTotalRecordErrors;
+  }
+}
+
+void TRecordExportTask::SetOuterError(const std::string& message) {
+  FOuterError = true;
+  FOuterErrorMessage = message;
+  if (HasRecordObject()) {
+    try {
+      FOuterErrorMessage += " (" + KeyText() + ")";
+    } catch (...) {
+    }
+  }
+}
+
+void TRecordExportTask::CloseFiles() {
+  try {
+    if (FMainSeries) FMainSeries->Close();
+  } catch (const std::exception& e) {
+    if (!FOuterError) {
+      FOuterError = true;
+      FOuterErrorMessage = e.what();
+    }
+  }
+}
+
+void TRecordExportTask::Execute() {
+  ClearEarlierFiles();
+  TReadStatus status = rsOK;
+  try {
+    status = OpenSource();
+    while (!Terminated() && (IsFixedList() ? KeysRemain() : status == rsOK)) {
+      if (!PauseGate()) break;
+      if (IsFixedList()) Fetch();
+      EnsureCompanyFolder();
+      FContext.sRecordDescription = DescribeRecord();
+      DescribeReport();
+      RollOver();
+      WriteCurrentRecord();
+      ProgressReport();
+      status = Advance();
+    }
+  } catch (const std::exception& e) {
+    SetOuterError(e.what());
+  }
+  CloseFiles();
+  FinishTask(status);
+}
+
+void TRecordExportTask::FinishTask(TReadStatus lastStatus) {
+  TTaskRunContext& c = FContext;
+  if (Terminated()) {
+    c.TaskStatus = etsCancelled;
+    c.sTaskMessage = c.intTotalRecordErrors >= 1 ? kErrorsLoggedMessage : "";
+  } else if (FOuterError) {
+    c.TaskStatus = etsError;
+    c.sTaskMessage = FOuterErrorMessage;
+  } else if (IsFixedList()) {
+    c.TaskStatus = etsSuccess;
+    c.sTaskMessage.clear();
+  } else if (IsNormalEnd(lastStatus)) {
+    if (c.intTotalRecordErrors == 0) {
+      c.TaskStatus = etsSuccess;
+      c.sTaskMessage.clear();
+    } else {
+      c.TaskStatus = c.intTotalRecordsExported > 0 ? etsPartialSuccess : etsError;
+      c.sTaskMessage = kErrorsLoggedMessage;
+    }
+  } else {
+    c.TaskStatus = etsError;
+    std::string lastError;
+    if (auto toolkit = ExchToolkit()) {
+      try {
+        lastError = toolkit->LastErrorText();
+      } catch (...) {
+      }
+    }
+    c.sTaskMessage = std::to_string(lastStatus) + ", " + lastError;
+    if (HasRecordObject()) {
+      try {
+        c.sTaskMessage += " (" + KeyText() + ")";
+      } catch (...) {
+      }
+    }
+  }
+  FlushProgress();
+  ReportStatus(c.TaskStatus, "", c.sTaskMessage, c.sCompanyTaskError, 0, 0);
+}
+
+}  // namespace ledgerbeam

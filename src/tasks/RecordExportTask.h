@@ -1,0 +1,83 @@
+#pragma once
+// The common course of every task that exports records: clear the earlier files, walk the records,
+// wait at the pause gate, create the company folder, describe and report each record, roll the file
+// series over, build and write each record (a failing record costs only itself), close, and decide
+// the final status.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "records/JsonValue.h"
+#include "tasks/ExportFile.h"
+#include "tasks/ExportTaskThread.h"
+
+namespace ledgerbeam {
+
+class TRecordExportTask : public TExportTaskThread {
+ protected:
+  // The state one run of the task shares with its reports.
+  struct TTaskRunContext {
+    std::string sCompanyTaskError;
+    std::string sTaskMessage;
+    TExportTaskStatus TaskStatus = etsInProgress;
+    std::int32_t intTotalRecordErrors = 0;
+    std::int32_t intTotalRecordsExported = 0;
+    std::string sRecordDescription;
+  };
+
+  // The CSV column list of the main series.
+  virtual int CSVColumnList() const = 0;
+  // Whether the records come from a fixed list of keys rather than a navigated toolkit list.
+  virtual bool IsFixedList() const { return false; }
+  // Opens the record source; a navigated task answers the read status of its first read.
+  virtual TReadStatus OpenSource() = 0;
+  // Fixed-list tasks: whether keys remain, and reading the current key's record.
+  virtual bool KeysRemain() { return false; }
+  virtual void Fetch() {}
+  // Moves to the next record (navigated: the read status of the next read).
+  virtual TReadStatus Advance() = 0;
+  virtual std::string DescribeRecord() = 0;
+  virtual void BuildRecord(TJsonObject& record) = 0;
+  // Whether a record object exists to name in error messages, and its key text.
+  virtual bool HasRecordObject() const = 0;
+  virtual std::string KeyText() = 0;
+
+  // The standard walk.
+  void Execute() override;
+
+  // Pieces of the walk, for tasks whose walk has a shape of its own.
+  void ClearEarlierFiles();
+  // Creates the company folder on the first pass; raises the outer error when it cannot.
+  void EnsureCompanyFolder();
+  void DescribeReport() { ReportProgress(FContext.sRecordDescription, 0, 0); }
+  void ProgressReport() {
+    ReportProgress(FContext.sRecordDescription, FContext.intTotalRecordsExported, FContext.intTotalRecordErrors);
+  }
+  // Opens the next file of the main series when none is open or the open one is full.
+  void RollOver();
+  // Builds the record with BuildRecord and writes it; a failure is logged and counted.
+  void WriteCurrentRecord();
+  // Closes the open files; an error here becomes the task's outer error.
+  void CloseFiles();
+  // Records an outer error (appending the key text when a record object exists).
+  void SetOuterError(const std::string& message);
+  // Decides the final status and makes the final report. `lastStatus` is the last read status of a
+  // navigated walk.
+  void FinishTask(TReadStatus lastStatus);
+
+  TExportFileSeries& MainSeries();
+  // Secondary series (CSV lists of sub-records) of the task, deleted in T1 after the main series.
+  virtual std::vector<std::string> SecondarySeriesNames() const { return {}; }
+
+  TTaskRunContext FContext;
+  bool FOuterError = false;
+  std::string FOuterErrorMessage;
+  bool FFolderCreated = false;
+
+ private:
+  std::unique_ptr<TExportFileSeries> FMainSeries;
+  TJsonObject FRecord = TJsonObject::Object();
+  std::string FRecordText;
+};
+
+}  // namespace ledgerbeam

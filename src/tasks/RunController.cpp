@@ -1,0 +1,228 @@
+#include "tasks/RunController.h"
+
+#include "exchequer/Exchequer.h"
+#include "tasks/ExportTaskFactory.h"
+
+namespace ledgerbeam {
+
+std::string ExportTaskStatusText(TExportTaskStatus status) {
+  switch (status) {
+    case etsInProgress: return "In Progress ...";
+    case etsSuccess: return "Success";
+    case etsPartialSuccess: return "Partial Success";
+    case etsError: return "Error";
+    case etsSkipped: return "Skipped";
+    case etsCancelled: return "Cancelled By User";
+  }
+  return {};
+}
+
+namespace {
+TRowStateIcon StateIconOf(TExportTaskStatus status) {
+  switch (status) {
+    case etsSuccess: return rsiSuccess;
+    case etsPartialSuccess: return rsiWarning;
+    case etsError: return rsiError;
+    case etsSkipped: return rsiWarning;
+    case etsCancelled: return rsiError;
+    default: return rsiNone;
+  }
+}
+}  // namespace
+
+bool IsPlainFolderName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (unsigned char c : name)
+    if (c == '/' || c == '\\' || c < 32 || c == 127) return false;
+  return true;
+}
+
+TExportRunController::TExportRunController(IMainThreadDispatcher& dispatcher, TExportErrorsTable& errors)
+    : FDispatcher(dispatcher), fdacExportErrors(errors) {}
+
+TExportRunController::~TExportRunController() {
+  if (thdCurrentExportThread) {
+    thdCurrentExportThread->Terminate();
+    thdCurrentExportThread->WaitFor();
+  }
+}
+
+void TExportRunController::BuildProgressRows(const std::vector<TSelectedCompany>& companies,
+                                             const TExportSettings& settings) {
+  FSettings = settings;
+  FRows.clear();
+  const auto kinds = ChosenExportTaskKinds(settings);
+  for (const TSelectedCompany& company : companies)
+    for (const TExportTaskKind* kind : kinds) {
+      TExportProgressRow row;
+      row.CompanyID = company.CompanyID;
+      row.TaskName = kind->DisplayName;
+      row.Identifier = kind->Identifier;
+      FRows.push_back(std::move(row));
+    }
+}
+
+std::vector<std::string> TExportRunController::UnavailableTaskNames() const {
+  std::vector<std::string> names;
+  for (const TExportProgressRow& row : FRows)
+    if (!IsExportTaskAvailable(row.Identifier) &&
+        std::find(names.begin(), names.end(), row.TaskName) == names.end())
+      names.push_back(row.TaskName);
+  return names;
+}
+
+bool TExportRunController::StartRun(const std::string& exportFolder, std::string& errorText) {
+  if (Running()) {
+    errorText = "An export is already in progress.";
+    return false;
+  }
+  FExportFolder = exportFolder;
+  intCurrentExportTaskNumber = -1;
+  sSkipRemainingCompanyTasksError.clear();
+  ExchToolkit.reset();
+  ResetExportProgress();
+  ExchToolkit = CreateExchToolkit(errorText);
+  if (!ExchToolkit) return false;
+  FExportStatus = esInProgress;
+  StartNextExportTask();
+  return true;
+}
+
+void TExportRunController::StartNextExportTask() {
+  // Rows that are skipped or cancelled are passed over in a loop rather than recursively.
+  while (true) {
+    if (intCurrentExportTaskNumber >= static_cast<int>(FRows.size()) - 1) {
+      FinishRun();
+      return;
+    }
+    ++intCurrentExportTaskNumber;
+    const int row = intCurrentExportTaskNumber;
+    const bool opensCompany = FRows[row].Identifier == kOpenToolkitIdentifier;
+    if (opensCompany) sSkipRemainingCompanyTasksError.clear();
+    if (!sSkipRemainingCompanyTasksError.empty()) {
+      UpdateExportTaskStatus(row, etsSkipped, "", sSkipRemainingCompanyTasksError, "", 0, 0);
+      continue;
+    }
+    switch (FExportStatus) {
+      case esSkipToNextTask:
+        FExportStatus = esInProgress;
+        break;
+      case esSkipToNextCompany:
+        if (!opensCompany) {
+          UpdateExportTaskStatus(row, etsCancelled, "", "", "", 0, 0);
+          continue;
+        }
+        FExportStatus = esInProgress;
+        break;
+      case esCancelAllTasks:
+        UpdateExportTaskStatus(row, etsCancelled, "", "", "", 0, 0);
+        continue;
+      default:
+        break;
+    }
+    StartTask(row);
+    return;
+  }
+}
+
+void TExportRunController::StartTask(int row) {
+  thdCurrentExportThread.reset();
+  const TExportProgressRow& r = FRows[row];
+  std::unique_ptr<TExportTaskThread> task = CreateExportTask(r.Identifier, FSettings);
+  if (!task) {
+    // A kind this build cannot export: the row fails and the run goes on.
+    UpdateExportTaskStatus(row, etsError, "", "This kind of data cannot be exported by this version.", "", 0, 0);
+    FDispatcher.Post([this] { StartNextExportTask(); });
+    return;
+  }
+  const bool opensCompany = r.Identifier == kOpenToolkitIdentifier;
+  task->SetTaskNo(static_cast<std::int16_t>(row));
+  task->SetTaskName(r.TaskName);
+  task->SetCompanyID(r.CompanyID);
+  task->SetExchToolkit(ExchToolkit);
+  std::string folder = FExportFolder;
+  if (folder.empty() || folder.back() != '/') folder.push_back('/');
+  task->SetExportFolderPath(folder + r.CompanyID + "/", IsPlainFolderName(r.CompanyID));
+  task->SetExportFileFormat(opensCompany ? ffNone : FSettings.ExportFileFormat == ffCSV ? ffCSV : ffJSON);
+  task->SetMaxRecordsPerFile(static_cast<std::int32_t>(FSettings.MaxRecordsPerFile));
+  task->SetErrorsRecordset(&fdacExportErrors);
+  task->SetHost(this, &FDispatcher);
+  thdCurrentExportThread = std::move(task);
+  thdCurrentExportThread->PrepareForExecute();
+  thdCurrentExportThread->Start();
+}
+
+void TExportRunController::ExportTaskTerminated(TExportTaskThread& task) {
+  task.WaitFor();
+  if (thdCurrentExportThread.get() == &task) thdCurrentExportThread.reset();
+  if (FExportStatus != esNotRunning) StartNextExportTask();
+}
+
+void TExportRunController::FinishRun() {
+  CloseExchToolkit(ExchToolkit.get());
+  thdCurrentExportThread.reset();
+  ExchToolkit.reset();
+  FExportStatus = esNotRunning;
+  if (FView) FView->RunFinished();
+}
+
+void TExportRunController::UpdateExportTaskStatus(std::int16_t intExportTaskNo, TExportTaskStatus NewTaskStatus,
+                                                  const std::string& sRecordDescription, const std::string& sMessage,
+                                                  const std::string& sCancelCompanyTasksError,
+                                                  std::int32_t intRecordsExported, std::int32_t intRecordsFailed) {
+  if (intExportTaskNo < 0 || intExportTaskNo >= static_cast<int>(FRows.size())) return;
+  TExportProgressRow& row = FRows[intExportTaskNo];
+  row.Status = NewTaskStatus;
+  row.Finished = NewTaskStatus != etsInProgress;
+  row.StatusText = ExportTaskStatusText(NewTaskStatus);
+  if (!sRecordDescription.empty()) row.StatusText += " (" + sRecordDescription + ")";
+  row.StateIcon = StateIconOf(NewTaskStatus);
+  if (intRecordsExported != 0) row.Exported = std::to_string(intRecordsExported);
+  if (intRecordsFailed != 0) row.Failed = std::to_string(intRecordsFailed);
+  row.Message = sMessage;
+  if (!sCancelCompanyTasksError.empty()) sSkipRemainingCompanyTasksError = sCancelCompanyTasksError;
+  if (FView) FView->RowChanged(intExportTaskNo);
+}
+
+bool TExportRunController::PauseExport() {
+  if (FExportStatus == esNotRunning || !thdCurrentExportThread) return false;
+  if (!thdCurrentExportThread->TaskPaused()) thdCurrentExportThread->ToggleTaskPaused();
+  return true;
+}
+
+void TExportRunController::ResolvePause(TPauseChoice choice) {
+  if (FExportStatus == esNotRunning) return;
+  TExportTaskThread* task = thdCurrentExportThread.get();
+  switch (choice) {
+    case pcContinue:
+      if (task && task->TaskPaused()) task->ToggleTaskPaused();
+      return;
+    case pcSkipTask: FExportStatus = esSkipToNextTask; break;
+    case pcSkipCompany: FExportStatus = esSkipToNextCompany; break;
+    case pcCancelExport: FExportStatus = esCancelAllTasks; break;
+  }
+  if (task) task->Terminate();
+}
+
+void TExportRunController::CancelExport() {
+  if (FExportStatus == esNotRunning) return;
+  FExportStatus = esCancelAllTasks;
+  if (thdCurrentExportThread) thdCurrentExportThread->Terminate();
+}
+
+void TExportRunController::ResetExportProgress() {
+  for (std::size_t i = 0; i < FRows.size(); ++i) {
+    TExportProgressRow& row = FRows[i];
+    row.StateIcon = rsiNone;
+    row.StatusText.clear();
+    row.Exported.clear();
+    row.Failed.clear();
+    row.Message.clear();
+    row.Finished = false;
+    row.Status = etsInProgress;
+    if (FView) FView->RowChanged(static_cast<int>(i));
+  }
+  fdacExportErrors.Clear();
+}
+
+}  // namespace ledgerbeam

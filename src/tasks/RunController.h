@@ -1,0 +1,105 @@
+#pragma once
+// The run controller: turns the chosen companies and kinds of data into progress rows, runs their
+// tasks one after another, applies the tasks' status reports, and handles pausing, skipping and
+// cancelling. Everything here runs on the main thread; the window and the command-line runner are
+// views over it.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "exchequer/Toolkit.h"
+#include "tasks/Dispatcher.h"
+#include "tasks/ExportErrors.h"
+#include "tasks/ExportSettings.h"
+#include "tasks/ExportTaskThread.h"
+
+namespace ledgerbeam {
+
+// State icons of a progress row.
+enum TRowStateIcon : std::int8_t { rsiNone = -1, rsiSuccess = 0, rsiError = 1, rsiWarning = 2 };
+
+struct TExportProgressRow {
+  std::string CompanyID;
+  std::string TaskName;    // display name
+  std::string Identifier;  // task identifier
+  std::string StatusText;
+  std::string Exported;
+  std::string Failed;
+  std::string Message;
+  TRowStateIcon StateIcon = rsiNone;
+  bool Finished = false;   // a final status has been shown
+  TExportTaskStatus Status = etsInProgress;
+};
+
+class IExportRunView {
+ public:
+  virtual ~IExportRunView() = default;
+  virtual void RowChanged(int index) = 0;
+  virtual void RunFinished() = 0;
+};
+
+std::string ExportTaskStatusText(TExportTaskStatus status);
+
+// Whether a company ID can name a folder of its own (not empty, ".", "..", no separators or
+// control characters).
+bool IsPlainFolderName(const std::string& name);
+
+class TExportRunController : public IExportTaskHost {
+ public:
+  enum TPauseChoice { pcContinue, pcSkipTask, pcSkipCompany, pcCancelExport };
+
+  TExportRunController(IMainThreadDispatcher& dispatcher, TExportErrorsTable& errors);
+  ~TExportRunController() override;
+
+  void SetView(IExportRunView* view) { FView = view; }
+
+  // The rows: for each company (in the given order) its opening row and one row per chosen kind.
+  void BuildProgressRows(const std::vector<TSelectedCompany>& companies, const TExportSettings& settings);
+  const std::vector<TExportProgressRow>& Rows() const { return FRows; }
+  // Kinds among the rows that this build cannot export.
+  std::vector<std::string> UnavailableTaskNames() const;
+
+  // Starts a run into the export folder; false with the error text when the toolkit cannot be created.
+  bool StartRun(const std::string& exportFolder, std::string& errorText);
+  TExportStatus ExportStatus() const { return FExportStatus; }
+  bool Running() const { return FExportStatus != esNotRunning; }
+
+  // Pausing: sets the current task's pause flag (false when no run is in progress); the choice made
+  // then applies to the task that is current when it is made.
+  bool PauseExport();
+  void ResolvePause(TPauseChoice choice);
+  // Cancels the run as "Cancel Export" does.
+  void CancelExport();
+
+  void ResetExportProgress();
+
+  // Task reports (main thread).
+  void UpdateExportTaskStatus(std::int16_t intExportTaskNo, TExportTaskStatus NewTaskStatus,
+                              const std::string& sRecordDescription, const std::string& sMessage,
+                              const std::string& sCancelCompanyTasksError, std::int32_t intRecordsExported,
+                              std::int32_t intRecordsFailed) override;
+  void ExportTaskTerminated(TExportTaskThread& task) override;
+
+  const std::string& ExportFolder() const { return FExportFolder; }
+
+ private:
+  void StartNextExportTask();
+  void StartTask(int row);
+  void FinishRun();
+  void SetStatusOnly(int row, TExportTaskStatus status, const std::string& message);
+
+  IMainThreadDispatcher& FDispatcher;
+  TExportErrorsTable& fdacExportErrors;
+  IExportRunView* FView = nullptr;
+  std::vector<TExportProgressRow> FRows;
+  TExportSettings FSettings;
+  std::string FExportFolder;
+  std::int16_t intCurrentExportTaskNumber = -1;
+  std::unique_ptr<TExportTaskThread> thdCurrentExportThread;
+  std::string sSkipRemainingCompanyTasksError;
+  TExportStatus FExportStatus = esNotRunning;
+  std::shared_ptr<IToolkit> ExchToolkit;
+};
+
+}  // namespace ledgerbeam
