@@ -1,0 +1,296 @@
+#include "tasks/ExportSettings.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <limits>
+#include <variant>
+
+#include "common/MachineFacts.h"
+#include "common/Utf8.h"
+#include "exchequer/Exchequer.h"
+#include "tasks/PlainTextFile.h"
+#include "tasks/SettingsReaders.h"
+
+namespace ledgerbeam {
+namespace {
+
+const char* const ReadErrorPrefix = "Error reading/parsing the export settings file : ";
+const char* const InvalidJSONError =
+    "Error parsing the export settings - the file does not contain valid JSON.";
+const char* const MissingPartsError =
+    "Error parsing the export settings - the file is missing key parts of the data structure.";
+
+struct TEnvironmentKey {
+  const char* Key;
+  std::string TExportEnvironment::*Field;
+};
+
+const TEnvironmentKey EnvironmentKeys[] = {
+    {"ESN", &TExportEnvironment::ESN},
+    {"ExchequerEdition", &TExportEnvironment::ExchequerEdition},
+    {"ExchequerVersion", &TExportEnvironment::ExchequerVersion},
+    {"ExchequerToolkitVersion", &TExportEnvironment::ExchequerToolkitVersion},
+    {"ExchequerProgramsFolder", &TExportEnvironment::ExchequerProgramsFolder},
+    {"WindowsUserName", &TExportEnvironment::WindowsUserName},
+    {"ComputerName", &TExportEnvironment::ComputerName},
+    {"ExportAppVersion", &TExportEnvironment::ExportAppVersion},
+    {"DateTimeUTC", &TExportEnvironment::DateTimeUTC},
+};
+
+using S = TExportSettings;
+using TOptionField = std::variant<TExportFileFormat S::*, std::int64_t S::*, bool S::*, int S::*,
+                                  TSettingsDate S::*, TTraderFilterField S::*, std::string S::*>;
+
+struct TOptionKey {
+  const char* Key;
+  TOptionField Field;
+};
+
+// The members of "ExportOptions", in the order they are written.
+const TOptionKey OptionKeys[] = {
+    {"ExportFileFormat", &S::ExportFileFormat},
+    {"MaxRecordsPerFile", &S::MaxRecordsPerFile},
+    {"Transactions", &S::Transactions},
+    {"TransactionLinks", &S::TransactionLinks},
+    {"TransactionNotes", &S::TransactionNotes},
+    {"TransactionMatching", &S::TransactionMatching},
+    {"TransactionStartPeriod", &S::TransactionStartPeriod},
+    {"TransactionStartYear", &S::TransactionStartYear},
+    {"TransactionFinishPeriod", &S::TransactionFinishPeriod},
+    {"TransactionFinishYear", &S::TransactionFinishYear},
+    {"TransactionFilterByCreationStartDate", &S::TransactionFilterByCreationStartDate},
+    {"TransactionFilterCreatedSinceDate", &S::TransactionFilterCreatedSinceDate},
+    {"TransactionFilterByCreationEndDate", &S::TransactionFilterByCreationEndDate},
+    {"TransactionFilterCreatedUptoDate", &S::TransactionFilterCreatedUptoDate},
+    {"Customers", &S::Customers},
+    {"CustomerLinks", &S::CustomerLinks},
+    {"CustomerNotes", &S::CustomerNotes},
+    {"CustomerContacts", &S::CustomerContacts},
+    {"CustomerDiscounts", &S::CustomerDiscounts},
+    {"CustomerFilterField", &S::CustomerFilterField},
+    {"CustomerFilterDate", &S::CustomerFilterDate},
+    {"Suppliers", &S::Suppliers},
+    {"SupplierLinks", &S::SupplierLinks},
+    {"SupplierNotes", &S::SupplierNotes},
+    {"SupplierContacts", &S::SupplierContacts},
+    {"SupplierDiscounts", &S::SupplierDiscounts},
+    {"SupplierFilterField", &S::SupplierFilterField},
+    {"SupplierFilterDate", &S::SupplierFilterDate},
+    {"Stock", &S::Stock},
+    {"StockStartCode", &S::StockStartCode},
+    {"StockEndCode", &S::StockEndCode},
+    {"StockLinks", &S::StockLinks},
+    {"StockNotes", &S::StockNotes},
+    {"StockBOMList", &S::StockBOMList},
+    {"StockSerialBatchData", &S::StockSerialBatchData},
+    {"StockQtyBreaksMultiBuy", &S::StockQtyBreaksMultiBuy},
+    {"StockAlternateCodes", &S::StockAlternateCodes},
+    {"Jobs", &S::Jobs},
+    {"JobLinks", &S::JobLinks},
+    {"JobNotes", &S::JobNotes},
+    {"SalesLedgerOpenItems", &S::SalesLedgerOpenItems},
+    {"PurchaseLedgerOpenItems", &S::PurchaseLedgerOpenItems},
+    {"StockItemBalances", &S::StockItemBalances},
+    {"StockLocBalStartCode", &S::StockLocBalStartCode},
+    {"StockLocBalEndCode", &S::StockLocBalEndCode},
+    {"SystemSettings", &S::SystemSettings},
+    {"CostCentres", &S::CostCentres},
+    {"Departments", &S::Departments},
+    {"GLAccounts", &S::GLAccounts},
+    {"Locations", &S::Locations},
+    {"VATRates", &S::VATRates},
+    {"Currencies", &S::Currencies},
+    {"Employees", &S::Employees},
+    {"AnalysisCodes", &S::AnalysisCodes},
+};
+
+template <class... Ts>
+struct TOverloaded : Ts... {
+  using Ts::operator()...;
+};
+template <class... Ts>
+TOverloaded(Ts...) -> TOverloaded<Ts...>;
+
+// ---- Writing
+
+TSettingsJSON DateJSON(const TSettingsDate& date) {
+  if (!date) return nullptr;
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02uT00:00:00.000Z", static_cast<int>(date->year()),
+                static_cast<unsigned>(date->month()), static_cast<unsigned>(date->day()));
+  return text;
+}
+
+TSettingsJSON OptionJSON(const TExportSettings& settings, const TOptionField& field) {
+  return std::visit(
+      TOverloaded{
+          [&](TExportFileFormat S::*f) -> TSettingsJSON { return settings.*f == ffCSV ? "CSV" : "JSON"; },
+          [&](TTraderFilterField S::*f) -> TSettingsJSON { return static_cast<int>(settings.*f); },
+          [&](TSettingsDate S::*f) -> TSettingsJSON { return DateJSON(settings.*f); },
+          [&](auto f) -> TSettingsJSON { return settings.*f; },
+      },
+      field);
+}
+
+// ---- Reading
+
+std::string ValueError(const char* key, const char* problem) {
+  return std::string(ReadErrorPrefix) + "the value of \"" + key + "\" " + problem + ".";
+}
+
+// Reads one option into settings; false with the message when its value cannot be taken.
+bool ReadOption(const TSettingsJSON& options, const TOptionKey& option, TExportSettings& settings,
+                std::string& errorText) {
+  const char* key = option.Key;
+  return std::visit(TOverloaded{
+                        [&](TExportFileFormat S::*f) {
+                          const std::string format = ReadSettingsString(options, key, "");
+                          settings.*f = format == "JSON" ? ffJSON : format == "CSV" ? ffCSV : ffNone;
+                          return true;
+                        },
+                        [&](std::int64_t S::*f) {
+                          settings.*f = ReadSettingsInteger(options, key, settings.*f);
+                          if (settings.*f >= 0 && settings.*f <= std::numeric_limits<std::int32_t>::max())
+                            return true;
+                          errorText = ValueError(key, "is outside the range 0 to 2147483647");
+                          return false;
+                        },
+                        [&](bool S::*f) {
+                          settings.*f = ReadSettingsBoolean(options, key, settings.*f);
+                          return true;
+                        },
+                        [&](int S::*f) {
+                          const std::int64_t value = ReadSettingsInteger(options, key, settings.*f);
+                          settings.*f = static_cast<int>(std::clamp<std::int64_t>(
+                              value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+                          return true;
+                        },
+                        [&](TTraderFilterField S::*f) {
+                          const std::int64_t value = ReadSettingsInteger(options, key, settings.*f);
+                          if (value >= tffNone && value <= tffCreatedSince) {
+                            settings.*f = static_cast<TTraderFilterField>(value);
+                            return true;
+                          }
+                          errorText = ValueError(key, "is not a filter from 0 to 2");
+                          return false;
+                        },
+                        [&](TSettingsDate S::*f) {
+                          const TSettingsJSON* value = SettingsMember(options, key);
+                          if (value == nullptr || value->is_null()) return true;
+                          std::chrono::year_month_day date;
+                          if (!(value->is_string() || value->is_number()) ||
+                              !ParseIsoDate(ReadSettingsString(options, key, ""), date)) {
+                            errorText = ValueError(key, "is not an ISO 8601 date");
+                            return false;
+                          }
+                          settings.*f = date;
+                          return true;
+                        },
+                        [&](std::string S::*f) {
+                          settings.*f = ReadSettingsString(options, key, settings.*f);
+                          return true;
+                        },
+                    },
+                    option.Field);
+}
+
+bool ReadSettings(const TSettingsJSON& root, TExportSettings& settings, std::string& errorText) {
+  if (!root.is_object()) {
+    errorText = std::string(ReadErrorPrefix) + "the top-level value is not a JSON object.";
+    return false;
+  }
+  const TSettingsJSON* environment = ReadSettingsObject(root, "Environment");
+  const TSettingsJSON* companies = ReadSettingsArray(root, "SelectedCompanies");
+  const TSettingsJSON* options = ReadSettingsObject(root, "ExportOptions");
+  if (environment == nullptr || companies == nullptr || options == nullptr) {
+    errorText = MissingPartsError;
+    return false;
+  }
+  for (const TEnvironmentKey& item : EnvironmentKeys)
+    settings.Environment.*item.Field = ReadSettingsString(*environment, item.Key, "");
+  for (const TSettingsJSON& company : *companies)
+    if (company.is_object())
+      settings.SelectedCompanies.push_back(
+          {ReadSettingsString(company, "CompanyID", ""), ReadSettingsString(company, "CompanyName", "")});
+  for (const TOptionKey& option : OptionKeys)
+    if (!ReadOption(*options, option, settings, errorText)) return false;
+  return true;
+}
+
+}  // namespace
+
+TExportEnvironment CurrentExportEnvironment() {
+  const TExchInstallation& installation = Installation();
+  return {ReadESN(),
+          installation.ExchEdition,
+          ExchVersionName(installation.ExchToolkitVersion),
+          installation.ExchToolkitVersion,
+          ExchProgramsFolder(),
+          CurrentUserName(),
+          ComputerName(),
+          ProgramVersion(),
+          IsoDateTimeUtcNow()};
+}
+
+std::string BuildExportSettingsJSON(const TExportSettings& settings, const TExportEnvironment& environment) {
+  TSettingsJSON root = TSettingsJSON::object();
+  TSettingsJSON& environmentJSON = root["Environment"] = TSettingsJSON::object();
+  for (const TEnvironmentKey& item : EnvironmentKeys) environmentJSON[item.Key] = environment.*item.Field;
+  TSettingsJSON& companies = root["SelectedCompanies"] = TSettingsJSON::array();
+  for (const TSelectedCompany& company : settings.SelectedCompanies)
+    companies.push_back(
+        TSettingsJSON{{"CompanyID", company.CompanyID}, {"CompanyName", company.CompanyName}});
+  TSettingsJSON& options = root["ExportOptions"] = TSettingsJSON::object();
+  for (const TOptionKey& option : OptionKeys) options[option.Key] = OptionJSON(settings, option.Field);
+  return root.dump(-1, ' ', false, TSettingsJSON::error_handler_t::replace);
+}
+
+bool LoadExportSettingsText(const std::string& text, TExportSettings& settings, std::string& errorText) {
+  try {
+    const TSettingsJSON root = TSettingsJSON::parse(SanitizeUtf8(text), nullptr, false);
+    if (root.is_discarded()) {
+      errorText = InvalidJSONError;
+      return false;
+    }
+    TExportSettings loaded;
+    if (!ReadSettings(root, loaded, errorText)) return false;
+    settings = std::move(loaded);
+    return true;
+  } catch (const std::exception& e) {
+    errorText = std::string(ReadErrorPrefix) + e.what();
+    return false;
+  }
+}
+
+bool LoadExportSettingsFromFile(const std::string& path, TExportSettings& settings, std::string& errorText) {
+  std::string text, readError;
+  if (!ReadWholeTextFile(path, text, readError)) {
+    errorText = std::string(ReadErrorPrefix) + readError;
+    return false;
+  }
+  return LoadExportSettingsText(text, settings, errorText);
+}
+
+bool SaveExportSettingsToFile(const std::string& path, const TExportSettings& settings,
+                              const TExportEnvironment& environment, std::string& errorText) {
+  try {
+    return WriteWholeTextFile(path, BuildExportSettingsJSON(settings, environment), errorText);
+  } catch (const std::exception& e) {
+    errorText = e.what();
+    return false;
+  }
+}
+
+bool SettingsESNMatches(const TExportSettings& settings, const std::string& installationESN) {
+  return settings.Environment.ESN == installationESN;
+}
+
+std::string ESNMismatchQuestion(const std::string& fileESN, const std::string& installationESN) {
+  return "The ESN of the selected settings file does not match the ESN of this Exchequer installation - are "
+         "you "
+         "sure you wish to continue?\r\n\r\nSettings File ESN : " +
+         fileESN + "\r\n\r\nExchequer Installation ESN : " + installationESN;
+}
+
+}  // namespace ledgerbeam

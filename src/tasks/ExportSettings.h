@@ -1,0 +1,125 @@
+#pragma once
+// The export settings file: the choices of a run (selected companies, format, data items and their
+// options) saved as one compact JSON object and loaded again, with the environment it was saved in.
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tasks/ExportTypes.h"
+
+namespace ledgerbeam {
+
+// Where a settings file was written; the same values as the export information of the export files.
+struct TExportEnvironment {
+  std::string ESN;
+  std::string ExchequerEdition;
+  std::string ExchequerVersion;
+  std::string ExchequerToolkitVersion;
+  std::string ExchequerProgramsFolder;
+  std::string WindowsUserName;
+  std::string ComputerName;
+  std::string ExportAppVersion;
+  std::string DateTimeUTC;
+  bool operator==(const TExportEnvironment&) const = default;
+};
+
+struct TSelectedCompany {
+  std::string CompanyID;
+  std::string CompanyName;
+  bool operator==(const TSelectedCompany&) const = default;
+};
+
+// A date of the options; no value when it is not set.
+using TSettingsDate = std::optional<std::chrono::year_month_day>;
+
+struct TExportSettings {
+  TExportEnvironment Environment;  // as loaded; saving writes the environment it is given
+  std::vector<TSelectedCompany> SelectedCompanies;
+
+  TExportFileFormat ExportFileFormat = ffNone;
+  std::int64_t MaxRecordsPerFile = 1000;
+
+  bool Transactions = false;
+  bool TransactionLinks = false;
+  bool TransactionNotes = false;
+  bool TransactionMatching = false;
+  int TransactionStartPeriod = 1;
+  int TransactionStartYear = 1900;
+  int TransactionFinishPeriod = 99;
+  int TransactionFinishYear = 9999;
+  bool TransactionFilterByCreationStartDate = false;
+  TSettingsDate TransactionFilterCreatedSinceDate;
+  bool TransactionFilterByCreationEndDate = false;
+  TSettingsDate TransactionFilterCreatedUptoDate;
+
+  bool Customers = false;
+  bool CustomerLinks = false;
+  bool CustomerNotes = false;
+  bool CustomerContacts = false;
+  bool CustomerDiscounts = false;
+  TTraderFilterField CustomerFilterField = tffNone;
+  TSettingsDate CustomerFilterDate;
+
+  bool Suppliers = false;
+  bool SupplierLinks = false;
+  bool SupplierNotes = false;
+  bool SupplierContacts = false;
+  bool SupplierDiscounts = false;
+  TTraderFilterField SupplierFilterField = tffNone;
+  TSettingsDate SupplierFilterDate;
+
+  bool Stock = false;
+  std::string StockStartCode;
+  std::string StockEndCode;
+  bool StockLinks = false;
+  bool StockNotes = false;
+  bool StockBOMList = false;
+  bool StockSerialBatchData = false;
+  bool StockQtyBreaksMultiBuy = false;
+  bool StockAlternateCodes = false;
+
+  bool Jobs = false;
+  bool JobLinks = false;
+  bool JobNotes = false;
+
+  bool SalesLedgerOpenItems = false;
+  bool PurchaseLedgerOpenItems = false;
+
+  bool StockItemBalances = false;
+  std::string StockLocBalStartCode;
+  std::string StockLocBalEndCode;
+
+  bool SystemSettings = false;
+  bool CostCentres = false;
+  bool Departments = false;
+  bool GLAccounts = false;
+  bool Locations = false;
+  bool VATRates = false;
+  bool Currencies = false;
+  bool Employees = false;
+  bool AnalysisCodes = false;
+
+  bool operator==(const TExportSettings&) const = default;
+};
+
+// The environment of this program and installation now.
+TExportEnvironment CurrentExportEnvironment();
+
+// The file's text: compact JSON, UTF-8, non-ASCII characters written as they are. Dates are written
+// as UTC midnight ("2024-03-05T00:00:00.000Z"), a date that is not set as null.
+std::string BuildExportSettingsJSON(const TExportSettings& settings, const TExportEnvironment& environment);
+
+// Parses a settings file's text. Missing keys take their defaults; on failure settings stay as they
+// were and errorText holds the message for the user.
+bool LoadExportSettingsText(const std::string& text, TExportSettings& settings, std::string& errorText);
+bool LoadExportSettingsFromFile(const std::string& path, TExportSettings& settings, std::string& errorText);
+// Writes the file (replacing it); false with the system's error text.
+bool SaveExportSettingsToFile(const std::string& path, const TExportSettings& settings,
+                              const TExportEnvironment& environment, std::string& errorText);
+
+bool SettingsESNMatches(const TExportSettings& settings, const std::string& installationESN);
+std::string ESNMismatchQuestion(const std::string& fileESN, const std::string& installationESN);
+
+}  // namespace ledgerbeam

@@ -1,0 +1,386 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <regex>
+#include <utility>
+#include <vector>
+
+#include "common/MachineFacts.h"
+#include "exchequer/Exchequer.h"
+#include "tasks/ExportSettings.h"
+#include "tests/support/TestInstallation.h"
+
+namespace ledgerbeam {
+namespace {
+
+using namespace std::chrono;
+
+const std::string ReadErrorPrefix = "Error reading/parsing the export settings file : ";
+const std::string InvalidJSONError =
+    "Error parsing the export settings - the file does not contain valid JSON.";
+const std::string MissingPartsError =
+    "Error parsing the export settings - the file is missing key parts of the data structure.";
+
+TExportEnvironment SampleEnvironment() {
+  return {"123-456-789", "MSSQL",           "Exchequer v7.0.3",
+          "7.0.3.12",    "C:\\Exchequer\\", "OFFICE\\jürgen",
+          "PC-01",       "1.0.0.0",         "2024-03-05T14:07:09.123Z"};
+}
+
+TExportSettings FullSettings() {
+  TExportSettings s;
+  s.SelectedCompanies = {{"DEMO01", "Démo Société \"Ltd\""}, {"NORTH1", "北方 Trading"}};
+  s.ExportFileFormat = ffCSV;
+  s.MaxRecordsPerFile = 2500;
+  s.Transactions = s.TransactionLinks = s.TransactionNotes = s.TransactionMatching = true;
+  s.TransactionStartPeriod = 3;
+  s.TransactionStartYear = 2021;
+  s.TransactionFinishPeriod = 12;
+  s.TransactionFinishYear = 2024;
+  s.TransactionFilterByCreationStartDate = s.TransactionFilterByCreationEndDate = true;
+  s.TransactionFilterCreatedSinceDate = 2024y / March / 5d;
+  s.TransactionFilterCreatedUptoDate = 2024y / December / 31d;
+  s.Customers = s.CustomerLinks = s.CustomerNotes = s.CustomerContacts = s.CustomerDiscounts = true;
+  s.CustomerFilterField = tffLastUsedSince;
+  s.CustomerFilterDate = 2020y / February / 29d;
+  s.Suppliers = s.SupplierLinks = s.SupplierNotes = s.SupplierContacts = s.SupplierDiscounts = true;
+  s.SupplierFilterField = tffCreatedSince;
+  s.SupplierFilterDate = 1999y / January / 1d;
+  s.Stock = s.StockLinks = s.StockNotes = s.StockBOMList = true;
+  s.StockSerialBatchData = s.StockQtyBreaksMultiBuy = s.StockAlternateCodes = true;
+  s.StockStartCode = "A-100";
+  s.StockEndCode = "ZÜ\\999";
+  s.Jobs = s.JobLinks = s.JobNotes = true;
+  s.SalesLedgerOpenItems = s.PurchaseLedgerOpenItems = true;
+  s.StockItemBalances = true;
+  s.StockLocBalStartCode = "B";
+  s.StockLocBalEndCode = "C\t1";
+  s.SystemSettings = s.CostCentres = s.Departments = s.GLAccounts = s.Locations = true;
+  s.VATRates = s.Currencies = s.Employees = s.AnalysisCodes = true;
+  return s;
+}
+
+std::string FileWithOptions(const std::string& options) {
+  return R"({"Environment":{},"SelectedCompanies":[],"ExportOptions":{)" + options + "}}";
+}
+
+TExportSettings LoadOrFail(const std::string& text) {
+  TExportSettings settings;
+  std::string errorText;
+  EXPECT_TRUE(LoadExportSettingsText(text, settings, errorText)) << text << "\n" << errorText;
+  return settings;
+}
+
+std::string LoadError(const std::string& text) {
+  TExportSettings settings = FullSettings();
+  std::string errorText;
+  EXPECT_FALSE(LoadExportSettingsText(text, settings, errorText)) << text;
+  EXPECT_EQ(settings, FullSettings()) << "settings changed by a failed load: " << text;
+  return errorText;
+}
+
+TEST(ExportSettings, RoundTripRestoresEverySetting) {
+  TExportSettings expected = FullSettings();
+  expected.Environment = SampleEnvironment();
+  EXPECT_EQ(LoadOrFail(BuildExportSettingsJSON(FullSettings(), SampleEnvironment())), expected);
+
+  TExportSettings json = FullSettings();
+  json.ExportFileFormat = ffJSON;
+  json.TransactionFilterCreatedUptoDate.reset();
+  json.SelectedCompanies.clear();
+  json.Environment = SampleEnvironment();
+  EXPECT_EQ(LoadOrFail(BuildExportSettingsJSON(json, SampleEnvironment())), json);
+}
+
+TEST(ExportSettings, TextIsCompactOrderedAndNotEscaped) {
+  TExportSettings settings;
+  settings.SelectedCompanies = {{"DEMO01", "Müller"}};
+  settings.CustomerFilterDate = 2024y / March / 5d;
+  const std::string text = BuildExportSettingsJSON(settings, SampleEnvironment());
+  const std::string start =
+      R"({"Environment":{"ESN":"123-456-789","ExchequerEdition":"MSSQL","ExchequerVersion":"Exchequer v7.0.3",)"
+      R"("ExchequerToolkitVersion":"7.0.3.12","ExchequerProgramsFolder":"C:\\Exchequer\\",)"
+      R"("WindowsUserName":"OFFICE\\jürgen","ComputerName":"PC-01","ExportAppVersion":"1.0.0.0",)"
+      R"("DateTimeUTC":"2024-03-05T14:07:09.123Z"},"SelectedCompanies":[{"CompanyID":"DEMO01",)"
+      R"("CompanyName":"Müller"}],"ExportOptions":{"ExportFileFormat":"JSON","MaxRecordsPerFile":1000,)"
+      R"("Transactions":false,)";
+  EXPECT_EQ(text.substr(0, start.size()), start);
+  EXPECT_EQ(text.back(), '}');
+  EXPECT_EQ(text.find('\n'), std::string::npos);
+  EXPECT_NE(text.find(R"("CustomerFilterDate":"2024-03-05T00:00:00.000Z")"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("TransactionFilterCreatedSinceDate":null)"), std::string::npos) << text;
+
+  const std::vector<std::string> keys = {"ExportFileFormat",
+                                         "MaxRecordsPerFile",
+                                         "Transactions",
+                                         "TransactionLinks",
+                                         "TransactionNotes",
+                                         "TransactionMatching",
+                                         "TransactionStartPeriod",
+                                         "TransactionStartYear",
+                                         "TransactionFinishPeriod",
+                                         "TransactionFinishYear",
+                                         "TransactionFilterByCreationStartDate",
+                                         "TransactionFilterCreatedSinceDate",
+                                         "TransactionFilterByCreationEndDate",
+                                         "TransactionFilterCreatedUptoDate",
+                                         "Customers",
+                                         "CustomerLinks",
+                                         "CustomerNotes",
+                                         "CustomerContacts",
+                                         "CustomerDiscounts",
+                                         "CustomerFilterField",
+                                         "CustomerFilterDate",
+                                         "Suppliers",
+                                         "SupplierLinks",
+                                         "SupplierNotes",
+                                         "SupplierContacts",
+                                         "SupplierDiscounts",
+                                         "SupplierFilterField",
+                                         "SupplierFilterDate",
+                                         "Stock",
+                                         "StockStartCode",
+                                         "StockEndCode",
+                                         "StockLinks",
+                                         "StockNotes",
+                                         "StockBOMList",
+                                         "StockSerialBatchData",
+                                         "StockQtyBreaksMultiBuy",
+                                         "StockAlternateCodes",
+                                         "Jobs",
+                                         "JobLinks",
+                                         "JobNotes",
+                                         "SalesLedgerOpenItems",
+                                         "PurchaseLedgerOpenItems",
+                                         "StockItemBalances",
+                                         "StockLocBalStartCode",
+                                         "StockLocBalEndCode",
+                                         "SystemSettings",
+                                         "CostCentres",
+                                         "Departments",
+                                         "GLAccounts",
+                                         "Locations",
+                                         "VATRates",
+                                         "Currencies",
+                                         "Employees",
+                                         "AnalysisCodes"};
+  std::vector<std::string> found;
+  const std::regex key(R"(\"([A-Za-z]+)\":)");
+  const std::string options = text.substr(text.find(R"("ExportOptions":{)") + 17);
+  for (std::sregex_iterator it(options.begin(), options.end(), key), end; it != end; ++it)
+    found.push_back((*it)[1]);
+  EXPECT_EQ(found, keys);
+}
+
+TEST(ExportSettings, MissingKeysTakeTheirDefaults) {
+  const TExportSettings loaded = LoadOrFail(FileWithOptions(""));
+  EXPECT_EQ(loaded, TExportSettings());
+  EXPECT_EQ(loaded.ExportFileFormat, ffNone);
+  EXPECT_EQ(loaded.MaxRecordsPerFile, 1000);
+  EXPECT_EQ(loaded.TransactionStartPeriod, 1);
+  EXPECT_EQ(loaded.TransactionStartYear, 1900);
+  EXPECT_EQ(loaded.TransactionFinishPeriod, 99);
+  EXPECT_EQ(loaded.TransactionFinishYear, 9999);
+  EXPECT_EQ(loaded.CustomerFilterField, tffNone);
+  EXPECT_FALSE(loaded.TransactionFilterCreatedSinceDate.has_value());
+  EXPECT_EQ(loaded.Environment.ESN, "");
+}
+
+TEST(ExportSettings, LoadErrors) {
+  struct Case {
+    std::string text, expected;
+  };
+  const Case cases[] = {
+      {"[1,2]", ReadErrorPrefix + "the top-level value is not a JSON object."},
+      {"\"text\"", ReadErrorPrefix + "the top-level value is not a JSON object."},
+      {R"({"Environment":{},"SelectedCompanies":[]})", MissingPartsError},
+      {R"({"Environment":[],"SelectedCompanies":[],"ExportOptions":{}})", MissingPartsError},
+      {R"({"Environment":{},"SelectedCompanies":{},"ExportOptions":{}})", MissingPartsError},
+      {R"({"Environment":{},"SelectedCompanies":[],"ExportOptions":"x"})", MissingPartsError},
+      {"{}", MissingPartsError},
+      {"garbage", InvalidJSONError},
+      {"", InvalidJSONError},
+      {R"({"Environment":{},)", InvalidJSONError},
+      {FileWithOptions(R"("MaxRecordsPerFile":1e400)"), InvalidJSONError},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LoadError(c.text), c.expected) << c.text;
+}
+
+// Loads a file whose options hold only `key` with each value and compares what `get` takes from it.
+template <class T, class TGet>
+void ExpectOptionReadAs(const char* key, const std::vector<std::pair<std::string, T>>& cases, TGet get) {
+  for (const auto& [value, expected] : cases)
+    EXPECT_EQ(get(LoadOrFail(FileWithOptions("\"" + std::string(key) + "\":" + value))), expected)
+        << key << " : " << value;
+}
+
+TEST(ExportSettings, IntegerReaderRoundsNumbersOnly) {
+  ExpectOptionReadAs<int>("TransactionStartPeriod",
+                          {{"12.6", 13},
+                           {"12.4", 12},
+                           {"-2.5", -3},
+                           {"7", 7},
+                           {"1e1", 10},
+                           {"\"12\"", 1},
+                           {"true", 1},
+                           {"null", 1},
+                           {"[5]", 1},
+                           {"99999999999", 2147483647}},
+                          [](const TExportSettings& s) { return s.TransactionStartPeriod; });
+}
+
+TEST(ExportSettings, BooleanReaderTakesOnlyTrueAndFalse) {
+  ExpectOptionReadAs<bool>(
+      "Stock", {{"true", true}, {"false", false}, {"\"true\"", false}, {"1", false}, {"null", false}},
+      [](const TExportSettings& s) { return s.Stock; });
+}
+
+TEST(ExportSettings, StringReaderTakesNumberText) {
+  ExpectOptionReadAs<std::string>("StockStartCode",
+                                  {{"\"A-1\"", "A-1"},
+                                   {"123", "123"},
+                                   {"-4", "-4"},
+                                   {"12.5", "12.5"},
+                                   {"true", ""},
+                                   {"null", ""},
+                                   {"{}", ""}},
+                                  [](const TExportSettings& s) { return s.StockStartCode; });
+}
+
+TEST(ExportSettings, FormatIsChosenOnlyByExactText) {
+  ExpectOptionReadAs<TExportFileFormat>(
+      "ExportFileFormat",
+      {{"\"JSON\"", ffJSON}, {"\"CSV\"", ffCSV}, {"\"csv\"", ffNone}, {"\"\"", ffNone}, {"1", ffNone}},
+      [](const TExportSettings& s) { return s.ExportFileFormat; });
+  EXPECT_NE(BuildExportSettingsJSON(TExportSettings(), {}).find(R"("ExportFileFormat":"JSON")"),
+            std::string::npos);
+}
+
+TEST(ExportSettings, DatesAreReadAsWritten) {
+  ExpectOptionReadAs<TSettingsDate>("SupplierFilterDate",
+                                    {{"\"2024-03-05T00:00:00.000Z\"", 2024y / March / 5d},
+                                     {"\"2024-03-05\"", 2024y / March / 5d},
+                                     {"\"2024-03-05T23:59:59.999+01:00\"", 2024y / March / 5d},
+                                     {"\"2024-02-29T10:15Z\"", 2024y / February / 29d},
+                                     {"null", std::nullopt}},
+                                    [](const TExportSettings& s) { return s.SupplierFilterDate; });
+}
+
+TEST(ExportSettings, ValuesThatCannotBeTakenAreErrorsNamingTheKey) {
+  struct Case {
+    const char* option;
+    const char* key;
+  };
+  const Case cases[] = {
+      {R"("TransactionFilterCreatedSinceDate":"05/03/2024")", "TransactionFilterCreatedSinceDate"},
+      {R"("TransactionFilterCreatedUptoDate":"2023-02-29")", "TransactionFilterCreatedUptoDate"},
+      {R"("CustomerFilterDate":"2024-13-01")", "CustomerFilterDate"},
+      {R"("CustomerFilterDate":"")", "CustomerFilterDate"},
+      {R"("SupplierFilterDate":20240305)", "SupplierFilterDate"},
+      {R"("SupplierFilterDate":true)", "SupplierFilterDate"},
+      {R"("SupplierFilterDate":"2024-03-05T25:00")", "SupplierFilterDate"},
+      {R"("SupplierFilterDate":"2024-03-05 junk")", "SupplierFilterDate"},
+      {R"("MaxRecordsPerFile":-1)", "MaxRecordsPerFile"},
+      {R"("MaxRecordsPerFile":2147483648)", "MaxRecordsPerFile"},
+      {R"("MaxRecordsPerFile":1e30)", "MaxRecordsPerFile"},
+      {R"("MaxRecordsPerFile":18446744073709551615)", "MaxRecordsPerFile"},
+      {R"("CustomerFilterField":3)", "CustomerFilterField"},
+      {R"("SupplierFilterField":-1)", "SupplierFilterField"},
+  };
+  for (const Case& c : cases) {
+    const std::string errorText = LoadError(FileWithOptions(c.option));
+    EXPECT_EQ(errorText.rfind(ReadErrorPrefix, 0), 0u) << errorText;
+    EXPECT_NE(errorText.find(std::string("\"") + c.key + "\""), std::string::npos) << errorText;
+  }
+}
+
+TEST(ExportSettings, RangeLimitsAreAccepted) {
+  EXPECT_EQ(LoadOrFail(FileWithOptions(R"("MaxRecordsPerFile":2147483647)")).MaxRecordsPerFile, 2147483647);
+  EXPECT_EQ(LoadOrFail(FileWithOptions(R"("MaxRecordsPerFile":0)")).MaxRecordsPerFile, 0);
+  EXPECT_EQ(LoadOrFail(FileWithOptions(R"("CustomerFilterField":2)")).CustomerFilterField, tffCreatedSince);
+  EXPECT_EQ(LoadOrFail(FileWithOptions(R"("SupplierFilterField":0.6)")).SupplierFilterField,
+            tffLastUsedSince);
+}
+
+TEST(ExportSettings, CompaniesAndEnvironmentAreRead) {
+  const TExportSettings loaded = LoadOrFail(
+      R"({"Environment":{"ESN":123,"ComputerName":"PC"},"SelectedCompanies":[{"CompanyID":"demo01"},7,)"
+      R"({"CompanyName":"Only Name"},"x"],"ExportOptions":{}})");
+  EXPECT_EQ(loaded.Environment.ESN, "123");
+  EXPECT_EQ(loaded.Environment.ComputerName, "PC");
+  const std::vector<TSelectedCompany> expected = {{"demo01", ""}, {"", "Only Name"}};
+  EXPECT_EQ(loaded.SelectedCompanies, expected);
+}
+
+TEST(ExportSettings, InvalidUtf8IsReplaced) {
+  const TExportSettings loaded = LoadOrFail(
+      "{\"Environment\":{},\"SelectedCompanies\":[{\"CompanyID\":\"A\xFF\",\"CompanyName\":\"\xC3\"}],"
+      "\"ExportOptions\":{\"StockStartCode\":\"\xE2\x82\"}}");
+  ASSERT_EQ(loaded.SelectedCompanies.size(), 1u);
+  EXPECT_EQ(loaded.SelectedCompanies[0].CompanyID, "A\xEF\xBF\xBD");
+  EXPECT_EQ(loaded.SelectedCompanies[0].CompanyName, "\xEF\xBF\xBD");
+  EXPECT_EQ(loaded.StockStartCode, "\xEF\xBF\xBD");
+
+  TExportSettings bad;
+  bad.SelectedCompanies = {{"B\xFF", "ok"}};
+  EXPECT_EQ(LoadOrFail(BuildExportSettingsJSON(bad, {})).SelectedCompanies[0].CompanyID, "B\xEF\xBF\xBD");
+}
+
+TEST(ExportSettings, SavesAndLoadsFiles) {
+  const std::string folder =
+      (std::filesystem::temp_directory_path() / ("lb_settings_" + std::to_string(::getpid()))).string();
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/settings.json";
+  std::string errorText;
+  ASSERT_TRUE(SaveExportSettingsToFile(path, FullSettings(), SampleEnvironment(), errorText)) << errorText;
+  TExportSettings loaded;
+  ASSERT_TRUE(LoadExportSettingsFromFile(path, loaded, errorText)) << errorText;
+  TExportSettings expected = FullSettings();
+  expected.Environment = SampleEnvironment();
+  EXPECT_EQ(loaded, expected);
+
+  for (const std::string& unreadable : {folder + "/missing.json", folder}) {
+    errorText.clear();
+    EXPECT_FALSE(LoadExportSettingsFromFile(unreadable, loaded, errorText)) << unreadable;
+    EXPECT_EQ(errorText.rfind(ReadErrorPrefix, 0), 0u) << errorText;
+    EXPECT_GT(errorText.size(), ReadErrorPrefix.size() + unreadable.size()) << errorText;
+  }
+  EXPECT_FALSE(SaveExportSettingsToFile(folder + "/no/such/folder.json", FullSettings(), {}, errorText));
+  EXPECT_NE(errorText.find("no/such/folder.json"), std::string::npos) << errorText;
+  std::filesystem::remove_all(folder);
+}
+
+TEST(ExportSettings, ESNComparisonAndQuestion) {
+  TExportSettings settings;
+  settings.Environment.ESN = "111-222";
+  EXPECT_TRUE(SettingsESNMatches(settings, "111-222"));
+  EXPECT_FALSE(SettingsESNMatches(settings, "111-223"));
+  EXPECT_FALSE(SettingsESNMatches(TExportSettings(), "111-222"));
+  EXPECT_EQ(
+      ESNMismatchQuestion("111-222", "999-000"),
+      "The ESN of the selected settings file does not match the ESN of this Exchequer installation - are you "
+      "sure you wish to continue?\r\n\r\nSettings File ESN : 111-222\r\n\r\nExchequer Installation ESN : "
+      "999-000");
+}
+
+TEST(ExportSettings, CurrentEnvironmentDescribesThisInstallation) {
+  testing::UseStandinPlatform();
+  testing::TTestInstallation installation;
+  const TExportEnvironment environment = CurrentExportEnvironment();
+  EXPECT_EQ(environment.ESN, ReadESN());
+  EXPECT_FALSE(environment.ESN.empty());
+  EXPECT_EQ(environment.ExchequerProgramsFolder, ExchProgramsFolder());
+  EXPECT_EQ(environment.ExchequerEdition, Installation().ExchEdition);
+  EXPECT_EQ(environment.ExchequerVersion, ExchVersionName(Installation().ExchToolkitVersion));
+  EXPECT_EQ(environment.ComputerName, ComputerName());
+  EXPECT_EQ(environment.WindowsUserName, CurrentUserName());
+  EXPECT_EQ(environment.ExportAppVersion, ProgramVersion());
+  EXPECT_TRUE(
+      std::regex_match(environment.DateTimeUTC, std::regex(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}Z)")))
+      << environment.DateTimeUTC;
+}
+
+}  // namespace
+}  // namespace ledgerbeam
