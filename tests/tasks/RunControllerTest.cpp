@@ -1,0 +1,199 @@
+// Runs of several companies and kinds through the controller: row order, status texts, skipping,
+// cancelling, and companies that cannot be opened or written.
+#include <gtest/gtest.h>
+
+#include "standin/StandinInstallation.h"
+#include "tests/tasks/RunHarness.h"
+
+namespace ledgerbeam::testing {
+namespace {
+
+TExportSettings VATOnly() {
+  TExportSettings s;
+  s.ExportFileFormat = ffJSON;
+  s.VATRates = true;
+  return s;
+}
+
+const std::vector<TSelectedCompany> kThree = {{"DEMO01", ""}, {"EURO01", ""}, {"NORTH1", ""}};
+
+struct TRowExpectation {
+  const char* CompanyID;
+  const char* TaskName;
+  const char* Status;
+  const char* Message;
+};
+
+void ExpectRows(const TRunHarness& run, const std::vector<TRowExpectation>& expected) {
+  ASSERT_EQ(run.Controller.Rows().size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const TExportProgressRow& row = run.Row(static_cast<int>(i));
+    EXPECT_EQ(row.CompanyID, expected[i].CompanyID) << "row " << i;
+    EXPECT_EQ(row.TaskName, expected[i].TaskName) << "row " << i;
+    EXPECT_EQ(row.StatusText, expected[i].Status) << "row " << i;
+    if (expected[i].Message) EXPECT_EQ(row.Message, expected[i].Message) << "row " << i;
+  }
+}
+
+TEST(RunController, RowsFollowCompaniesThenKindsInTableOrder) {
+  TEventLoopDispatcher dispatcher;
+  TExportErrorsTable errors;
+  TExportRunController controller(dispatcher, errors);
+  TExportSettings s;
+  s.Currencies = true;
+  s.VATRates = true;
+  s.Transactions = true;
+  controller.BuildProgressRows({{"A", ""}, {"B", ""}}, s);
+  std::vector<std::string> rows;
+  for (const auto& r : controller.Rows()) rows.push_back(r.CompanyID + " " + r.Identifier);
+  EXPECT_EQ(rows, (std::vector<std::string>{"A OpenToolkit", "A ExportTransactions", "A ExportVATRates",
+                                            "A ExportCurrencies", "B OpenToolkit", "B ExportTransactions",
+                                            "B ExportVATRates", "B ExportCurrencies"}));
+}
+
+TEST(RunController, ACompanyThatCannotBeOpenedSkipsItsRowsOnly) {
+  TTestInstallation inst(3);
+  std::filesystem::remove(inst.CompanyFolder(2) + "/company.db");  // EURO01
+  TRunHarness run;
+  ASSERT_TRUE(run.Run(kThree, VATOnly(), inst.MakeFolder("out")));
+  const std::string openError = "Error accessing the Exchequer company data directory " + inst.CompanyFolder(2) + "/";
+  ExpectRows(run, {{"DEMO01", "Open Exchequer Company Data", "Success", ""},
+                   {"DEMO01", "Export VAT Rates", "Success", ""},
+                   {"EURO01", "Open Exchequer Company Data", "Error", openError.c_str()},
+                   {"EURO01", "Export VAT Rates", "Skipped", "Failed to open Exchequer company dataset."},
+                   {"NORTH1", "Open Exchequer Company Data", "Success", ""},
+                   {"NORTH1", "Export VAT Rates", "Success", ""}});
+  EXPECT_EQ(run.Row(3).Exported, "");
+  EXPECT_EQ(run.Row(2).StateIcon, rsiError);
+  EXPECT_EQ(run.Row(3).StateIcon, rsiWarning);
+}
+
+TEST(RunController, ACompanyFolderThatCannotBeCreatedFailsTheTask) {
+  TTestInstallation inst(2);
+  const std::string out = inst.MakeFolder("out");
+  std::ofstream(out + "/DEMO01") << "a file where the folder should be";
+  TRunHarness run;
+  ASSERT_TRUE(run.Run({{"DEMO01", ""}, {"NORTH1", ""}}, VATOnly(), out));
+  const std::string message = "Error creating sub-folder " + out + "/DEMO01/ (S)";
+  ExpectRows(run, {{"DEMO01", "Open Exchequer Company Data", "Success", ""},
+                   {"DEMO01", "Export VAT Rates", "Error", message.c_str()},
+                   {"NORTH1", "Open Exchequer Company Data", "Success", ""},
+                   {"NORTH1", "Export VAT Rates", "Success", ""}});
+}
+
+TEST(RunController, ACompanyIDThatIsNoFolderNameIsNeverJoinedToAPath) {
+  TTestInstallation inst(1);
+  auto installation = standin::ReadStandinInstallation(inst.ProgramsFolder());
+  installation.Companies.push_back({"..", "Dots Ltd", inst.CompanyFolder(0), ""});
+  standin::WriteStandinInstallation(inst.ProgramsFolder(), installation);
+  const std::string out = inst.MakeFolder("nest/out");
+  TRunHarness run;
+  ASSERT_TRUE(run.Run({{"..", ""}}, VATOnly(), out));
+  EXPECT_EQ(run.Row(0).StatusText, "Success");
+  EXPECT_EQ(run.Row(1).StatusText, "Error");
+  EXPECT_EQ(run.Row(1).Message.rfind("Error creating sub-folder ", 0), 0u);
+  EXPECT_TRUE(FilesIn(out).empty());
+  EXPECT_EQ(FilesIn(inst.Root() + "/nest"), std::vector<std::string>{"out"});
+}
+
+// Pauses when `row` is shown in progress (before its worker starts) and answers the pause dialog.
+void PauseAt(TRunHarness& run, int row, TExportRunController::TPauseChoice choice) {
+  run.OnRowChanged = [&run, row, choice, done = false](int index, const TExportProgressRow& r) mutable {
+    if (done || index != row || r.Finished || r.StatusText.empty()) return;
+    done = true;
+    ASSERT_TRUE(run.Controller.PauseExport());
+    run.Controller.ResolvePause(choice);
+  };
+}
+
+TEST(RunController, SkipTaskCancelsOnlyTheCurrentTask) {
+  TTestInstallation inst(2);
+  TRunHarness run;
+  PauseAt(run, 1, TExportRunController::pcSkipTask);
+  ASSERT_TRUE(run.Run({{"DEMO01", ""}, {"NORTH1", ""}}, VATOnly(), inst.MakeFolder("out")));
+  ExpectRows(run, {{"DEMO01", "Open Exchequer Company Data", "Success", ""},
+                   {"DEMO01", "Export VAT Rates", "Cancelled By User", ""},
+                   {"NORTH1", "Open Exchequer Company Data", "Success", ""},
+                   {"NORTH1", "Export VAT Rates", "Success", ""}});
+  EXPECT_EQ(run.Row(1).Exported, "");
+}
+
+TEST(RunController, SkipCompanyDuringItsLastTaskLetsTheNextCompanyRun) {
+  TTestInstallation inst(2);
+  TRunHarness run;
+  PauseAt(run, 1, TExportRunController::pcSkipCompany);
+  ASSERT_TRUE(run.Run({{"DEMO01", ""}, {"NORTH1", ""}}, VATOnly(), inst.MakeFolder("out")));
+  EXPECT_EQ(run.Row(1).StatusText, "Cancelled By User");
+  EXPECT_EQ(run.Row(2).StatusText, "Success");
+  EXPECT_EQ(run.Row(3).StatusText, "Success");
+}
+
+TEST(RunController, CancelEndsEveryFurtherRowAndFinishesTheRun) {
+  TTestInstallation inst(3);
+  TRunHarness run;
+  PauseAt(run, 1, TExportRunController::pcCancelExport);
+  ASSERT_TRUE(run.Run(kThree, VATOnly(), inst.MakeFolder("out")));
+  EXPECT_TRUE(run.Finished);
+  EXPECT_EQ(run.Row(0).StatusText, "Success");
+  for (int i = 1; i < 6; ++i) {
+    EXPECT_EQ(run.Row(i).StatusText, "Cancelled By User") << i;
+    EXPECT_EQ(run.Row(i).StateIcon, rsiError) << i;
+  }
+  EXPECT_FALSE(run.Controller.Running());
+}
+
+TEST(RunController, ContinueLetsThePausedTaskFinish) {
+  TTestInstallation inst(1);
+  TRunHarness run;
+  PauseAt(run, 1, TExportRunController::pcContinue);
+  ASSERT_TRUE(run.Run({{"DEMO01", ""}}, VATOnly(), inst.MakeFolder("out")));
+  EXPECT_EQ(run.Row(1).StatusText, "Success");
+  EXPECT_EQ(run.Row(1).Exported, "23");
+}
+
+TEST(RunController, PausingTheCompanyOpeningAppliesTheChoiceToTheTaskCurrentWhenMade) {
+  TTestInstallation inst(1);
+  TRunHarness run;
+  bool paused = false;
+  run.OnRowChanged = [&](int index, const TExportProgressRow& r) {
+    if (index == 0 && !r.Finished && !paused) {
+      paused = run.Controller.PauseExport();  // the opening has no pause gate and completes
+    } else if (index == 1 && !r.Finished && paused) {
+      paused = false;
+      run.Controller.ResolvePause(TExportRunController::pcSkipTask);
+    }
+  };
+  ASSERT_TRUE(run.Run({{"DEMO01", ""}}, VATOnly(), inst.MakeFolder("out")));
+  EXPECT_EQ(run.Row(0).StatusText, "Success");
+  EXPECT_EQ(run.Row(1).StatusText, "Cancelled By User");
+}
+
+TEST(RunController, ProgressShowsTheRecordAndFinalStatusKeepsTheCounts) {
+  TTestInstallation inst(1);
+  TRunHarness run;
+  std::vector<std::string> seen;
+  run.OnRowChanged = [&](int index, const TExportProgressRow& r) {
+    if (index == 1 && !r.StatusText.empty()) seen.push_back(r.StatusText);
+  };
+  ASSERT_TRUE(run.Run({{"DEMO01", ""}}, VATOnly(), inst.MakeFolder("out")));
+  ASSERT_GE(seen.size(), 3u);
+  EXPECT_EQ(seen.front(), "In Progress ...");
+  EXPECT_EQ(seen[1].rfind("In Progress ... (", 0), 0u);
+  EXPECT_EQ(seen.back(), "Success");
+  EXPECT_EQ(run.Row(1).Exported, "23");
+  EXPECT_EQ(run.Row(1).Failed, "");
+  EXPECT_EQ(run.Row(1).StateIcon, rsiSuccess);
+}
+
+TEST(RunController, AToolkitThatCannotBeCreatedStartsNothing) {
+  TTestInstallation inst(1);
+  unsetenv("EXCHEQUER_HOME");
+  TRunHarness run;
+  EXPECT_FALSE(run.Run({{"DEMO01", ""}}, VATOnly(), inst.MakeFolder("out")));
+  EXPECT_EQ(run.StartError.rfind("Error initialising Exchequer COM Toolkit", 0), 0u);
+  EXPECT_EQ(run.Controller.ExportStatus(), esNotRunning);
+  EXPECT_EQ(run.Row(0).StatusText, "");
+}
+
+}  // namespace
+}  // namespace ledgerbeam::testing
