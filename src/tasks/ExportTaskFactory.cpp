@@ -1,6 +1,8 @@
 #include "tasks/ExportTaskFactory.h"
 
+#include "tasks/BalancesSettingsTasks.h"
 #include "tasks/OpenToolkitTask.h"
+#include "tasks/ReferenceTasks.h"
 #include "tasks/VATRatesTask.h"
 
 namespace ledgerbeam {
@@ -53,6 +55,23 @@ std::unique_ptr<TExportTaskThread> CreateExportTask(const std::string& identifie
     return task;
   }
   if (identifier == "ExportVATRates") return std::make_unique<TExportVATRates>();
+  if (identifier == "ExportCostCentres" || identifier == "ExportDepartments") {
+    auto task = std::make_unique<TExportCostCentresDepartments>();
+    task->SetCodeType(identifier == "ExportCostCentres" ? cdCostCentre : cdDepartment);
+    return task;
+  }
+  if (identifier == "ExportGLAccounts") return std::make_unique<TExportGLAccounts>();
+  if (identifier == "ExportLocations") return std::make_unique<TExportLocations>();
+  if (identifier == "ExportCurrencies") return std::make_unique<TExportCurrencies>();
+  if (identifier == "ExportEmployees") return std::make_unique<TExportEmployees>();
+  if (identifier == "ExportAnalysisCodes") return std::make_unique<TExportAnalysisCodes>();
+  if (identifier == "ExportStockItemBalances") {
+    auto task = std::make_unique<TExportStockItemBalances>();
+    task->SetStartCode(settings.StockLocBalStartCode);
+    task->SetEndCode(settings.StockLocBalEndCode);
+    return task;
+  }
+  if (identifier == "ExportSystemSettings") return std::make_unique<TExportSystemSettings>();
   return nullptr;
 }
 

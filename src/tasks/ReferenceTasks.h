@@ -1,0 +1,104 @@
+#pragma once
+// The reference lists: cost centres and departments, G/L accounts, locations, currencies, employees
+// and analysis codes.
+#include "tasks/RecordExportTask.h"
+
+namespace ledgerbeam {
+
+// A task that walks one toolkit table in key order (index 0).
+class TNavigatedTableTask : public TRecordExportTask {
+ protected:
+  virtual TToolkitTable Table() const = 0;
+  virtual const char* TableInterface() const = 0;
+  TReadStatus OpenSource() override;
+  TReadStatus Advance() override { return FTable->ReadNext(); }
+  bool HasRecordObject() const override { return FTable != nullptr; }
+  ITable& Current() { return *FTable; }
+
+ private:
+  ITable* FTable = nullptr;
+};
+
+class TExportCostCentresDepartments : public TNavigatedTableTask {
+ public:
+  TCostCentreDepartment CodeType() const { return FCodeType; }
+  void SetCodeType(TCostCentreDepartment value) { FCodeType = value; }
+
+ protected:
+  std::string RecordTypeName() const override { return FCodeType == cdCostCentre ? "CostCentres" : "Departments"; }
+  int CSVColumnList() const override;
+  TToolkitTable Table() const override;
+  const char* TableInterface() const override { return "{DE2CBE2F-7505-4D1D-8BB2-F8979058FD53}"; }
+  std::string DescribeRecord() override;
+  void BuildRecord(TJsonObject& record) override;
+  std::string KeyText() override;
+
+ private:
+  TCostCentreDepartment FCodeType = cdCostCentre;
+};
+
+class TExportGLAccounts : public TNavigatedTableTask {
+ protected:
+  std::string RecordTypeName() const override { return "GLAccounts"; }
+  int CSVColumnList() const override;
+  TToolkitTable Table() const override { return TToolkitTable::ttGeneralLedger; }
+  const char* TableInterface() const override { return "{1C00B703-5FC3-4F19-998C-053087928CC3}"; }
+  std::string DescribeRecord() override;
+  void BuildRecord(TJsonObject& record) override;
+  std::string KeyText() override;
+};
+
+class TExportLocations : public TNavigatedTableTask {
+ protected:
+  std::string RecordTypeName() const override { return "Locations"; }
+  int CSVColumnList() const override;
+  TToolkitTable Table() const override { return TToolkitTable::ttLocations; }
+  const char* TableInterface() const override { return "{D87F9DCD-3FA7-4155-9B82-3F970C1365F7}"; }
+  std::string DescribeRecord() override;
+  void BuildRecord(TJsonObject& record) override;
+  std::string KeyText() override;
+};
+
+class TExportEmployees : public TNavigatedTableTask {
+ protected:
+  std::string RecordTypeName() const override { return "Employees"; }
+  int CSVColumnList() const override;
+  TToolkitTable Table() const override { return TToolkitTable::ttEmployees; }
+  const char* TableInterface() const override { return "{88A1ABC5-163E-406D-A2D9-9931691275D0}"; }
+  std::string DescribeRecord() override;
+  void BuildRecord(TJsonObject& record) override;
+  std::string KeyText() override { return DescribeRecord(); }
+};
+
+class TExportAnalysisCodes : public TNavigatedTableTask {
+ protected:
+  std::string RecordTypeName() const override { return "AnalysisCodes"; }
+  int CSVColumnList() const override;
+  TToolkitTable Table() const override { return TToolkitTable::ttAnalysisCodes; }
+  const char* TableInterface() const override { return "{A9F525A3-6644-4B0C-996C-8E4EE09E2BB5}"; }
+  std::string DescribeRecord() override;
+  void BuildRecord(TJsonObject& record) override;
+  std::string KeyText() override { return DescribeRecord(); }
+};
+
+// Currencies 1 up to the highest currency number of the system setup, read anew before each one.
+class TExportCurrencies : public TRecordExportTask {
+ protected:
+  std::string RecordTypeName() const override { return "Currencies"; }
+  int CSVColumnList() const override;
+  bool IsFixedList() const override { return true; }
+  TReadStatus OpenSource() override;
+  bool KeysRemain() override;
+  void Fetch() override;
+  TReadStatus Advance() override;
+  std::string DescribeRecord() override;
+  void BuildRecord(TJsonObject& record) override;
+  bool HasRecordObject() const override { return FEntry != nullptr; }
+  std::string KeyText() override;
+
+ private:
+  int FCurrency = 1;
+  IToolkitObject* FEntry = nullptr;
+};
+
+}  // namespace ledgerbeam
