@@ -142,7 +142,7 @@ class TStandinToolkit : public IToolkit {
     }
     sqlite3* db = nullptr;
     const std::string path = dir + "/" + kCompanyDatabaseName;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
       FLastError = "Cannot open the company data in " + dir + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
       sqlite3_close(db);
       return 2;

@@ -1,5 +1,6 @@
 #include "common/Conventions.h"
 
+#include <array>
 #include <cmath>
 
 #include "common/RegionalSettings.h"
@@ -104,7 +105,18 @@ std::string FixCurrencySymbol(std::string_view text) {
 double RoundDecimals(double value, int places) {
   // Scaling by a power of ten in extended precision is exact for a double and the usual number of
   // places, so the halfway test is made on the stored binary value itself.
-  const long double scale = std::pow(10.0L, static_cast<long double>(places));
+  static const auto kPowers = [] {
+    std::array<long double, 19> powers{};
+    long double p = 1;
+    for (long double& value : powers) {
+      value = p;
+      p *= 10;
+    }
+    return powers;
+  }();
+  const long double scale = places >= 0 && places < static_cast<int>(kPowers.size())
+                                ? kPowers[places]
+                                : std::pow(10.0L, static_cast<long double>(places));
   const long double scaled = static_cast<long double>(value) * scale;
   const long double whole = scaled < 0 ? std::trunc(scaled - 0.5L) : std::trunc(scaled + 0.5L);
   return static_cast<double>(whole / scale);

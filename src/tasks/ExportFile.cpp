@@ -11,8 +11,13 @@
 #include <stdexcept>
 #include <strings.h>
 
+#include "common/MachineFacts.h"
+
 namespace ledgerbeam {
 namespace {
+
+constexpr std::size_t kHandOverBytes = 64 * 1024;
+constexpr long long kHandOverIntervalMs = 100;
 
 [[noreturn]] void ThrowSystemError(const std::string& what, const std::string& path, int error) {
   throw std::runtime_error(what + " " + path + " - " + std::strerror(error));
@@ -92,22 +97,40 @@ void TExportFileSeries::OpenPath(const std::string& path) {
   FFile.Write(FHeader);
 }
 
-void TExportFileSeries::WriteRecord(std::string_view text) {
-  FBuffer.clear();
+void TExportFileSeries::WriteRecord(std::string_view text, std::string_view description) {
+  if (!FFile.IsOpen()) throw std::runtime_error("No export file is open.");
   if (FLayout == flJSON) {
-    if (FRecordsInFile > 0) FBuffer.append(",\r\n");
-    FBuffer.append(text);
+    if (FRecordsInFile > 0) FPending.append(",\r\n");
+    FPending.append(text);
   } else {
-    FBuffer.append(text);
-    FBuffer.append("\r\n");
+    FPending.append(text);
+    FPending.append("\r\n");
   }
-  FFile.Write(FBuffer);
+  FPendingDescriptions.emplace_back(description);
   ++FRecordsInFile;
+  if (FPending.size() >= kHandOverBytes || TickCountMs() - FLastFlushTick >= kHandOverIntervalMs) Flush();
+}
+
+void TExportFileSeries::Flush() {
+  FLastFlushTick = TickCountMs();
+  if (FPending.empty()) return;
+  try {
+    FFile.Write(FPending);
+  } catch (const std::exception& e) {
+    FRecordsInFile -= static_cast<int>(FPendingDescriptions.size());
+    std::vector<std::string> lost;
+    lost.swap(FPendingDescriptions);
+    FPending.clear();
+    throw EExportRecordsLost(e.what(), std::move(lost));
+  }
+  FPending.clear();
+  FPendingDescriptions.clear();
 }
 
 void TExportFileSeries::Close() {
   if (!FFile.IsOpen()) return;
   try {
+    Flush();
     if (FLayout == flJSON) FFile.Write("\r\n]\r\n}\r\n");
   } catch (...) {
     try {

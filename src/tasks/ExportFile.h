@@ -3,7 +3,9 @@
 // A write that fails (a full disk, a folder that vanished) is taken back, so a file never holds part
 // of a record; the error is raised with the system's text.
 #include <string>
+#include <stdexcept>
 #include <string_view>
+#include <vector>
 
 namespace ledgerbeam {
 
@@ -30,8 +32,23 @@ class TExportFile {
   long long FLength = 0;
 };
 
+// Records that were written to a series but could not be handed to the file: they are not in the
+// file and must be listed as failed.
+class EExportRecordsLost : public std::runtime_error {
+ public:
+  EExportRecordsLost(const std::string& message, std::vector<std::string> descriptions)
+      : std::runtime_error(message), FDescriptions(std::move(descriptions)) {}
+  const std::vector<std::string>& Descriptions() const { return FDescriptions; }
+
+ private:
+  std::vector<std::string> FDescriptions;
+};
+
 // A numbered series of export files: name + "_" + number (7 digits at least) + extension. JSON files
 // carry the opening lines (with the export information) and the closing lines; CSV files a header.
+// Records are gathered and handed to the file when 64 KiB are waiting, when a tenth of a second has
+// passed since the last hand-over, and when the file is closed. A hand-over that fails is taken back
+// whole and raises EExportRecordsLost naming the records it held.
 class TExportFileSeries {
  public:
   enum TLayout { flJSON, flCSV };
@@ -49,8 +66,11 @@ class TExportFileSeries {
   // Opens a file of the given name (no number) instead; used for single-file exports.
   void OpenNamed(const std::string& fileName);
   // Writes one record: JSON text (preceded by "," and a line end when the file already holds one)
-  // or a CSV row (followed by a line end). Counts it in the file.
-  void WriteRecord(std::string_view text);
+  // or a CSV row (followed by a line end). Counts it in the file. `description` names the record if
+  // it is lost.
+  void WriteRecord(std::string_view text, std::string_view description = {});
+  // Hands the gathered records to the file.
+  void Flush();
   // Writes the closing lines (JSON) and closes the file; nothing happens when none is open.
   void Close();
 
@@ -63,7 +83,9 @@ class TExportFileSeries {
   TExportFile FFile;
   int FFileNumber = 0;
   int FRecordsInFile = 0;
-  std::string FBuffer;
+  std::string FPending;
+  std::vector<std::string> FPendingDescriptions;
+  long long FLastFlushTick = 0;
 };
 
 // Deletes the files directly inside folder whose names start with prefix and end with extension

@@ -49,7 +49,22 @@ void TRecordExportTask::EnsureCompanyFolder() {
 
 void TRecordExportTask::RollOver() {
   TExportFileSeries& series = MainSeries();
-  if (series.NeedsNewFile(MaxRecordsPerFile())) series.OpenNext();
+  if (!series.NeedsNewFile(MaxRecordsPerFile())) return;
+  try {
+    series.OpenNext();
+  } catch (const EExportRecordsLost& e) {
+    // The full file's last records could not be written: they are failures. The file that could
+    // not be closed properly ends the task.
+    RecordsLost(e, 0);
+    throw;
+  }
+}
+
+void TRecordExportTask::RecordsLost(const EExportRecordsLost& e, int notYetCounted) {
+  for (const std::string& description : e.Descriptions()) AddExportError(description, e.what());
+  const int lost = static_cast<int>(e.Descriptions().size());
+  FContext.intTotalRecordsExported -= lost - notYetCounted;
+  FContext.intTotalRecordErrors += lost;
 }
 
 void TRecordExportTask::WriteCurrentRecord() {
@@ -61,8 +76,10 @@ void TRecordExportTask::WriteCurrentRecord() {
       AppendJsonText(FRecordText, FRecord);
     else
       AppendCSVRow(FRecordText, CSVColumnList(), FRecord);
-    MainSeries().WriteRecord(FRecordText);
+    MainSeries().WriteRecord(FRecordText, FContext.sRecordDescription);
     ++FContext.intTotalRecordsExported;
+  } catch (const EExportRecordsLost& e) {
+    RecordsLost(e, 1);
   } catch (const std::exception& e) {
     AddExportError(FContext.sRecordDescription, e.what());
     ++FContext.intTotalRecordErrors;
@@ -83,6 +100,12 @@ void TRecordExportTask::SetOuterError(const std::string& message) {
 void TRecordExportTask::CloseFiles() {
   try {
     if (FMainSeries) FMainSeries->Close();
+  } catch (const EExportRecordsLost& e) {
+    RecordsLost(e, 0);
+    if (!FOuterError) {
+      FOuterError = true;
+      FOuterErrorMessage = e.what();
+    }
   } catch (const std::exception& e) {
     if (!FOuterError) {
       FOuterError = true;
@@ -150,6 +173,9 @@ void TRecordExportTask::FinishTask(TReadStatus lastStatus) {
       }
     }
   }
+  // The counts may have changed since the last progress report (records lost when the file was
+  // closed): the row shows the final ones.
+  if (c.intTotalRecordsExported != 0 || c.intTotalRecordErrors != 0) ProgressReport();
   FlushProgress();
   ReportStatus(c.TaskStatus, "", c.sTaskMessage, c.sCompanyTaskError, 0, 0);
 }

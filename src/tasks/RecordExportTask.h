@@ -59,6 +59,9 @@ class TRecordExportTask : public TExportTaskThread {
   void WriteCurrentRecord();
   // Closes the open files; an error here becomes the task's outer error.
   void CloseFiles();
+  // Lists records that could not be handed to their file as failed; `notYetCounted` of them (the
+  // record being written) were not counted as exported yet.
+  void RecordsLost(const EExportRecordsLost& e, int notYetCounted);
   // Records an outer error (appending the key text when a record object exists).
   void SetOuterError(const std::string& message);
   // Decides the final status and makes the final report. `lastStatus` is the last read status of a

@@ -177,8 +177,12 @@ void TExportRunController::UpdateExportTaskStatus(std::int16_t intExportTaskNo, 
   row.StatusText = ExportTaskStatusText(NewTaskStatus);
   if (!sRecordDescription.empty()) row.StatusText += " (" + sRecordDescription + ")";
   row.StateIcon = StateIconOf(NewTaskStatus);
-  if (intRecordsExported != 0) row.Exported = std::to_string(intRecordsExported);
-  if (intRecordsFailed != 0) row.Failed = std::to_string(intRecordsFailed);
+  // Reports without counts (0 and 0) leave the columns as they are. A report with counts sets both,
+  // so that records found lost after they were counted (a failed write) are not still shown.
+  if (intRecordsExported != 0 || intRecordsFailed != 0) {
+    row.Exported = intRecordsExported != 0 ? std::to_string(intRecordsExported) : "";
+    row.Failed = intRecordsFailed != 0 ? std::to_string(intRecordsFailed) : "";
+  }
   row.Message = sMessage;
   if (!sCancelCompanyTasksError.empty()) sSkipRemainingCompanyTasksError = sCancelCompanyTasksError;
   if (FView) FView->RowChanged(intExportTaskNo);

@@ -104,6 +104,8 @@ void CreateCompanyDataDirectory(const std::string& dataDirectory, int dictionary
   fs::remove(fs::path(dataDirectory) / kCompanyDatabaseName);
   {
     TCompanyDatabase db(dataDirectory, true);
+    // Large pages: a walk reads the file in fewer, larger reads.
+    db.Execute("PRAGMA page_size=65536");
     db.Execute("BEGIN");
     for (const std::string& sql : StandinSchemaStatements()) db.Execute(sql);
     db.Execute("COMMIT");

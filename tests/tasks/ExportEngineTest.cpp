@@ -190,15 +190,25 @@ TEST(ExportEngine, AFullDiskFailsRecordsAndNeverLeavesPartOfOne) {
   const bool finished = run.Run({{"DEMO01", ""}}, VATSettings(ffJSON, 0), out);
   setrlimit(RLIMIT_FSIZE, &old);
   ASSERT_TRUE(finished);
-  const int exported = std::stoi(run.Row(1).Exported), failed = std::stoi(run.Row(1).Failed);
+  auto count = [](const std::string& column) { return column.empty() ? 0 : std::stoi(column); };
+  const int exported = count(run.Row(1).Exported), failed = count(run.Row(1).Failed);
   EXPECT_EQ(exported + failed, 23);
   EXPECT_GT(failed, 0);
+  // Every record that did not reach the file is listed.
   EXPECT_EQ(run.Errors.RowCount(), static_cast<std::size_t>(failed));
   EXPECT_NE(run.Errors.Rows()[0].ErrorMessage.find("File too large"), std::string::npos);
-  // Failed writes were taken back, so the file holds whole records and its closing lines.
+  // Failed writes were taken back, so the file holds whole records only.
   const std::string text = ReadFileBytes(out + "/DEMO01/VATRates_0000001.json");
   EXPECT_LE(text.size(), 1200u);
-  EXPECT_EQ(nlohmann::json::parse(text.substr(3))["VATRates"].size(), static_cast<std::size_t>(exported));
+  if (run.Row(1).StatusText == "Success") {
+    EXPECT_EQ(nlohmann::json::parse(text.substr(3))["VATRates"].size(), static_cast<std::size_t>(exported));
+  } else {
+    // The closing lines did not fit: the task says so with the system's text.
+    EXPECT_EQ(run.Row(1).StatusText, "Error");
+    EXPECT_NE(run.Row(1).Message.find("File too large"), std::string::npos);
+    const bool endsWithWholeRecord = text.back() == '}' || text.substr(text.size() - 3) == "[\r\n";
+    EXPECT_TRUE(endsWithWholeRecord) << text.substr(text.size() - 40);
+  }
 }
 
 TEST(ExportEngine, ADescriptionThatCannotBeReadEndsTheTask) {
