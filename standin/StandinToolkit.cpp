@@ -8,6 +8,7 @@
 #include "exchequer/Platform.h"
 #include "standin/StandinCursor.h"
 #include "standin/StandinInstallation.h"
+#include "standin/StandinSnapshot.h"
 
 namespace ledgerbeam::standin {
 namespace {
@@ -34,60 +35,32 @@ const char* TableName(TToolkitTable which) {
   return "";
 }
 
-// A single-record object, or one entry of a keyed list, read through a cursor.
-class TStandinEntry {
- public:
-  TStandinEntry(TStandinCompany& company, const char* table)
-      : FCursor(company, *FindStandinTable(table)) {}
-  TStandinCursor& At(const std::string& key) {
-    if (!FPositioned || FKey != key) {
-      FCursor.ReadEqual(FCursor.BuildKey(key));
-      FKey = key;
-      FPositioned = true;
-    }
-    return FCursor;
-  }
-  TStandinCursor& AtNumber(std::int64_t number) {
-    const std::string key = std::to_string(number);
-    if (!FPositioned || FKey != key) {
-      FCursor.ReadEqual(FCursor.BuildKey(number));
-      FKey = key;
-      FPositioned = true;
-    }
-    return FCursor;
-  }
-
- private:
-  TStandinCursor FCursor;
-  std::string FKey;
-  bool FPositioned = false;
-};
-
 class TStandinSystemSetup : public ISystemSetup {
  public:
   explicit TStandinSystemSetup(TStandinCompany& company)
-      : FSetup(company, "SystemSetup"),
-        FCurrencies(company, "Currencies"),
-        FVATRates(company, "VATRates"),
-        FUserFields(company, "UserFieldSetup"),
-        FJobCosting(company, "JobCostingSetup"),
-        FPaperless(company, "PaperlessSetup"),
+      : FSetup(company, *FindStandinTable("SystemSetup")),
+        FCurrencies(company, *FindStandinTable("Currencies")),
+        FVATRates(company, *FindStandinTable("VATRates")),
+        FUserFields(company, *FindStandinTable("UserFieldSetup")),
+        FJobCosting(company, *FindStandinTable("JobCostingSetup")),
+        FPaperless(company, *FindStandinTable("PaperlessSetup")),
         FCompany(company) {}
 
   std::string_view Text(const TFieldName& f) override { return Setup().Text(f); }
+  // The setup's lists are small and read for nearly every record: they are held in memory.
   std::int64_t Int(const TFieldName& f) override { return Setup().Int(f); }
   double Float(const TFieldName& f) override { return Setup().Float(f); }
   bool Supports(std::string_view name) override { return Setup().Supports(name); }
 
-  IToolkitObject& Currency(int number) override { return FCurrencies.AtNumber(number); }
+  IToolkitObject& Currency(int number) override { return FCurrencies.At(number); }
   IToolkitObject& VATRate(std::string_view code) override { return FVATRates.At(std::string(code)); }
-  IToolkitObject& UserFields(int category) override { return FUserFields.AtNumber(category); }
-  IToolkitObject& JobCostingSetup() override { return FJobCosting.AtNumber(1); }
-  IToolkitObject& PaperlessSetup() override { return FPaperless.AtNumber(1); }
+  IToolkitObject& UserFields(int category) override { return FUserFields.At(category); }
+  IToolkitObject& JobCostingSetup() override { return FJobCosting.At(1); }
+  IToolkitObject& PaperlessSetup() override { return FPaperless.At(1); }
 
  private:
-  TStandinCursor& Setup() { return FSetup.AtNumber(1); }
-  TStandinEntry FSetup, FCurrencies, FVATRates, FUserFields, FJobCosting, FPaperless;
+  TStandinSnapshot& Setup() { return FSetup.At(1); }
+  TStandinSnapshot FSetup, FCurrencies, FVATRates, FUserFields, FJobCosting, FPaperless;
   TStandinCompany& FCompany;
 };
 
@@ -209,6 +182,15 @@ std::string ReadStandinSiteNumber(const std::string& programsFolder) {
   return ReadStandinInstallation(programsFolder).ESN;
 }
 
-void RegisterStandinToolkit() { RegisterToolkitServer(CreateStandinToolkit, ReadStandinSiteNumber); }
+void RegisterStandinToolkit() {
+  // One thread uses a company's connection at a time: SQLite's own locking is not needed.
+  static const bool configured = [] {
+    sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return true;
+  }();
+  (void)configured;
+  RegisterToolkitServer(CreateStandinToolkit, ReadStandinSiteNumber);
+}
 
 }  // namespace ledgerbeam::standin

@@ -1,0 +1,74 @@
+#include "standin/StandinSnapshot.h"
+
+namespace ledgerbeam::standin {
+
+TStandinSnapshot::TStandinSnapshot(TStandinCompany& company, const TTableDef& table)
+    : FCompany(company), FTable(table) {
+  for (std::size_t i = 0; i < FTable.Columns.size(); ++i) {
+    const int id = InternFieldName(FTable.Columns[i].Name);
+    if (static_cast<int>(FColumnOfField.size()) <= id) FColumnOfField.resize(id + 1, -1);
+    FColumnOfField[id] = static_cast<int>(i);
+  }
+  const TIndexDef& key = FTable.Indexes[0];
+  const std::string sql = "SELECT (" + key.Expression + "), * FROM " + FTable.Name + " ORDER BY rowid";
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(FCompany.Db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+    throw EToolkitError("Cannot read " + FTable.Name + ": " + sqlite3_errmsg(FCompany.Db));
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    std::vector<TValue> row(FTable.Columns.size());
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      const int col = static_cast<int>(i) + 1;
+      if (const unsigned char* p = sqlite3_column_text(stmt, col))
+        row[i].Text.assign(reinterpret_cast<const char*>(p), sqlite3_column_bytes(stmt, col));
+      row[i].Int = sqlite3_column_int64(stmt, col);
+      row[i].Float = sqlite3_column_double(stmt, col);
+    }
+    const unsigned char* k = sqlite3_column_text(stmt, 0);
+    const std::string keyText = k ? reinterpret_cast<const char*>(k) : "";
+    FRowOfKey.emplace(keyText, FRows.size());  // the first entry of a key wins
+    FRows.push_back(std::move(row));
+  }
+  sqlite3_finalize(stmt);
+  FFaults = LoadStandinFaults(FCompany.Db, FTable.Name, NormaliseStandinKey, key.Integer);
+}
+
+TStandinSnapshot& TStandinSnapshot::At(const std::string& key) {
+  const std::string wanted = NormaliseStandinKey(key, FTable.Indexes[0].Integer);
+  if (FCurrent != nullptr && wanted == FCurrentKey) return *this;
+  auto it = FRowOfKey.find(wanted);
+  FCurrent = it == FRowOfKey.end() ? nullptr : &FRows[it->second];
+  FCurrentKey = wanted;
+  return *this;
+}
+
+int TStandinSnapshot::Column(const TFieldName& field) {
+  const int id = field.Id();
+  const int column = id < static_cast<int>(FColumnOfField.size()) ? FColumnOfField[id] : -1;
+  if (column < 0) throw EToolkitError(FTable.Name + " has no field " + std::string(field.Name()));
+  if (FCurrent != nullptr)
+    for (const TStandinFault& f : FFaults)
+      if (f.Status == 0 && f.Key == FCurrentKey && (f.Field == "*" || f.Field == field.Name()))
+        throw EToolkitError(f.Message);
+  return column;
+}
+
+std::string_view TStandinSnapshot::Text(const TFieldName& field) {
+  const int column = Column(field);
+  return FCurrent ? std::string_view((*FCurrent)[column].Text) : std::string_view();
+}
+
+std::int64_t TStandinSnapshot::Int(const TFieldName& field) {
+  const int column = Column(field);
+  return FCurrent ? (*FCurrent)[column].Int : 0;
+}
+
+double TStandinSnapshot::Float(const TFieldName& field) {
+  const int column = Column(field);
+  return FCurrent ? (*FCurrent)[column].Float : 0.0;
+}
+
+bool TStandinSnapshot::Supports(std::string_view interfaceNameOrId) {
+  return FCompany.Withheld.find(std::string(interfaceNameOrId)) == FCompany.Withheld.end();
+}
+
+}  // namespace ledgerbeam::standin

@@ -1,0 +1,49 @@
+#pragma once
+// A small keyed list of the system setup (currencies, VAT rates, user-field settings, the setup
+// records themselves) held in memory: looking an entry up costs no database read, as such lists are
+// read for nearly every record.
+#include <sqlite3.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "exchequer/Toolkit.h"
+#include "standin/StandinCursor.h"
+#include "standin/StandinFaults.h"
+#include "standin/StandinSchema.h"
+
+namespace ledgerbeam::standin {
+
+class TStandinSnapshot : public IToolkitObject {
+ public:
+  TStandinSnapshot(TStandinCompany& company, const TTableDef& table);
+
+  // Stands on the entry of the key (no entry: every field empty or zero).
+  TStandinSnapshot& At(const std::string& key);
+  TStandinSnapshot& At(std::int64_t number) { return At(std::to_string(number)); }
+
+  std::string_view Text(const TFieldName& field) override;
+  std::int64_t Int(const TFieldName& field) override;
+  double Float(const TFieldName& field) override;
+  bool Supports(std::string_view interfaceNameOrId) override;
+
+ private:
+  struct TValue {
+    std::string Text;
+    std::int64_t Int = 0;
+    double Float = 0;
+  };
+  int Column(const TFieldName& field);
+
+  TStandinCompany& FCompany;
+  const TTableDef& FTable;
+  std::vector<std::vector<TValue>> FRows;
+  std::unordered_map<std::string, std::size_t> FRowOfKey;
+  std::vector<int> FColumnOfField;
+  std::vector<TStandinFault> FFaults;
+  const std::vector<TValue>* FCurrent = nullptr;
+  std::string FCurrentKey;
+};
+
+}  // namespace ledgerbeam::standin
