@@ -7,9 +7,14 @@ namespace {
 
 const char kHex[] = "0123456789ABCDEF";
 
-void AppendUnitEscape(std::string& out, unsigned unit) {
-  char buf[6] = {'\\', 'u', kHex[(unit >> 12) & 15], kHex[(unit >> 8) & 15], kHex[(unit >> 4) & 15], kHex[unit & 15]};
-  out.append(buf, 6);
+char* WriteUnitEscape(char* p, unsigned unit) {
+  p[0] = '\\';
+  p[1] = 'u';
+  p[2] = kHex[(unit >> 12) & 15];
+  p[3] = kHex[(unit >> 8) & 15];
+  p[4] = kHex[(unit >> 4) & 15];
+  p[5] = kHex[unit & 15];
+  return p + 6;
 }
 
 // Whether a byte can be copied as it is.
@@ -18,40 +23,53 @@ inline bool IsPlain(unsigned char c) { return c >= 32 && c < 128 && c != '"' && 
 }  // namespace
 
 void AppendJsonString(std::string& out, std::string_view text) {
-  out.push_back('"');
+  // Room for the worst case (every byte a six-character escape) is made once; the text is then
+  // written through a pointer and the string cut to what was written.
+  const std::size_t start = out.size();
+  out.resize(start + text.size() * 6 + 2);
+  char* p = out.data() + start;
+  *p++ = '"';
   std::size_t pos = 0;
   while (pos < text.size()) {
-    std::size_t run = pos;
-    while (run < text.size() && IsPlain(static_cast<unsigned char>(text[run]))) ++run;
-    out.append(text.data() + pos, run - pos);
-    pos = run;
-    if (pos >= text.size()) break;
     const auto c = static_cast<unsigned char>(text[pos]);
+    if (IsPlain(c)) {
+      *p++ = static_cast<char>(c);
+      ++pos;
+      continue;
+    }
     if (c < 128) {
       ++pos;
+      char letter = 0;
       switch (c) {
-        case '"': out.append("\\\""); break;
-        case '\\': out.append("\\\\"); break;
-        case '/': out.append("\\/"); break;
-        case '\b': out.append("\\b"); break;
-        case '\t': out.append("\\t"); break;
-        case '\n': out.append("\\n"); break;
-        case '\f': out.append("\\f"); break;
-        case '\r': out.append("\\r"); break;
-        default: AppendUnitEscape(out, c); break;
+        case '"': letter = '"'; break;
+        case '\\': letter = '\\'; break;
+        case '/': letter = '/'; break;
+        case '\b': letter = 'b'; break;
+        case '\t': letter = 't'; break;
+        case '\n': letter = 'n'; break;
+        case '\f': letter = 'f'; break;
+        case '\r': letter = 'r'; break;
+        default: break;
+      }
+      if (letter != 0) {
+        *p++ = '\\';
+        *p++ = letter;
+      } else {
+        p = WriteUnitEscape(p, c);
       }
       continue;
     }
     const char32_t cp = DecodeUtf8(text, pos);
     if (cp > 0xFFFF) {
       const char32_t v = cp - 0x10000;
-      AppendUnitEscape(out, 0xD800 + (v >> 10));
-      AppendUnitEscape(out, 0xDC00 + (v & 0x3FF));
+      p = WriteUnitEscape(p, 0xD800 + (v >> 10));
+      p = WriteUnitEscape(p, 0xDC00 + (v & 0x3FF));
     } else {
-      AppendUnitEscape(out, cp);
+      p = WriteUnitEscape(p, cp);
     }
   }
-  out.push_back('"');
+  *p++ = '"';
+  out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 void AppendJsonText(std::string& out, const TJsonValue& value) {

@@ -108,7 +108,10 @@ void TExportFileSeries::WriteRecord(std::string_view text, std::string_view desc
   }
   FPendingDescriptions.emplace_back(description);
   ++FRecordsInFile;
-  if (FPending.size() >= kHandOverBytes || TickCountMs() - FLastFlushTick >= kHandOverIntervalMs) Flush();
+  // The clock is looked at every 64 records only.
+  if (FPending.size() >= kHandOverBytes ||
+      ((FPendingDescriptions.size() & 63) == 0 && TickCountMs() - FLastFlushTick >= kHandOverIntervalMs))
+    Flush();
 }
 
 void TExportFileSeries::Flush() {

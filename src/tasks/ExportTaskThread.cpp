@@ -111,7 +111,8 @@ void TExportTaskThread::ReportStatus(TExportTaskStatus status, const std::string
 
 void TExportTaskThread::ReportProgress(const std::string& description, std::int32_t exported, std::int32_t failed) {
   if (!FHost || !FDispatcher) return;
-  const long long now = TickCountMs();
+  // The clock is looked at every 32 reports only.
+  const long long now = (++FProgressCalls & 31) == 1 ? TickCountMs() : FLastProgressTick;
   const bool due = now - FLastProgressTick >= kProgressIntervalMs;
   bool post = false;
   {

@@ -134,6 +134,7 @@ class TExportTaskThread {
   std::mutex FProgressLock;
   TPendingProgress FProgress;
   long long FLastProgressTick = -1'000'000;
+  unsigned FProgressCalls = 0;
 
  protected:
   const std::string& ExportFileExtension() const { return FExportFileExtension; }
