@@ -130,6 +130,16 @@ TReadStatus TStandinCursor::Start(TQueryKind kind, const std::string* key, sqlit
 
 TReadStatus TStandinCursor::Step() {
   if (FCurrent == nullptr) return rsEndOfIndex;
+  // A read that fails on purpose leaves the record read before it current, as a toolkit object
+  // keeps its properties when a read fails: its place is noted before moving on.
+  std::string previousKey;
+  sqlite3_int64 previousRow = 0;
+  const bool hadRow = FHasRow && !FFaults.empty();
+  if (hadRow) {
+    const unsigned char* k = sqlite3_column_text(FCurrent, 0);
+    previousKey = k ? reinterpret_cast<const char*>(k) : "";
+    previousRow = sqlite3_column_int64(FCurrent, 1);
+  }
   const int rc = sqlite3_step(FCurrent);
   if (rc == SQLITE_DONE) {
     FHasRow = false;
@@ -146,6 +156,7 @@ TReadStatus TStandinCursor::Step() {
     for (const TFault& f : FFaults)
       if (f.Status != 0 && f.Key == key) {
         FHasRow = false;
+        if (hadRow) Start(qkPosition, &previousKey, previousRow);
         FCompany.LastError = f.Message;
         return f.Status;
       }
