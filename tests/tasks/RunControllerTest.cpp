@@ -31,7 +31,9 @@ void ExpectRows(const TRunHarness& run, const std::vector<TRowExpectation>& expe
     EXPECT_EQ(row.CompanyID, expected[i].CompanyID) << "row " << i;
     EXPECT_EQ(row.TaskName, expected[i].TaskName) << "row " << i;
     EXPECT_EQ(row.StatusText, expected[i].Status) << "row " << i;
-    if (expected[i].Message) EXPECT_EQ(row.Message, expected[i].Message) << "row " << i;
+    if (expected[i].Message) {
+      EXPECT_EQ(row.Message, expected[i].Message) << "row " << i;
+    }
   }
 }
 
