@@ -142,6 +142,10 @@ TReadStatus TStandinCursor::Step() {
   }
   const int rc = sqlite3_step(FCurrent);
   if (rc == SQLITE_DONE) {
+    // A finished statement would start again from the first record on the next step: the walk
+    // stays at the end of the index instead.
+    sqlite3_reset(FCurrent);
+    FCurrent = nullptr;
     FHasRow = false;
     return rsEndOfIndex;
   }

@@ -1,0 +1,262 @@
+// The headless program as a user runs it: the companies listing, the export's exit statuses and
+// messages, the errors list file and the output in a pipe.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "standin/StandinInstallation.h"
+#include "standin/demo/DemoWriter.h"
+#include "tests/support/FileText.h"
+#include "tests/support/TestInstallation.h"
+
+namespace fs = std::filesystem;
+
+namespace ledgerbeam::testing {
+namespace {
+
+const std::string kToolkitErrorPrefix =
+    "Error initialising Exchequer COM Toolkit - check Exchequer workstation setup is installed and "
+    "registered on your PC.\r\n\r\nError Message : ";
+
+std::string Quoted(const std::string& text) {
+  return "'" + text + "'";
+}
+
+struct TCliResult {
+  int Status = -1;
+  std::string Out, Err;
+};
+
+class LedgerbeamCli : public ::testing::Test {
+ protected:
+  // Runs the program with the installation as EXCHEQUER_HOME (or without the variable), its output
+  // going to a pipe.
+  TCliResult Run(const std::string& arguments, bool withHome = true) const {
+    const std::string errFile = Inst.Root() + "/stderr.txt";
+    const std::string command =
+        (withHome ? "env EXCHEQUER_HOME=" + Quoted(Inst.ProgramsFolder()) : "env -u EXCHEQUER_HOME") + " " +
+        Quoted(std::string(LEDGERBEAM_BIN_DIR) + "/ledgerbeam-cli") + " " + arguments + " 2>" +
+        Quoted(errFile);
+    TCliResult result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) throw std::runtime_error("cannot run " + command);
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.Out.append(buffer, n);
+    const int status = pclose(pipe);
+    result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.Err = ReadFileText(errFile);
+    return result;
+  }
+
+  standin::TStandinInstallation Registered() const {
+    return standin::ReadStandinInstallation(Inst.ProgramsFolder());
+  }
+  void Register(const standin::TStandinInstallation& installation) const {
+    standin::WriteStandinInstallation(Inst.ProgramsFolder(), installation);
+  }
+
+  // A settings file choosing DEMO01 and the given export options, as CSV.
+  std::string SettingsFile(const std::string& options, const std::string& esn,
+                           const std::string& companyID = "DEMO01") const {
+    const std::string path = Inst.Root() + "/settings.json";
+    WriteFileText(path, R"({"Environment":{"ESN":")" + esn + R"("},"SelectedCompanies":[{"CompanyID":")" +
+                            companyID + R"("}],"ExportOptions":{"ExportFileFormat":"CSV")" +
+                            (options.empty() ? "" : "," + options) + "}}");
+    return path;
+  }
+  std::string ExportArguments(const std::string& settingsFile, const std::string& folder) const {
+    return "export --settings " + Quoted(settingsFile) + " --folder " + Quoted(folder);
+  }
+
+  TTestInstallation Inst{3};
+  const std::string ESN = Registered().ESN;
+};
+
+TEST_F(LedgerbeamCli, CompaniesListsTheInstallationAndItsCompaniesByID) {
+  standin::TStandinInstallation installation = Registered();
+  std::reverse(installation.Companies.begin(), installation.Companies.end());
+  Register(installation);
+  std::vector<TToolkitCompanyEntry> sorted = installation.Companies;
+  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.Code < b.Code; });
+
+  const TCliResult result = Run("companies");
+  ASSERT_EQ(result.Status, 0) << result.Err;
+  EXPECT_NE(result.Out.find("Exchequer Site Number (ESN) : " + ESN + "\n"), std::string::npos) << result.Out;
+  EXPECT_NE(result.Out.find("Exchequer Edition           : Pervasive\n"), std::string::npos) << result.Out;
+  std::istringstream lines(result.Out.substr(result.Out.find("\nCompany ID") + 1));
+  std::string line;
+  std::getline(lines, line);
+  for (const auto& company : sorted) {
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(line.substr(0, company.Code.size() + 1), company.Code + " ");
+    EXPECT_EQ(line.substr(line.size() - company.Name.size()), company.Name);
+  }
+  EXPECT_FALSE(std::getline(lines, line)) << line;
+}
+
+TEST_F(LedgerbeamCli, CompaniesAsJSON) {
+  standin::TStandinInstallation installation = Registered();
+  installation.ToolkitVersion = "TKCOM~V1310.002";
+  Register(installation);
+
+  const TCliResult result = Run("companies --json");
+  ASSERT_EQ(result.Status, 0) << result.Err;
+  const nlohmann::ordered_json doc = nlohmann::ordered_json::parse(result.Out);
+  std::vector<std::string> keys;
+  for (const auto& item : doc.items()) keys.push_back(item.key());
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"ESN", "ExchequerEdition", "ExchequerVersion",
+                                      "ExchequerToolkitVersion", "ExchequerProgramsFolder", "Companies"}));
+  EXPECT_EQ(doc["ESN"], ESN);
+  EXPECT_EQ(doc["ExchequerEdition"], "Pervasive");
+  EXPECT_EQ(doc["ExchequerVersion"], "Exchequer v13.1.0");
+  EXPECT_EQ(doc["ExchequerToolkitVersion"], "TKCOM~V1310.002");
+  EXPECT_EQ(doc["ExchequerProgramsFolder"], Inst.ProgramsFolder());
+  std::vector<std::string> ids;
+  for (const auto& company : doc["Companies"]) {
+    std::vector<std::string> companyKeys;
+    for (const auto& item : company.items()) companyKeys.push_back(item.key());
+    EXPECT_EQ(companyKeys, (std::vector<std::string>{"CompanyID", "CompanyName"}));
+    ids.push_back(company["CompanyID"]);
+  }
+  EXPECT_EQ(ids, (std::vector<std::string>{"DEMO01", "EURO01", "NORTH1"}));
+}
+
+TEST_F(LedgerbeamCli, SQLConnectionDetailsAreNeverPrinted) {
+  standin::TStandinInstallation installation = Registered();
+  for (auto& company : installation.Companies)
+    company.ConnectionString =
+        "Data Source=SQL01\\EXCHEQUER;Initial Catalog=Exchequer;User Id=" + company.Code +
+        ";Password=Secret123";
+  Register(installation);
+  for (const char* arguments : {"companies", "companies --json"}) {
+    const TCliResult result = Run(arguments);
+    EXPECT_EQ(result.Status, 0) << arguments;
+    EXPECT_NE(result.Out.find("MSSQL"), std::string::npos) << arguments;
+    for (const char* secret : {"Secret123", "Password", "Initial Catalog", "SQL01"}) {
+      EXPECT_EQ(result.Out.find(secret), std::string::npos) << arguments << ": " << secret;
+      EXPECT_EQ(result.Err.find(secret), std::string::npos) << arguments << ": " << secret;
+    }
+  }
+}
+
+TEST_F(LedgerbeamCli, WithoutAnInstallationTheToolkitErrorEndsWithStatusTwo) {
+  const std::string exportArguments =
+      ExportArguments(SettingsFile(R"("VATRates":true)", ESN), Inst.MakeFolder("out"));
+  const std::pair<std::string, std::string> cases[] = {
+      {"companies", ""}, {"companies --json", ""}, {exportArguments, "ledgerbeam-cli: "}};
+  for (const auto& [arguments, prefix] : cases) {
+    const TCliResult result = Run(arguments, false);
+    EXPECT_EQ(result.Status, 2) << arguments;
+    EXPECT_EQ(result.Err.substr(0, prefix.size() + kToolkitErrorPrefix.size()), prefix + kToolkitErrorPrefix)
+        << result.Err;
+    EXPECT_EQ(result.Out, "") << arguments;
+  }
+}
+
+TEST_F(LedgerbeamCli, ExportExitStatuses) {
+  struct TCase {
+    const char* Name;
+    std::string Settings;   // the settings file's text; empty: no such file
+    std::string Arguments;  // after the settings and folder
+    bool FolderExists;
+    int Status;
+    std::string ErrorMentions;
+  };
+  const std::string vat = R"("VATRates":true)";
+  const std::string otherESN = "001-002-003-004-005-006";
+  auto text = [&](const std::string& options, const std::string& esn, const std::string& id = "DEMO01") {
+    return ReadFileText(SettingsFile(options, esn, id));
+  };
+  const TCase cases[] = {
+      {"VAT rates", text(vat, ESN), "", true, 0, ""},
+      {"other installation's file", text(vat, otherESN), "", true, 2, otherESN},
+      {"other installation's file accepted", text(vat, otherESN), "--yes", true, 0, ""},
+      {"missing folder", text(vat, ESN), "", false, 2, "does not exist"},
+      {"not a settings file", "{\"Environment\": ", "", true, 2, "export settings"},
+      {"no settings file", "", "", true, 2, "export settings"},
+      {"kind not exportable yet", text(vat + R"(,"Transactions":true)", ESN), "", true, 2,
+       "\"Export Transactions\""},
+      {"nothing chosen", text("", ESN), "", true, 2, "no kind of data"},
+      {"unknown company", text(vat, ESN, "NOWHERE"), "", true, 2, "none of the settings file's companies"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string settings = Inst.Root() + "/case-settings.json";
+    fs::remove(settings);
+    if (!c.Settings.empty()) WriteFileText(settings, c.Settings);
+    std::string folder = Inst.MakeFolder("out");
+    if (!c.FolderExists) fs::remove(folder);
+    const TCliResult result = Run(ExportArguments(settings, folder) + " " + c.Arguments);
+    EXPECT_EQ(result.Status, c.Status) << result.Out << result.Err;
+    if (c.Status == 0) {
+      EXPECT_EQ(result.Err, "");
+      EXPECT_TRUE(fs::exists(folder + "/DEMO01/VATRates_0000001.csv"));
+    } else {
+      EXPECT_EQ(result.Err.rfind("ledgerbeam-cli: ", 0), 0u) << result.Err;
+      EXPECT_NE(result.Err.find(c.ErrorMentions), std::string::npos) << result.Err;
+      EXPECT_FALSE(fs::exists(folder + "/DEMO01"));
+    }
+  }
+}
+
+TEST_F(LedgerbeamCli, ACompanyThatCannotBeOpenedEndsWithStatusOne) {
+  fs::remove(Inst.CompanyFolder(0) + "/company.db");
+  const std::string settings = Inst.Root() + "/two.json";
+  WriteFileText(settings, R"({"Environment":{"ESN":")" + ESN +
+                              R"("},"SelectedCompanies":[{"CompanyID":"DEMO01"},{"CompanyID":"NORTH1"}],)"
+                              R"("ExportOptions":{"ExportFileFormat":"CSV","VATRates":true}})");
+  const std::string folder = Inst.MakeFolder("out");
+  const TCliResult result = Run(ExportArguments(settings, folder));
+  EXPECT_EQ(result.Status, 1) << result.Out << result.Err;
+  EXPECT_NE(result.Out.find("Error accessing the Exchequer company data directory"), std::string::npos)
+      << result.Out;
+  EXPECT_FALSE(fs::exists(folder + "/DEMO01/VATRates_0000001.csv"));
+  EXPECT_TRUE(fs::exists(folder + "/NORTH1/VATRates_0000001.csv"));
+}
+
+TEST_F(LedgerbeamCli, PipedOutputHasNoLiveLinesAndEndsWithASummary) {
+  const TCliResult result =
+      Run(ExportArguments(SettingsFile(R"("VATRates":true)", ESN), Inst.MakeFolder("out")));
+  ASSERT_EQ(result.Status, 0) << result.Err;
+  EXPECT_EQ(result.Out.find('\r'), std::string::npos);
+  EXPECT_EQ(result.Out.find('\033'), std::string::npos);
+  EXPECT_NE(result.Out.find("\nRecords exported: 23, failed: 0\n"), std::string::npos) << result.Out;
+}
+
+TEST_F(LedgerbeamCli, ErrorsListFileOnlyWhenRecordsFailed) {
+  const std::string settings = SettingsFile(R"("VATRates":true)", ESN);
+  const std::string errors = Inst.Root() + "/errors";
+  const std::string arguments =
+      ExportArguments(settings, Inst.MakeFolder("out")) + " --errors-csv " + Quoted(errors);
+  TCliResult result = Run(arguments);
+  EXPECT_EQ(result.Status, 0) << result.Err;
+  EXPECT_FALSE(fs::exists(errors + ".csv"));
+
+  {
+    auto db = Inst.CompanyDatabase(0);
+    standin::TRowInserter(*db, "_faults")
+        .Set("object", "VATRates")
+        .Set("key", "S")
+        .Set("field", "svRate")
+        .Set("message", "Damaged entry S")
+        .Set("status", 0)
+        .Insert();
+  }
+  result = Run(arguments);
+  EXPECT_NE(result.Out.find("failed: 1\n"), std::string::npos) << result.Out;
+  const std::string csv = ReadFileText(errors + ".csv");
+  ASSERT_EQ(csv.rfind("TaskNo;CompanyID;TaskName;RecordDescription;ErrorMessage\r\n", 0), 0u) << csv;
+  const std::string row = csv.substr(csv.find("\r\n") + 2);
+  EXPECT_EQ(std::count(row.begin(), row.end(), '\n'), 1) << csv;
+  EXPECT_EQ(row.rfind("1;DEMO01;", 0), 0u) << row;
+  EXPECT_NE(row.find("Damaged entry S"), std::string::npos) << row;
+}
+
+}  // namespace
+}  // namespace ledgerbeam::testing
