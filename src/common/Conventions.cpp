@@ -21,17 +21,21 @@ std::string_view TrimText(std::string_view text) {
   return text.substr(start);
 }
 
-std::string JsonText(std::string_view toolkitText) {
-  std::string out;
+void AppendJsonTextValue(std::string& out, std::string_view toolkitText) {
   if (toolkitText.find('\0') == std::string_view::npos) {
     AppendSanitizedUtf8(out, TrimRightText(toolkitText));
-    return out;
+    return;
   }
   std::string noNul;
   noNul.reserve(toolkitText.size());
   for (char c : toolkitText)
     if (c != '\0') noNul.push_back(c);
   AppendSanitizedUtf8(out, TrimRightText(noNul));
+}
+
+std::string JsonText(std::string_view toolkitText) {
+  std::string out;
+  AppendJsonTextValue(out, toolkitText);
   return out;
 }
 

@@ -9,6 +9,7 @@ namespace ledgerbeam {
 // "text value": NUL characters removed everywhere, then trailing characters with a code of 32 or
 // less removed; leading blanks stay. Invalid UTF-8 becomes U+FFFD.
 std::string JsonText(std::string_view toolkitText);
+void AppendJsonTextValue(std::string& out, std::string_view toolkitText);
 // "plain text": the string as it stands (made valid UTF-8).
 std::string PlainText(std::string_view toolkitText);
 // The text with leading and trailing blanks and control characters (codes up to 32) removed.

@@ -30,19 +30,41 @@ TJsonValue TJsonValue::Float(double value) {
   return v;
 }
 
-TJsonValue& TJsonValue::Add(TJsonKey key, TJsonValue value) {
-  if (FKind != TJsonKind::jkObject) throw std::logic_error("JSON value is not an object");
-  FMembers.push_back(TJsonMember{key, std::move(value)});
-  return FMembers.back().Value;
+void TJsonValue::Reset(TJsonKind kind) {
+  FKind = kind;
+  FText.clear();
+  FMemberCount = 0;
+  FItemCount = 0;
 }
 
-void TJsonValue::AddString(TJsonKey key, std::string text) { Add(key, String(std::move(text))); }
-void TJsonValue::AddInteger(TJsonKey key, std::int64_t value) { Add(key, Integer(value)); }
-void TJsonValue::AddFloat(TJsonKey key, double value) { Add(key, Float(value)); }
-void TJsonValue::AddBool(TJsonKey key, bool value) { Add(key, Bool(value)); }
-void TJsonValue::AddNull(TJsonKey key) { Add(key, Null()); }
-TJsonValue& TJsonValue::AddObject(TJsonKey key) { return Add(key, Object()); }
-TJsonValue& TJsonValue::AddArray(TJsonKey key) { return Add(key, Array()); }
+TJsonValue& TJsonValue::NextMember(TJsonKey key, TJsonKind kind) {
+  if (FKind != TJsonKind::jkObject) throw std::logic_error("JSON value is not an object");
+  if (FMemberCount == FMembers.size()) FMembers.push_back(TJsonMember{key, TJsonValue()});
+  TJsonMember& slot = FMembers[FMemberCount++];
+  slot.Key = key;
+  slot.Value.Reset(kind);
+  return slot.Value;
+}
+
+TJsonValue& TJsonValue::Add(TJsonKey key, TJsonValue value) {
+  TJsonValue& slot = NextMember(key, value.FKind);
+  slot = std::move(value);
+  return slot;
+}
+
+std::string& TJsonValue::AddStringText(TJsonKey key) { return NextMember(key, TJsonKind::jkString).FText; }
+
+void TJsonValue::AddString(TJsonKey key, std::string text) { NextMember(key, TJsonKind::jkString).FText = std::move(text); }
+void TJsonValue::AddInteger(TJsonKey key, std::int64_t value) {
+  AppendIntegerText(NextMember(key, TJsonKind::jkNumber).FText, value);
+}
+void TJsonValue::AddFloat(TJsonKey key, double value) { AppendFloatText(NextMember(key, TJsonKind::jkNumber).FText, value); }
+void TJsonValue::AddBool(TJsonKey key, bool value) {
+  NextMember(key, value ? TJsonKind::jkTrue : TJsonKind::jkFalse);
+}
+void TJsonValue::AddNull(TJsonKey key) { NextMember(key, TJsonKind::jkNull); }
+TJsonValue& TJsonValue::AddObject(TJsonKey key) { return NextMember(key, TJsonKind::jkObject); }
+TJsonValue& TJsonValue::AddArray(TJsonKey key) { return NextMember(key, TJsonKind::jkArray); }
 
 const TJsonValue* TJsonValue::Find(std::string_view key) const {
   std::size_t hint = 0;
@@ -51,7 +73,7 @@ const TJsonValue* TJsonValue::Find(std::string_view key) const {
 
 const TJsonValue* TJsonValue::Find(std::string_view key, std::size_t& hint) const {
   if (FKind != TJsonKind::jkObject) return nullptr;
-  const std::size_t n = FMembers.size();
+  const std::size_t n = FMemberCount;
   if (hint > n) hint = 0;
   for (std::size_t i = hint; i < n; ++i)
     if (FMembers[i].Key.Text() == key) {
@@ -68,13 +90,15 @@ const TJsonValue* TJsonValue::Find(std::string_view key, std::size_t& hint) cons
 
 TJsonValue& TJsonValue::Append(TJsonValue value) {
   if (FKind != TJsonKind::jkArray) throw std::logic_error("JSON value is not an array");
-  FItems.push_back(std::move(value));
-  return FItems.back();
+  if (FItemCount == FItems.size()) FItems.emplace_back();
+  TJsonValue& slot = FItems[FItemCount++];
+  slot = std::move(value);
+  return slot;
 }
 
 void TJsonValue::Clear() {
-  FMembers.clear();
-  FItems.clear();
+  FMemberCount = 0;
+  FItemCount = 0;
   FText.clear();
 }
 

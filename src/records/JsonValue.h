@@ -3,6 +3,7 @@
 // are added and are never looked up on insert; numbers carry their exact text, so that the JSON and
 // the CSV writers show the same digits.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,8 +46,11 @@ class TJsonValue {
   // String text (UTF-8) or number text.
   const std::string& Text() const { return FText; }
 
-  // Objects: append a member (no search for an existing one).
+  // Objects: append a member (no search for an existing one). The storage of members dropped by
+  // Clear is used again, so a record rebuilt for every row allocates little once warmed up.
   TJsonValue& Add(TJsonKey key, TJsonValue value);
+  // Appends a string member and answers its (empty) text for the caller to fill.
+  std::string& AddStringText(TJsonKey key);
   void AddString(TJsonKey key, std::string text);
   void AddInteger(TJsonKey key, std::int64_t value);
   void AddFloat(TJsonKey key, double value);
@@ -54,8 +58,8 @@ class TJsonValue {
   void AddNull(TJsonKey key);
   TJsonValue& AddObject(TJsonKey key);
   TJsonValue& AddArray(TJsonKey key);
-  const std::vector<TJsonMember>& Members() const { return FMembers; }
-  std::size_t MemberCount() const { return FMembers.size(); }
+  std::span<const TJsonMember> Members() const;
+  std::size_t MemberCount() const { return FMemberCount; }
   // The member of that name (exact, case-sensitive), or null. `hint` says where to start looking
   // and is moved past the match, so that lookups in member order cost one comparison each. Record
   // builders never add a name twice, so the member found is the first of its name.
@@ -64,23 +68,31 @@ class TJsonValue {
 
   // Arrays.
   TJsonValue& Append(TJsonValue value);
-  const std::vector<TJsonValue>& Items() const { return FItems; }
+  std::span<const TJsonValue> Items() const { return {FItems.data(), FItemCount}; }
 
   // Empties an object or array, keeping its storage for the next record.
   void Clear();
 
  private:
   explicit TJsonValue(TJsonKind kind) : FKind(kind) {}
+  // The next member slot of an object, emptied and given the kind.
+  TJsonValue& NextMember(TJsonKey key, TJsonKind kind);
+  void Reset(TJsonKind kind);
+
   TJsonKind FKind = TJsonKind::jkNull;
   std::string FText;
-  std::vector<TJsonMember> FMembers;
-  std::vector<TJsonValue> FItems;
+  std::vector<TJsonMember> FMembers;  // the first FMemberCount are the object's members
+  std::vector<TJsonValue> FItems;     // the first FItemCount are the array's elements
+  std::size_t FMemberCount = 0;
+  std::size_t FItemCount = 0;
 };
 
 struct TJsonMember {
   TJsonKey Key;
   TJsonValue Value;
 };
+
+inline std::span<const TJsonMember> TJsonValue::Members() const { return {FMembers.data(), FMemberCount}; }
 
 using TJsonObject = TJsonValue;
 

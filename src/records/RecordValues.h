@@ -10,7 +10,7 @@
 namespace ledgerbeam {
 
 inline void AddTextValue(TJsonObject& o, TJsonKey key, IToolkitObject& src, const TFieldName& f) {
-  o.AddString(key, JsonText(src.Text(f)));
+  AppendJsonTextValue(o.AddStringText(key), src.Text(f));
 }
 inline void AddPlainText(TJsonObject& o, TJsonKey key, IToolkitObject& src, const TFieldName& f) {
   o.AddString(key, PlainText(src.Text(f)));
