@@ -30,15 +30,6 @@ const TRelatedLink kRelatedLinks[] = {
     {"StockLocations", "Stock", "Stock", "slStockCode"},
 };
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-std::string RightTrimBlanks(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 [[noreturn]] void ThrowDbError(sqlite3* db, const std::string& what) {
   throw EToolkitError(what + ": " + sqlite3_errmsg(db));
 }
@@ -54,31 +45,15 @@ TStandinCursor::TStandinCursor(TStandinCompany& company, const TTableDef& table,
     if (static_cast<int>(FColumnOfField.size()) <= id) FColumnOfField.resize(id + 1, -1);
     FColumnOfField[id] = static_cast<int>(i) + 2;
   }
-  sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(FCompany.Db, "SELECT key, field, message, status FROM _faults WHERE object = ?1", -1, &stmt,
-                         nullptr) == SQLITE_OK) {
-    sqlite3_bind_text(stmt, 1, FTable.Name.c_str(), -1, SQLITE_TRANSIENT);
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-      auto text = [&](int col) {
-        const unsigned char* p = sqlite3_column_text(stmt, col);
-        return p ? std::string(reinterpret_cast<const char*>(p)) : std::string();
-      };
-      TFault fault{NormaliseKey(text(0)), text(1), text(2), sqlite3_column_int(stmt, 3)};
-      if (!fault.Field.empty()) FHasFieldFaults = true;
-      FFaults.push_back(std::move(fault));
-    }
-  }
-  sqlite3_finalize(stmt);
+  FFaults = LoadStandinFaults(FCompany.Db, FTable.Name, NormaliseStandinKey, FTable.Indexes[0].Integer);
+  for (const TStandinFault& fault : FFaults)
+    if (!fault.Field.empty()) FHasFieldFaults = true;
 }
 
 TStandinCursor::~TStandinCursor() {
   for (sqlite3_stmt* s : FStatements) sqlite3_finalize(s);
 }
 
-std::string TStandinCursor::NormaliseKey(const std::string& key) const {
-  const TIndexDef& index = FTable.Indexes[0];
-  return index.Integer ? key : Upper(RightTrimBlanks(key));
-}
 
 sqlite3_stmt* TStandinCursor::Statement(TQueryKind kind) {
   sqlite3_stmt*& slot = FStatements[FIndex * qkCount + kind];
@@ -157,7 +132,7 @@ TReadStatus TStandinCursor::Step() {
   FHasRow = true;
   if (!FFaults.empty()) {
     const std::string key = CurrentKey();
-    for (const TFault& f : FFaults)
+    for (const TStandinFault& f : FFaults)
       if (f.Status != 0 && f.Key == key) {
         FHasRow = false;
         if (hadRow) Start(qkPosition, &previousKey, previousRow);
@@ -223,7 +198,7 @@ std::string TStandinCursor::BuildKey(const std::vector<TKeyPart>& parts) {
       key += std::to_string(*number);
     else
       key += FTable.Indexes[FIndex].Integer ? std::get<std::string>(part)
-                                            : Upper(RightTrimBlanks(std::get<std::string>(part)));
+                                            : NormaliseStandinKey(std::get<std::string>(part), false);
   }
   return key;
 }
@@ -254,7 +229,7 @@ int TStandinCursor::Column(const TFieldName& field) {
 
 void TStandinCursor::CheckFieldFault(const TFieldName& field) {
   const std::string key = CurrentKey();
-  for (const TFault& f : FFaults)
+  for (const TStandinFault& f : FFaults)
     if (f.Status == 0 && f.Key == key && (f.Field == "*" || f.Field == field.Name())) throw EToolkitError(f.Message);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "exchequer/Toolkit.h"
+#include "standin/StandinFaults.h"
 #include "standin/StandinSchema.h"
 
 namespace ledgerbeam::standin {
@@ -58,12 +59,7 @@ class TStandinCursor : public ITable {
   TReadStatus Step();
   int Column(const TFieldName& field);
   void CheckFieldFault(const TFieldName& field);
-  std::string NormaliseKey(const std::string& key) const;
 
-  struct TFault {
-    std::string Key, Field, Message;
-    int Status;
-  };
 
   TStandinCompany& FCompany;
   const TTableDef& FTable;
@@ -73,7 +69,7 @@ class TStandinCursor : public ITable {
   sqlite3_stmt* FCurrent = nullptr;
   bool FHasRow = false;
   std::vector<int> FColumnOfField;  // field id -> statement column, -1 when absent
-  std::vector<TFault> FFaults;
+  std::vector<TStandinFault> FFaults;
   bool FHasFieldFaults = false;
   std::string FRememberedKey;
   sqlite3_int64 FRememberedRow = 0;

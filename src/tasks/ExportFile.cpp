@@ -106,11 +106,12 @@ void TExportFileSeries::WriteRecord(std::string_view text, std::string_view desc
     FPending.append(text);
     FPending.append("\r\n");
   }
-  FPendingDescriptions.emplace_back(description);
+  FPendingDescriptions.append(description);
+  FPendingDescriptionEnds.push_back(FPendingDescriptions.size());
   ++FRecordsInFile;
   // The clock is looked at every 64 records only.
   if (FPending.size() >= kHandOverBytes ||
-      ((FPendingDescriptions.size() & 63) == 0 && TickCountMs() - FLastFlushTick >= kHandOverIntervalMs))
+      ((FPendingDescriptionEnds.size() & 63) == 0 && TickCountMs() - FLastFlushTick >= kHandOverIntervalMs))
     Flush();
 }
 
@@ -120,14 +121,21 @@ void TExportFileSeries::Flush() {
   try {
     FFile.Write(FPending);
   } catch (const std::exception& e) {
-    FRecordsInFile -= static_cast<int>(FPendingDescriptions.size());
+    FRecordsInFile -= static_cast<int>(FPendingDescriptionEnds.size());
     std::vector<std::string> lost;
-    lost.swap(FPendingDescriptions);
+    std::size_t start = 0;
+    for (std::size_t end : FPendingDescriptionEnds) {
+      lost.push_back(FPendingDescriptions.substr(start, end - start));
+      start = end;
+    }
     FPending.clear();
+    FPendingDescriptions.clear();
+    FPendingDescriptionEnds.clear();
     throw EExportRecordsLost(e.what(), std::move(lost));
   }
   FPending.clear();
   FPendingDescriptions.clear();
+  FPendingDescriptionEnds.clear();
 }
 
 void TExportFileSeries::Close() {

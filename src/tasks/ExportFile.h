@@ -84,7 +84,9 @@ class TExportFileSeries {
   int FFileNumber = 0;
   int FRecordsInFile = 0;
   std::string FPending;
-  std::vector<std::string> FPendingDescriptions;
+  // Descriptions of the gathered records, end to end, and where each ends.
+  std::string FPendingDescriptions;
+  std::vector<std::size_t> FPendingDescriptionEnds;
   long long FLastFlushTick = 0;
 };
 
