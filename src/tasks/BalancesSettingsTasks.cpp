@@ -53,14 +53,7 @@ void TExportStockItemBalances::Execute() {
         if (!PauseGate()) break;
         const double quantity = locationMode ? StockLocationBalanceQuantity(locations, qtyDecimals)
                                              : StockItemBalanceQuantity(*FStock, qtyDecimals);
-        if (quantity != 0) {
-          EnsureCompanyFolder();
-          FContext.sRecordDescription = DescribeRecord();
-          DescribeReport();
-          RollOver();
-          WriteCurrentRecord();
-          ProgressReport();
-        }
+        if (quantity != 0) ExportCurrentRecord();
         if (!locationMode || locations.ReadNext() != rsOK) break;
       }
       FLocations = nullptr;

@@ -86,6 +86,15 @@ void TRecordExportTask::WriteCurrentRecord() {
   }
 }
 
+void TRecordExportTask::ExportCurrentRecord() {
+  EnsureCompanyFolder();
+  FContext.sRecordDescription = DescribeRecord();
+  DescribeReport();
+  RollOver();
+  WriteCurrentRecord();
+  ProgressReport();
+}
+
 void TRecordExportTask::SetOuterError(const std::string& message) {
   FOuterError = true;
   FOuterErrorMessage = message;
@@ -122,12 +131,7 @@ void TRecordExportTask::Execute() {
     while (!Terminated() && (IsFixedList() ? KeysRemain() : status == rsOK)) {
       if (!PauseGate()) break;
       if (IsFixedList()) Fetch();
-      EnsureCompanyFolder();
-      FContext.sRecordDescription = DescribeRecord();
-      DescribeReport();
-      RollOver();
-      WriteCurrentRecord();
-      ProgressReport();
+      ExportCurrentRecord();
       status = Advance();
     }
   } catch (const std::exception& e) {

@@ -57,6 +57,9 @@ class TRecordExportTask : public TExportTaskThread {
   void RollOver();
   // Builds the record with BuildRecord and writes it; a failure is logged and counted.
   void WriteCurrentRecord();
+  // The course of one record: company folder, description and its report, roll-over, build and
+  // write, progress report.
+  void ExportCurrentRecord();
   // Closes the open files; an error here becomes the task's outer error.
   void CloseFiles();
   // Lists records that could not be handed to their file as failed; `notYetCounted` of them (the

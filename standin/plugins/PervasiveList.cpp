@@ -1,6 +1,6 @@
 // Stand-in of the Pervasive list library: the database aliases and ODBC data source names known to
 // the Pervasive engine, read from btrieve-aliases.txt and odbc-sources.txt beside this library.
-#include <dlfcn.h>
+#include "standin/plugins/PluginFolder.h"
 
 #include <cstring>
 #include <fstream>
@@ -9,16 +9,9 @@
 
 namespace {
 
-std::string LibraryFolder() {
-  Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&LibraryFolder), &info) == 0 || info.dli_fname == nullptr) return ".";
-  std::string path = info.dli_fname;
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
-}
 
 int CopyList(const char* fileName, char* buffer, int size) {
-  std::ifstream in(LibraryFolder() + "/" + fileName, std::ios::binary);
+  std::ifstream in(ledgerbeam::standin::PluginFolder() + "/" + fileName, std::ios::binary);
   std::stringstream text;
   if (in) text << in.rdbuf();
   const std::string list = text.str();
