@@ -58,13 +58,14 @@ TStandinCursor::~TStandinCursor() {
 sqlite3_stmt* TStandinCursor::Statement(TQueryKind kind) {
   sqlite3_stmt*& slot = FStatements[FIndex * qkCount + kind];
   if (slot != nullptr) return slot;
-  const std::string& key = FTable.Indexes[FIndex].Expression;
-  std::string sql = "SELECT (" + key + ") AS _k, rowid AS _r, * FROM " + FTable.Name + " WHERE ";
+  const std::string key = FIndex == 0 ? std::string(kStoredKeyColumn) : FTable.Indexes[FIndex].Expression;
+  const std::string order = kInsertionColumn;
+  std::string sql = "SELECT (" + key + ") AS _k, " + order + " AS _r, * FROM " + FTable.Name + " WHERE ";
   if (!FTable.OwnerColumn.empty()) sql += FTable.OwnerColumn + " = ?3 AND ";
   switch (kind) {
     case qkFirst: sql += "1"; break;
     case qkFrom: sql += "(" + key + ") >= ?1"; break;
-    case qkPosition: sql += "((" + key + ") > ?1 OR ((" + key + ") = ?1 AND rowid >= ?2))"; break;
+    case qkPosition: sql += "((" + key + ") > ?1 OR ((" + key + ") = ?1 AND " + order + " >= ?2))"; break;
     default: break;
   }
   sql += " ORDER BY _k, _r";

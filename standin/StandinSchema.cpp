@@ -27,8 +27,8 @@ std::vector<TColumnDef> Columns(const std::string& spec) {
   return columns;
 }
 
-TIndexDef TextKey(const std::string& column) { return {"upper(rtrim(" + column + "))", false}; }
-TIndexDef IntKey(const std::string& column) { return {column, true}; }
+TIndexDef TextKey(const std::string& column) { return {"upper(rtrim(" + column + "))", false, column}; }
+TIndexDef IntKey(const std::string& column) { return {column, true, column}; }
 
 std::vector<TTableDef> BuildTables() {
   std::vector<TTableDef> t;
@@ -74,7 +74,7 @@ std::vector<TTableDef> BuildTables() {
                Columns("scCode:I scDesc:T scSymbol:T scPrintSymb:T scDailyRate:R scCompanyRate:R scTriInvert:I "
                        "scTriFloating:I scTriEuroCcy:I scTriRate:R"),
                {IntKey("scCode")}});
-  t.push_back({"VATRates", Columns("svCode:T svDesc:T svRate:R svInclude:I"), {{"svCode", false}}});
+  t.push_back({"VATRates", Columns("svCode:T svDesc:T svRate:R svInclude:I"), {TextKey("svCode")}});
   t.push_back({"UserFieldSetup",
                Columns("Category:I HeaderCaption1-12:T HeaderEnabled1-12:I LineCaption1-10:T LineEnabled1-10:I"),
                {IntKey("Category")}});
@@ -139,9 +139,12 @@ std::vector<std::string> StandinSchemaStatements() {
       const TColumnDef& c = t.Columns[i];
       sql += (i ? ", " : "") + c.Name + (c.Type == 'T' ? " TEXT" : c.Type == 'I' ? " INTEGER" : " REAL");
     }
-    sql += ")";
+    std::string primary = std::string(kStoredKeyColumn) + ", " + kInsertionColumn;
+    if (!t.OwnerColumn.empty()) primary = t.OwnerColumn + ", " + primary;
+    sql += std::string(", ") + kStoredKeyColumn + (t.Indexes[0].Integer ? " INTEGER" : " TEXT") + ", " +
+           kInsertionColumn + " INTEGER, PRIMARY KEY (" + primary + ")) WITHOUT ROWID";
     statements.push_back(sql);
-    for (std::size_t i = 0; i < t.Indexes.size(); ++i) {
+    for (std::size_t i = 1; i < t.Indexes.size(); ++i) {
       std::string key = t.Indexes[i].Expression;
       if (!t.OwnerColumn.empty()) key = t.OwnerColumn + ", " + key;
       statements.push_back("CREATE INDEX " + t.Name + "_ix" + std::to_string(i) + " ON " + t.Name + " (" + key + ")");

@@ -9,8 +9,14 @@ namespace ledgerbeam::standin {
 
 struct TIndexDef {
   std::string Expression;  // SQL expression of the key
-  bool Integer = false;    // integer key (else text)
+  bool Integer = false;    // integer key (else text: upper case, trailing blanks removed)
+  std::string Column;      // the column the key is made from
 };
+
+// Rows are stored in the order of their first key: every table is clustered on (owner column,)
+// the stored key of index 0 and an insertion number, so a walk in key order is one scan.
+constexpr const char* kStoredKeyColumn = "_k0";
+constexpr const char* kInsertionColumn = "_seq";
 
 struct TColumnDef {
   std::string Name;

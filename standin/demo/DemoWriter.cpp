@@ -7,6 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "standin/StandinFaults.h"
 #include "standin/StandinSchema.h"
 #include "standin/StandinToolkit.h"
 #include "standin/demo/DemoData.h"
@@ -47,6 +48,17 @@ TRowInserter::TRowInserter(TCompanyDatabase& db, const std::string& table) : FDb
       params += (i ? ",?" : "?");
       FSlots[def->Columns[i].Name] = static_cast<int>(i) + 1;
     }
+    names += std::string(",") + kStoredKeyColumn + "," + kInsertionColumn;
+    params += ",?,?";
+    FStoredKeySlot = static_cast<int>(def->Columns.size()) + 1;
+    FInsertionSlot = FStoredKeySlot + 1;
+    FKeyColumn = def->Indexes[0].Column;
+    FIntegerKey = def->Indexes[0].Integer;
+    sqlite3_stmt* next = nullptr;
+    const std::string sql = std::string("SELECT coalesce(max(") + kInsertionColumn + "), 0) + 1 FROM " + table;
+    if (sqlite3_prepare_v2(FDb.Handle(), sql.c_str(), -1, &next, nullptr) == SQLITE_OK && sqlite3_step(next) == SQLITE_ROW)
+      FNextInsertion = sqlite3_column_int64(next, 0);
+    sqlite3_finalize(next);
   } else if (table == "_faults") {
     names = "object,key,field,message,status";
     params = "?,?,?,?,?";
@@ -71,12 +83,29 @@ int TRowInserter::Slot(const std::string& column) {
   return it->second;
 }
 
+void TRowInserter::NoteKey(const std::string& column, const std::string* text, std::int64_t number) {
+  if (column != FKeyColumn) return;
+  if (text != nullptr) {
+    FKeyText = *text;
+    try {
+      FKeyNumber = std::stoll(*text);
+    } catch (...) {
+      FKeyNumber = 0;
+    }
+  } else {
+    FKeyNumber = number;
+    FKeyText = std::to_string(number);
+  }
+}
+
 TRowInserter& TRowInserter::Set(const std::string& column, const std::string& value) {
   sqlite3_bind_text(FStmt, Slot(column), value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+  NoteKey(column, &value, 0);
   return *this;
 }
 TRowInserter& TRowInserter::Set(const std::string& column, std::int64_t value) {
   sqlite3_bind_int64(FStmt, Slot(column), value);
+  NoteKey(column, nullptr, value);
   return *this;
 }
 TRowInserter& TRowInserter::Set(const std::string& column, double value) {
@@ -86,10 +115,22 @@ TRowInserter& TRowInserter::Set(const std::string& column, double value) {
 TRowInserter& TRowInserter::SetBytes(const std::string& column, const std::string& bytes) {
   // Stored as text whatever the bytes are; SQLite does not check the encoding.
   sqlite3_bind_text(FStmt, Slot(column), bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+  NoteKey(column, &bytes, 0);
   return *this;
 }
 
 void TRowInserter::Insert() {
+  if (FStoredKeySlot != 0) {
+    if (FIntegerKey) {
+      sqlite3_bind_int64(FStmt, FStoredKeySlot, FKeyNumber);
+    } else {
+      const std::string key = NormaliseStandinKey(FKeyText, false);
+      sqlite3_bind_text(FStmt, FStoredKeySlot, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    }
+    sqlite3_bind_int64(FStmt, FInsertionSlot, FNextInsertion++);
+    FKeyText.clear();
+    FKeyNumber = 0;
+  }
   if (sqlite3_step(FStmt) != SQLITE_DONE) {
     const std::string message = sqlite3_errmsg(FDb.Handle());
     sqlite3_reset(FStmt);

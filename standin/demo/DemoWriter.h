@@ -59,10 +59,18 @@ class TRowInserter {
 
  private:
   int Slot(const std::string& column);
+  void NoteKey(const std::string& column, const std::string* text, std::int64_t number);
   TCompanyDatabase& FDb;
   std::string FTable;
   sqlite3_stmt* FStmt = nullptr;
   std::map<std::string, int> FSlots;
+  // The stored key and insertion number of data tables.
+  std::string FKeyColumn;
+  bool FIntegerKey = false;
+  int FStoredKeySlot = 0, FInsertionSlot = 0;
+  std::string FKeyText;
+  std::int64_t FKeyNumber = 0;
+  std::int64_t FNextInsertion = 1;
 };
 
 // Creates an empty company data directory (database with the schema and the dictionary files).
