@@ -1,5 +1,7 @@
 #include "common/Utf8.h"
 
+#include <cstring>
+
 namespace ledgerbeam {
 namespace {
 
@@ -61,7 +63,26 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
+namespace {
+// Whether all bytes are ASCII, eight at a time.
+bool IsAscii(std::string_view text) {
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    if (word & 0x8080808080808080ULL) return false;
+  }
+  for (; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+  return true;
+}
+}  // namespace
+
 void AppendSanitizedUtf8(std::string& out, std::string_view text) {
+  if (IsAscii(text)) {
+    out.append(text);
+    return;
+  }
   std::size_t pos = 0, runStart = 0;
   while (pos < text.size()) {
     if (static_cast<unsigned char>(text[pos]) < 0x80) {

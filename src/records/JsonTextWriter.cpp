@@ -1,5 +1,7 @@
 #include "records/JsonTextWriter.h"
 
+#include <array>
+
 #include "common/Utf8.h"
 
 namespace ledgerbeam {
@@ -17,26 +19,29 @@ char* WriteUnitEscape(char* p, unsigned unit) {
   return p + 6;
 }
 
-// Whether a byte can be copied as it is.
-inline bool IsPlain(unsigned char c) { return c >= 32 && c < 128 && c != '"' && c != '\\' && c != '/'; }
+// Bytes that are copied as they are: printable ASCII but the quote, the backslash and the slash.
+constexpr auto kPlain = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 32; c < 128; ++c) plain[c] = c != '"' && c != '\\' && c != '/';
+  return plain;
+}();
 
 }  // namespace
 
 void AppendJsonString(std::string& out, std::string_view text) {
-  // Room for the worst case (every byte a six-character escape) is made once; the text is then
-  // written through a pointer and the string cut to what was written.
-  const std::size_t start = out.size();
-  out.resize(start + text.size() * 6 + 2);
-  char* p = out.data() + start;
-  *p++ = '"';
+  out.push_back('"');
+  const char* data = text.data();
+  const std::size_t size = text.size();
   std::size_t pos = 0;
-  while (pos < text.size()) {
-    const auto c = static_cast<unsigned char>(text[pos]);
-    if (IsPlain(c)) {
-      *p++ = static_cast<char>(c);
-      ++pos;
-      continue;
-    }
+  char escape[12];
+  while (pos < size) {
+    // Runs of characters written as they are are copied whole.
+    std::size_t run = pos;
+    while (run < size && kPlain[static_cast<unsigned char>(data[run])]) ++run;
+    if (run > pos) out.append(data + pos, run - pos);
+    pos = run;
+    if (pos >= size) break;
+    const auto c = static_cast<unsigned char>(data[pos]);
     if (c < 128) {
       ++pos;
       char letter = 0;
@@ -52,24 +57,26 @@ void AppendJsonString(std::string& out, std::string_view text) {
         default: break;
       }
       if (letter != 0) {
-        *p++ = '\\';
-        *p++ = letter;
+        escape[0] = '\\';
+        escape[1] = letter;
+        out.append(escape, 2);
       } else {
-        p = WriteUnitEscape(p, c);
+        out.append(escape, WriteUnitEscape(escape, c) - escape);
       }
       continue;
     }
     const char32_t cp = DecodeUtf8(text, pos);
+    char* end = escape;
     if (cp > 0xFFFF) {
       const char32_t v = cp - 0x10000;
-      p = WriteUnitEscape(p, 0xD800 + (v >> 10));
-      p = WriteUnitEscape(p, 0xDC00 + (v & 0x3FF));
+      end = WriteUnitEscape(end, 0xD800 + (v >> 10));
+      end = WriteUnitEscape(end, 0xDC00 + (v & 0x3FF));
     } else {
-      p = WriteUnitEscape(p, cp);
+      end = WriteUnitEscape(end, cp);
     }
+    out.append(escape, end - escape);
   }
-  *p++ = '"';
-  out.resize(static_cast<std::size_t>(p - out.data()));
+  out.push_back('"');
 }
 
 void AppendJsonText(std::string& out, const TJsonValue& value) {
