@@ -1,6 +1,7 @@
 #include "records/JsonTextWriter.h"
 
 #include <array>
+#include <cstring>
 
 #include "common/Utf8.h"
 
@@ -26,19 +27,39 @@ constexpr auto kPlain = [] {
   return plain;
 }();
 
-}  // namespace
+// The most characters a value's text can take: every string byte a six-character escape.
+std::size_t JsonTextBound(const TJsonValue& value) {
+  switch (value.Kind()) {
+    case TJsonKind::jkNull:
+    case TJsonKind::jkTrue: return 4;
+    case TJsonKind::jkFalse: return 5;
+    case TJsonKind::jkNumber: return value.Text().size();
+    case TJsonKind::jkString: return value.Text().size() * 6 + 2;
+    case TJsonKind::jkObject: {
+      std::size_t bound = 2;
+      for (const TJsonMember& m : value.Members()) bound += m.Key.Text().size() * 6 + 4 + JsonTextBound(m.Value);
+      return bound;
+    }
+    case TJsonKind::jkArray: {
+      std::size_t bound = 2;
+      for (const TJsonValue& item : value.Items()) bound += JsonTextBound(item) + 1;
+      return bound;
+    }
+  }
+  return 0;
+}
 
-void AppendJsonString(std::string& out, std::string_view text) {
-  out.push_back('"');
+char* WriteJsonString(char* p, std::string_view text) {
+  *p++ = '"';
   const char* data = text.data();
   const std::size_t size = text.size();
   std::size_t pos = 0;
-  char escape[12];
   while (pos < size) {
     // Runs of characters written as they are are copied whole.
     std::size_t run = pos;
     while (run < size && kPlain[static_cast<unsigned char>(data[run])]) ++run;
-    if (run > pos) out.append(data + pos, run - pos);
+    std::memcpy(p, data + pos, run - pos);
+    p += run - pos;
     pos = run;
     if (pos >= size) break;
     const auto c = static_cast<unsigned char>(data[pos]);
@@ -57,60 +78,77 @@ void AppendJsonString(std::string& out, std::string_view text) {
         default: break;
       }
       if (letter != 0) {
-        escape[0] = '\\';
-        escape[1] = letter;
-        out.append(escape, 2);
+        *p++ = '\\';
+        *p++ = letter;
       } else {
-        out.append(escape, WriteUnitEscape(escape, c) - escape);
+        p = WriteUnitEscape(p, c);
       }
       continue;
     }
     const char32_t cp = DecodeUtf8(text, pos);
-    char* end = escape;
     if (cp > 0xFFFF) {
       const char32_t v = cp - 0x10000;
-      end = WriteUnitEscape(end, 0xD800 + (v >> 10));
-      end = WriteUnitEscape(end, 0xDC00 + (v & 0x3FF));
+      p = WriteUnitEscape(p, 0xD800 + (v >> 10));
+      p = WriteUnitEscape(p, 0xDC00 + (v & 0x3FF));
     } else {
-      end = WriteUnitEscape(end, cp);
+      p = WriteUnitEscape(p, cp);
     }
-    out.append(escape, end - escape);
   }
-  out.push_back('"');
+  *p++ = '"';
+  return p;
+}
+
+char* WriteJsonText(char* p, const TJsonValue& value) {
+  switch (value.Kind()) {
+    case TJsonKind::jkNull: std::memcpy(p, "null", 4); return p + 4;
+    case TJsonKind::jkFalse: std::memcpy(p, "false", 5); return p + 5;
+    case TJsonKind::jkTrue: std::memcpy(p, "true", 4); return p + 4;
+    case TJsonKind::jkNumber:
+      std::memcpy(p, value.Text().data(), value.Text().size());
+      return p + value.Text().size();
+    case TJsonKind::jkString: return WriteJsonString(p, value.Text());
+    case TJsonKind::jkObject: {
+      *p++ = '{';
+      bool first = true;
+      for (const TJsonMember& m : value.Members()) {
+        if (!first) *p++ = ',';
+        first = false;
+        p = WriteJsonString(p, m.Key.Text());
+        *p++ = ':';
+        p = WriteJsonText(p, m.Value);
+      }
+      *p++ = '}';
+      return p;
+    }
+    case TJsonKind::jkArray: {
+      *p++ = '[';
+      bool first = true;
+      for (const TJsonValue& item : value.Items()) {
+        if (!first) *p++ = ',';
+        first = false;
+        p = WriteJsonText(p, item);
+      }
+      *p++ = ']';
+      return p;
+    }
+  }
+  return p;
+}
+
+}  // namespace
+
+// Room for the longest possible text is made once; the text is then written through a pointer and
+// the string cut to what was written.
+void AppendJsonString(std::string& out, std::string_view text) {
+  const std::size_t start = out.size();
+  out.resize(start + text.size() * 6 + 2);
+  out.resize(static_cast<std::size_t>(WriteJsonString(out.data() + start, text) - out.data()));
 }
 
 void AppendJsonText(std::string& out, const TJsonValue& value) {
-  switch (value.Kind()) {
-    case TJsonKind::jkNull: out.append("null"); break;
-    case TJsonKind::jkFalse: out.append("false"); break;
-    case TJsonKind::jkTrue: out.append("true"); break;
-    case TJsonKind::jkNumber: out.append(value.Text()); break;
-    case TJsonKind::jkString: AppendJsonString(out, value.Text()); break;
-    case TJsonKind::jkObject: {
-      out.push_back('{');
-      bool first = true;
-      for (const TJsonMember& m : value.Members()) {
-        if (!first) out.push_back(',');
-        first = false;
-        AppendJsonString(out, m.Key.Text());
-        out.push_back(':');
-        AppendJsonText(out, m.Value);
-      }
-      out.push_back('}');
-      break;
-    }
-    case TJsonKind::jkArray: {
-      out.push_back('[');
-      bool first = true;
-      for (const TJsonValue& item : value.Items()) {
-        if (!first) out.push_back(',');
-        first = false;
-        AppendJsonText(out, item);
-      }
-      out.push_back(']');
-      break;
-    }
-  }
+  const std::size_t start = out.size();
+  out.resize(start + JsonTextBound(value));
+  out.resize(static_cast<std::size_t>(WriteJsonText(out.data() + start, value) - out.data()));
 }
 
 std::string JsonTextOf(const TJsonValue& value) {
