@@ -1,8 +1,10 @@
 #include "records/Exchequer2CSV.h"
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <system_error>
+#include <vector>
 
 #include "common/NumberText.h"
 #include "common/RegionalSettings.h"
@@ -381,9 +383,18 @@ const TJsonValue* LookUpPath(const TJsonValue& record, std::string_view path, st
 
 // Text as a field: a CR LF pair becomes one space; the field is quoted, inner quotes doubled, when
 // it holds a comma or a double quote, or a CR or LF that would otherwise break the row.
+// Bytes that may make a field need quoting or a CR LF replacement.
+constexpr auto kCSVSpecial = [] {
+  std::array<bool, 256> special{};
+  special[static_cast<unsigned char>(',')] = special[static_cast<unsigned char>('"')] = true;
+  special[static_cast<unsigned char>('\r')] = special[static_cast<unsigned char>('\n')] = true;
+  return special;
+}();
+
 void AppendTextField(std::string& out, std::string_view text) {
-  std::size_t pos = text.find_first_of(",\"\r\n");
-  if (pos == std::string_view::npos) {
+  std::size_t pos = 0;
+  while (pos < text.size() && !kCSVSpecial[static_cast<unsigned char>(text[pos])]) ++pos;
+  if (pos == text.size()) {
     out.append(text);
     return;
   }
@@ -509,14 +520,36 @@ std::string GetCSVHeader(int listNo) {
   return header;
 }
 
+// For each list, which columns name a plain member (no nested object, no index): those are looked
+// up directly, without taking the path apart for every row.
+const std::vector<bool>& PlainMemberColumns(int listNo) {
+  static const auto kPlainColumns = [] {
+    std::array<std::vector<bool>, kCSVColumnListCount> plain;
+    for (int n = 0; n < kCSVColumnListCount; ++n)
+      for (const TCSVColumn& column : kLists[n])
+        plain[n].push_back(!column.Path.empty() && column.Path.find_first_of(".[") == std::string_view::npos);
+    return plain;
+  }();
+  return kPlainColumns[listNo];
+}
+
 void AppendCSVRow(std::string& out, int listNo, const TJsonValue& record) {
   const TCSVColumnList* list = GetCSVColumnList(listNo);
   if (list == nullptr) return;
+  const std::vector<bool>& plain = PlainMemberColumns(listNo);
   const char decimalSeparator = RegionalSettings().DecimalSeparator;
   std::size_t hint = 0;
   for (std::size_t i = 0; i < list->Count(); ++i) {
     if (i > 0) out.push_back(',');
-    AppendField(out, LookUpPath(record, (*list)[i].Path, hint), decimalSeparator);
+    const TJsonValue* value;
+    if (plain[i]) {
+      std::size_t from = hint > 0 ? hint - 1 : 0;
+      value = record.Find((*list)[i].Path, from);
+      if (value) hint = from;
+    } else {
+      value = LookUpPath(record, (*list)[i].Path, hint);
+    }
+    AppendField(out, value, decimalSeparator);
   }
 }
 
