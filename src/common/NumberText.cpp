@@ -55,6 +55,31 @@ void AppendFloatText(std::string& out, double value, char decimalSeparator) {
     out.push_back('-');
     value = -value;
   }
+  // Most values are amounts, prices and quantities of a few decimals: when the value read back
+  // from its text with six decimals is the value itself, those digits are its shortest text.
+  if (value >= 0.0001 && value < 1e9) {
+    const long long scaled = std::llround(value * 1e6);
+    if (static_cast<double>(scaled) / 1e6 == value) {
+      const long long whole = scaled / 1000000;
+      long long fraction = scaled % 1000000;
+      AppendIntegerText(out, whole);
+      if (fraction != 0) {
+        char buf[7];
+        int width = 6;
+        while (fraction % 10 == 0) {
+          fraction /= 10;
+          --width;
+        }
+        for (int i = width - 1; i >= 0; --i) {
+          buf[i] = static_cast<char>('0' + fraction % 10);
+          fraction /= 10;
+        }
+        out.push_back(decimalSeparator);
+        out.append(buf, static_cast<std::size_t>(width));
+      }
+      return;
+    }
+  }
   char digits[40];
   int count = 0, exponent = 0;
   Decompose(value, digits, count, exponent);

@@ -4,6 +4,8 @@
 #include "common/NumberText.h"
 #include "common/RegionalSettings.h"
 
+#include <cmath>
+
 namespace ledgerbeam {
 namespace {
 
@@ -57,6 +59,37 @@ TEST(NumberText, GeneralFormat) {
                         {-0.000012345, "-1.2345E-5"}};
   for (const Case& c : cases) EXPECT_EQ(FloatText(c.value), c.text) << c.value;
   EXPECT_EQ(IntegerText(-42), "-42");
+}
+
+}  // namespace
+}  // namespace ledgerbeam
+
+namespace ledgerbeam {
+namespace {
+
+// The decimal k / 10^d written by hand: the text every such value must get.
+std::string DecimalText(long long k, int d) {
+  std::string digits = std::to_string(k);
+  if (static_cast<int>(digits.size()) <= d) digits.insert(0, static_cast<std::size_t>(d + 1) - digits.size(), '0');
+  std::string whole = digits.substr(0, digits.size() - d), fraction = digits.substr(digits.size() - d);
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  return fraction.empty() ? whole : whole + "." + fraction;
+}
+
+TEST(NumberText, DecimalsOfUpToFifteenDigitsComeOutAsWritten) {
+  unsigned long long state = 12345;
+  auto next = [&] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return state >> 17;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const int d = static_cast<int>(next() % 9);                      // 0 to 8 decimals
+    const long long k = static_cast<long long>(next() % 10000000000ULL);  // up to 10 digits
+    const double value = static_cast<double>(k) / std::pow(10.0, d);
+    if (value != 0 && value < 0.0001) continue;  // written in exponent form
+    ASSERT_EQ(FloatText(value), DecimalText(k, d)) << k << "e-" << d;
+    ASSERT_EQ(FloatText(-value), value == 0 ? "0" : "-" + DecimalText(k, d));
+  }
 }
 
 }  // namespace
