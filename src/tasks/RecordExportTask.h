@@ -72,7 +72,8 @@ class TRecordExportTask : public TExportTaskThread {
   void FinishTask(TReadStatus lastStatus);
 
   TExportFileSeries& MainSeries();
-  // Secondary series (CSV lists of sub-records) of the task, deleted in T1 after the main series.
+  // Secondary series (CSV lists of sub-records) of the task, whose earlier files are deleted with
+  // the main series' ones.
   virtual std::vector<std::string> SecondarySeriesNames() const { return {}; }
 
   TTaskRunContext FContext;

@@ -60,7 +60,7 @@ TEST(ExportEngine, JsonFileOfTwoRecordsHasSevenLines) {
   EXPECT_EQ(files.front(), "VATRates_0000001.json");
   EXPECT_EQ(files.back(), "VATRates_0000012.json");
 
-  const std::string text = ReadFileBytes(out + "/DEMO01/VATRates_0000001.json");
+  const std::string text = ReadFileText(out + "/DEMO01/VATRates_0000001.json");
   ASSERT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
   const auto lines = Lines(text.substr(3));
   ASSERT_EQ(lines.size(), 7u);
@@ -76,7 +76,7 @@ TEST(ExportEngine, JsonFileOfTwoRecordsHasSevenLines) {
   // Each file is a JSON document of its own.
   const auto doc = nlohmann::json::parse(text.substr(3));
   EXPECT_EQ(doc["VATRates"].size(), 2u);
-  EXPECT_EQ(nlohmann::json::parse(ReadFileBytes(out + "/DEMO01/VATRates_0000012.json").substr(3))["VATRates"].size(), 1u);
+  EXPECT_EQ(nlohmann::json::parse(ReadFileText(out + "/DEMO01/VATRates_0000012.json").substr(3))["VATRates"].size(), 1u);
 }
 
 TEST(ExportEngine, ExportInformationMembersAndForms) {
@@ -84,7 +84,7 @@ TEST(ExportEngine, ExportInformationMembersAndForms) {
   const std::string out = inst.MakeFolder("out");
   TRunHarness run;
   ASSERT_TRUE(run.Run({{"DEMO01", ""}}, VATSettings(ffJSON, 0), out));
-  const auto doc = nlohmann::ordered_json::parse(ReadFileBytes(out + "/DEMO01/VATRates_0000001.json").substr(3));
+  const auto doc = nlohmann::ordered_json::parse(ReadFileText(out + "/DEMO01/VATRates_0000001.json").substr(3));
   const auto& info = doc["ExportInfo"];
   std::vector<std::string> keys;
   for (auto it = info.begin(); it != info.end(); ++it) keys.push_back(it.key());
@@ -118,7 +118,7 @@ TEST(ExportEngine, FailedRecordsDoNotCountTowardsTheFileLimit) {
   const std::size_t perFile[] = {2, 2, 1};
   for (int i = 0; i < 3; ++i) {
     const auto doc = nlohmann::json::parse(
-        ReadFileBytes(out + "/DEMO01/VATRates_000000" + std::to_string(i + 1) + ".json").substr(3));
+        ReadFileText(out + "/DEMO01/VATRates_000000" + std::to_string(i + 1) + ".json").substr(3));
     EXPECT_EQ(doc["VATRates"].size(), perFile[i]);
   }
   ASSERT_EQ(run.Errors.RowCount(), 18u);
@@ -136,7 +136,7 @@ TEST(ExportEngine, FileOpenedForARecordThatFailsHoldsNoRecord) {
   const std::string out = inst.MakeFolder("out");
   TRunHarness run;
   ASSERT_TRUE(run.Run({{"DEMO01", ""}}, VATSettings(ffJSON, 2), out));
-  const std::string second = ReadFileBytes(out + "/DEMO01/VATRates_0000002.json");
+  const std::string second = ReadFileText(out + "/DEMO01/VATRates_0000002.json");
   const auto lines = Lines(second.substr(3));
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[2], "\"VATRates\": [");
@@ -151,7 +151,7 @@ TEST(ExportEngine, CsvLayoutAndQuoting) {
   const std::string out = inst.MakeFolder("out");
   TRunHarness run;
   ASSERT_TRUE(run.Run({{"DEMO01", ""}}, VATSettings(ffCSV, 0), out));
-  const std::string text = ReadFileBytes(out + "/DEMO01/VATRates_0000001.csv");
+  const std::string text = ReadFileText(out + "/DEMO01/VATRates_0000001.csv");
   ASSERT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
   const auto lines = Lines(text.substr(3));
   ASSERT_EQ(lines.size(), 24u);
@@ -198,7 +198,7 @@ TEST(ExportEngine, AFullDiskFailsRecordsAndNeverLeavesPartOfOne) {
   EXPECT_EQ(run.Errors.RowCount(), static_cast<std::size_t>(failed));
   EXPECT_NE(run.Errors.Rows()[0].ErrorMessage.find("File too large"), std::string::npos);
   // Failed writes were taken back, so the file holds whole records only.
-  const std::string text = ReadFileBytes(out + "/DEMO01/VATRates_0000001.json");
+  const std::string text = ReadFileText(out + "/DEMO01/VATRates_0000001.json");
   EXPECT_LE(text.size(), 1200u);
   if (run.Row(1).StatusText == "Success") {
     EXPECT_EQ(nlohmann::json::parse(text.substr(3))["VATRates"].size(), static_cast<std::size_t>(exported));
@@ -220,7 +220,7 @@ TEST(ExportEngine, ADescriptionThatCannotBeReadEndsTheTask) {
   EXPECT_EQ(run.Row(1).StatusText, "Error");
   EXPECT_EQ(run.Row(1).Message, "Damaged entry Z (Z)");
   EXPECT_EQ(run.Row(1).Exported, "2");
-  EXPECT_EQ(nlohmann::json::parse(ReadFileBytes(out + "/DEMO01/VATRates_0000001.json").substr(3))["VATRates"].size(), 2u);
+  EXPECT_EQ(nlohmann::json::parse(ReadFileText(out + "/DEMO01/VATRates_0000001.json").substr(3))["VATRates"].size(), 2u);
 }
 
 TEST(ExportFileSeries, ClosingLinesThatDoNotFitRaiseAnError) {
@@ -245,7 +245,7 @@ TEST(ExportFileSeries, ClosingLinesThatDoNotFitRaiseAnError) {
   }
   setrlimit(RLIMIT_FSIZE, &old);
   EXPECT_NE(error.find("File too large"), std::string::npos) << error;
-  EXPECT_EQ(ReadFileBytes(folder + "X_0000001.json"), "\xEF\xBB\xBF" + header + record);
+  EXPECT_EQ(ReadFileText(folder + "X_0000001.json"), "\xEF\xBB\xBF" + header + record);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ std::string Repeat(const std::string& piece, int count) {
   return text;
 }
 
-std::string ReadFileBytes(const std::string& path) {
+std::string ReadFileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream content;
   content << in.rdbuf();
@@ -112,12 +112,12 @@ TEST(ExportErrors, SavesCSVWithoutByteOrderMark) {
   const std::string path = TempPath("two.csv");
   std::string errorText;
   ASSERT_TRUE(SaveDataSetToCSVFile(TwoErrors(), path, errorText)) << errorText;
-  EXPECT_EQ(ReadFileBytes(path),
+  EXPECT_EQ(ReadFileText(path),
             "TaskNo;CompanyID;TaskName;RecordDescription;ErrorMessage\r\n"
             "3;DEMO01;\"Export Customers\";\"ABC001 - M\xC3\xBCller GmbH\";\"Invalid date; see log\"\r\n"
             "7;NORTH1;\"Export Stock\";;\"Field \"\"Code\"\" missing\"\r\n");
   ASSERT_TRUE(SaveDataSetToCSVFile(TExportErrorsTable(), path, errorText)) << errorText;
-  EXPECT_EQ(ReadFileBytes(path), "TaskNo;CompanyID;TaskName;RecordDescription;ErrorMessage\r\n");
+  EXPECT_EQ(ReadFileText(path), "TaskNo;CompanyID;TaskName;RecordDescription;ErrorMessage\r\n");
   std::filesystem::remove(path);
 }
 

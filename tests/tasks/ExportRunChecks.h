@@ -90,7 +90,7 @@ inline std::vector<std::string> SeriesFiles(const std::string& folder, const std
 
 // A file's text without its byte-order mark (which every export file starts with).
 inline std::string ExportFileText(const std::string& path) {
-  const std::string text = ReadFileBytes(path);
+  const std::string text = ReadFileText(path);
   EXPECT_EQ(text.substr(0, 3), "\xEF\xBB\xBF") << path;
   return text.size() >= 3 ? text.substr(3) : text;
 }

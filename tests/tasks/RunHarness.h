@@ -9,6 +9,7 @@
 
 #include "tasks/EventLoopDispatcher.h"
 #include "tasks/RunController.h"
+#include "tests/support/FileText.h"
 #include "tests/support/TestInstallation.h"
 
 namespace ledgerbeam::testing {
@@ -46,13 +47,6 @@ class TRunHarness : public IExportRunView {
   bool Finished = false;
   std::string StartError;
 };
-
-inline std::string ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 inline std::vector<std::string> FilesIn(const std::string& folder) {
   std::vector<std::string> names;
