@@ -403,7 +403,7 @@ std::uint64_t FillDemoCompany(TCompanyDatabase& db, const TDemoCompanyProfile& p
 
   if (withFaults) {
     TRowInserter f(db, "_faults");
-    f.Set("object", "GeneralLedger").Set("key", "1030").Set("field", "glName");
+    f.Set("object", "GeneralLedger").Set("key", "1030").Set("field", "glAltCode");
     f.Set("message", "Record locked by another user").Set("status", 0).Insert();
     f.Set("object", "VATRates").Set("key", "T").Set("field", "svRate");
     f.Set("message", "VAT rate entry is damaged").Set("status", 0).Insert();
