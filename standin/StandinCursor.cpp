@@ -265,6 +265,7 @@ ITable& TStandinCursor::Child(std::string_view name) {
     auto cursor = std::make_unique<TStandinCursor>(FCompany, *list, [this, ownerField] {
       return std::string(Text(ownerField));
     });
+    cursor->FOwnerCursor = this;
     return *FChildren.emplace(std::string(name), std::move(cursor)).first->second;
   }
   throw EToolkitError(FTable.Name + " has no list " + std::string(name));
@@ -279,6 +280,9 @@ IToolkitObject& TStandinCursor::Related(std::string_view name) {
                .first;
     TStandinCursor& target = *it->second;
     const std::string key = target.BuildKey(Text(TFieldName(link.KeyField)));
+    // A list's record points at the record the list belongs to, on which its owner table stands.
+    if (FOwnerCursor != nullptr && FOwnerCursor->FTable.Name == link.TargetTable && FOwnerCursor->CurrentKey() == key)
+      return *FOwnerCursor;
     if (target.CurrentKey() != key) {
       target.SetIndexNumber(0);
       target.ReadEqual(key);

@@ -64,6 +64,7 @@ class TStandinCursor : public ITable {
   TStandinCompany& FCompany;
   const TTableDef& FTable;
   std::function<std::string()> FOwner;
+  TStandinCursor* FOwnerCursor = nullptr;  // the table whose record a list belongs to
   int FIndex = 0;
   std::vector<sqlite3_stmt*> FStatements;  // [index * qkCount + kind]
   sqlite3_stmt* FCurrent = nullptr;
