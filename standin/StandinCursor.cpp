@@ -52,6 +52,7 @@ TStandinCursor::TStandinCursor(TStandinCompany& company, const TTableDef& table,
 
 TStandinCursor::~TStandinCursor() {
   for (sqlite3_stmt* s : FStatements) sqlite3_finalize(s);
+  sqlite3_finalize(FListStmt);
 }
 
 
@@ -61,7 +62,7 @@ sqlite3_stmt* TStandinCursor::Statement(TQueryKind kind) {
   const std::string key = FIndex == 0 ? std::string(kStoredKeyColumn) : FTable.Indexes[FIndex].Expression;
   const std::string order = kInsertionColumn;
   std::string sql = "SELECT (" + key + ") AS _k, " + order + " AS _r, * FROM " + FTable.Name + " WHERE ";
-  if (!FTable.OwnerColumn.empty()) sql += FTable.OwnerColumn + " = ?3 AND ";
+  if (!FTable.OwnerColumn.empty()) sql += std::string(kStoredOwnerColumn) + " = ?3 AND ";
   switch (kind) {
     case qkFirst: sql += "1"; break;
     case qkFrom: sql += "(" + key + ") >= ?1"; break;
@@ -90,6 +91,7 @@ void TStandinCursor::BindKey(sqlite3_stmt* stmt, int slot, const std::string& ke
 
 TReadStatus TStandinCursor::Start(TQueryKind kind, const std::string* key, sqlite3_int64 rowid) {
   if (FCurrent != nullptr) sqlite3_reset(FCurrent);
+  if (FCurrent == FListStmt) FListValid = false;
   FHasRow = false;
   sqlite3_stmt* stmt = Statement(kind);
   sqlite3_reset(stmt);
@@ -97,7 +99,7 @@ TReadStatus TStandinCursor::Start(TQueryKind kind, const std::string* key, sqlit
   if (key != nullptr) BindKey(stmt, 1, *key);
   if (kind == qkPosition) sqlite3_bind_int64(stmt, 2, rowid);
   if (!FTable.OwnerColumn.empty()) {
-    const std::string owner = FOwner ? FOwner() : std::string();
+    const std::string owner = NormaliseStandinKey(FOwner ? FOwner() : std::string(), false);
     sqlite3_bind_text(stmt, 3, owner.data(), static_cast<int>(owner.size()), SQLITE_TRANSIENT);
   }
   FCurrent = stmt;
@@ -159,13 +161,76 @@ void TStandinCursor::SetIndexNumber(int index) {
     throw EToolkitError("Invalid index number " + std::to_string(index) + " for " + FTable.Name);
   if (index == FIndex) return;
   if (FCurrent != nullptr) sqlite3_reset(FCurrent);
+  if (FCurrent == FListStmt) FListValid = false;
   FCurrent = nullptr;
   FHasRow = false;
   FIndex = index;
 }
 
-TReadStatus TStandinCursor::ReadFirst() { return Start(qkFirst, nullptr, 0); }
-TReadStatus TStandinCursor::ReadNext() { return FHasRow ? Step() : (FCurrent ? Step() : rsEndOfIndex); }
+TReadStatus TStandinCursor::ReadFirst() {
+  if (!FTable.OwnerColumn.empty() && FIndex == 0 && FFaults.empty()) return ListReadFirst();
+  return Start(qkFirst, nullptr, 0);
+}
+
+TReadStatus TStandinCursor::ReadNext() {
+  if (FCurrent != nullptr && FCurrent == FListStmt) return ListReadNext();
+  return FHasRow ? Step() : (FCurrent ? Step() : rsEndOfIndex);
+}
+
+std::string_view TStandinCursor::ListRowOwner() {
+  // The stored owner key is the last column: key, insertion number, the table's columns, the
+  // stored key, the insertion number, the stored owner key.
+  const int column = static_cast<int>(FTable.Columns.size()) + 4;
+  const unsigned char* p = sqlite3_column_text(FListStmt, column);
+  return p ? std::string_view(reinterpret_cast<const char*>(p), sqlite3_column_bytes(FListStmt, column))
+           : std::string_view();
+}
+
+bool TStandinCursor::StepList() {
+  const int rc = sqlite3_step(FListStmt);
+  if (rc == SQLITE_ROW) return FListHasRow = true;
+  // Finished (or failed): the statement is not stepped again until it is started anew.
+  sqlite3_reset(FListStmt);
+  FListValid = false;
+  FListHasRow = false;
+  if (rc != SQLITE_DONE) FCompany.LastError = sqlite3_errmsg(FCompany.Db);
+  return false;
+}
+
+TReadStatus TStandinCursor::ListReadFirst() {
+  const std::string wanted = NormaliseStandinKey(FOwner ? FOwner() : std::string(), false);
+  if (FListStmt == nullptr) {
+    const std::string sql = std::string("SELECT ") + kStoredKeyColumn + " AS _k, " + kInsertionColumn + " AS _r, * FROM " +
+                            FTable.Name + " WHERE " + kStoredOwnerColumn + " >= ?1 ORDER BY " + kStoredOwnerColumn +
+                            ", " + kStoredKeyColumn + ", " + kInsertionColumn;
+    if (sqlite3_prepare_v2(FCompany.Db, sql.c_str(), -1, &FListStmt, nullptr) != SQLITE_OK)
+      ThrowDbError(FCompany.Db, "Cannot read " + FTable.Name);
+  }
+  if (FCurrent != nullptr && FCurrent != FListStmt) {
+    sqlite3_reset(FCurrent);
+    FCurrent = nullptr;
+  }
+  if (!FListValid || wanted < FListOwner) {
+    // A list before the one read last (or the first): search for it.
+    sqlite3_reset(FListStmt);
+    sqlite3_bind_text(FListStmt, 1, wanted.data(), static_cast<int>(wanted.size()), SQLITE_TRANSIENT);
+    FListValid = true;
+    StepList();
+  } else {
+    // Lists ahead: move forward to this one.
+    while (FListHasRow && ListRowOwner() < wanted) StepList();
+  }
+  FListOwner = wanted;
+  FCurrent = FListStmt;
+  FHasRow = FListHasRow && ListRowOwner() == wanted;
+  return FHasRow ? rsOK : rsEndOfIndex;
+}
+
+TReadStatus TStandinCursor::ListReadNext() {
+  if (!FHasRow) return rsEndOfIndex;
+  FHasRow = StepList() && ListRowOwner() == FListOwner;
+  return FHasRow ? rsOK : rsEndOfIndex;
+}
 
 TReadStatus TStandinCursor::ReadGreaterOrEqual(const std::string& key) { return Start(qkFrom, &key, 0); }
 

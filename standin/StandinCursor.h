@@ -65,6 +65,17 @@ class TStandinCursor : public ITable {
   const TTableDef& FTable;
   std::function<std::string()> FOwner;
   TStandinCursor* FOwnerCursor = nullptr;  // the table whose record a list belongs to
+
+  // Lists of records walked in key order are read with one statement that moves forward through
+  // all lists, instead of a new search per record.
+  TReadStatus ListReadFirst();
+  TReadStatus ListReadNext();
+  bool StepList();
+  std::string_view ListRowOwner();
+  sqlite3_stmt* FListStmt = nullptr;
+  bool FListValid = false;    // the statement is positioned for FListOwner
+  bool FListHasRow = false;   // it stands on a row (of this or a later list)
+  std::string FListOwner;
   int FIndex = 0;
   std::vector<sqlite3_stmt*> FStatements;  // [index * qkCount + kind]
   sqlite3_stmt* FCurrent = nullptr;

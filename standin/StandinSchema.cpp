@@ -140,13 +140,17 @@ std::vector<std::string> StandinSchemaStatements() {
       sql += (i ? ", " : "") + c.Name + (c.Type == 'T' ? " TEXT" : c.Type == 'I' ? " INTEGER" : " REAL");
     }
     std::string primary = std::string(kStoredKeyColumn) + ", " + kInsertionColumn;
-    if (!t.OwnerColumn.empty()) primary = t.OwnerColumn + ", " + primary;
     sql += std::string(", ") + kStoredKeyColumn + (t.Indexes[0].Integer ? " INTEGER" : " TEXT") + ", " +
-           kInsertionColumn + " INTEGER, PRIMARY KEY (" + primary + ")) WITHOUT ROWID";
+           kInsertionColumn + " INTEGER";
+    if (!t.OwnerColumn.empty()) {
+      sql += std::string(", ") + kStoredOwnerColumn + " TEXT";
+      primary = std::string(kStoredOwnerColumn) + ", " + primary;
+    }
+    sql += ", PRIMARY KEY (" + primary + ")) WITHOUT ROWID";
     statements.push_back(sql);
     for (std::size_t i = 1; i < t.Indexes.size(); ++i) {
       std::string key = t.Indexes[i].Expression;
-      if (!t.OwnerColumn.empty()) key = t.OwnerColumn + ", " + key;
+      if (!t.OwnerColumn.empty()) key = std::string(kStoredOwnerColumn) + ", " + key;
       statements.push_back("CREATE INDEX " + t.Name + "_ix" + std::to_string(i) + " ON " + t.Name + " (" + key + ")");
     }
   }

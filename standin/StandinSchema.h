@@ -17,6 +17,9 @@ struct TIndexDef {
 // the stored key of index 0 and an insertion number, so a walk in key order is one scan.
 constexpr const char* kStoredKeyColumn = "_k0";
 constexpr const char* kInsertionColumn = "_seq";
+// Lists are clustered on their owner's key in the same form, so that the lists of records walked in
+// key order lie in that order too.
+constexpr const char* kStoredOwnerColumn = "_o0";
 
 struct TColumnDef {
   std::string Name;

@@ -52,6 +52,12 @@ TRowInserter::TRowInserter(TCompanyDatabase& db, const std::string& table) : FDb
     params += ",?,?";
     FStoredKeySlot = static_cast<int>(def->Columns.size()) + 1;
     FInsertionSlot = FStoredKeySlot + 1;
+    if (!def->OwnerColumn.empty()) {
+      names += std::string(",") + kStoredOwnerColumn;
+      params += ",?";
+      FStoredOwnerSlot = FInsertionSlot + 1;
+      FOwnerColumn = def->OwnerColumn;
+    }
     FKeyColumn = def->Indexes[0].Column;
     FIntegerKey = def->Indexes[0].Integer;
     sqlite3_stmt* next = nullptr;
@@ -84,6 +90,7 @@ int TRowInserter::Slot(const std::string& column) {
 }
 
 void TRowInserter::NoteKey(const std::string& column, const std::string* text, std::int64_t number) {
+  if (!FOwnerColumn.empty() && column == FOwnerColumn) FOwnerText = text ? *text : std::to_string(number);
   if (column != FKeyColumn) return;
   if (text != nullptr) {
     FKeyText = *text;
@@ -128,6 +135,11 @@ void TRowInserter::Insert() {
       sqlite3_bind_text(FStmt, FStoredKeySlot, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     }
     sqlite3_bind_int64(FStmt, FInsertionSlot, FNextInsertion++);
+    if (FStoredOwnerSlot != 0) {
+      const std::string owner = NormaliseStandinKey(FOwnerText, false);
+      sqlite3_bind_text(FStmt, FStoredOwnerSlot, owner.data(), static_cast<int>(owner.size()), SQLITE_TRANSIENT);
+      FOwnerText.clear();
+    }
     FKeyText.clear();
     FKeyNumber = 0;
   }
