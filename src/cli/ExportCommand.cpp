@@ -87,8 +87,6 @@ void InstallInterruptHandler() {
   sigaction(SIGTERM, &action, nullptr);
 }
 
-void RequestCancelForTesting() { gInterrupts.store(1); }
-
 int RunExportCommand(const TExportCommandOptions& options, std::ostream& out, std::ostream& err) {
   const auto started = std::chrono::steady_clock::now();
   TExportSettings settings;

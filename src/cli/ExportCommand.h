@@ -19,7 +19,5 @@ int RunExportCommand(const TExportCommandOptions& options, std::ostream& out, st
 // Ctrl-C handling: the first interrupt cancels the run like "Cancel Export", a second ends the
 // program at once.
 void InstallInterruptHandler();
-// Counts interrupts (for tests and the loop).
-void RequestCancelForTesting();
 
 }  // namespace ledgerbeam

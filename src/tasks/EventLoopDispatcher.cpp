@@ -32,8 +32,6 @@ void TEventLoopDispatcher::Post(std::function<void()> fn) {
   FSignal.notify_one();
 }
 
-void TEventLoopDispatcher::Wake() { FSignal.notify_one(); }
-
 void TEventLoopDispatcher::ProcessPending() {
   std::deque<std::function<void()>> batch;
   {

@@ -22,8 +22,6 @@ class TEventLoopDispatcher : public IMainThreadDispatcher {
   bool ProcessUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
   // Runs the calls queued now, without waiting.
   void ProcessPending();
-  // Wakes a waiting ProcessUntil (from any thread, or a signal-safe flag watcher).
-  void Wake();
 
  private:
   std::thread::id FMainThread;
