@@ -87,4 +87,26 @@ class TRecordExportTask : public TExportTaskThread {
   std::string FRecordText;
 };
 
+// A task over a fixed list of keys numbered from a first position: each key's entry is read in turn.
+class TFixedListTask : public TRecordExportTask {
+ protected:
+  virtual int FirstPosition() const = 0;
+  // The entry of the key at a position.
+  virtual IToolkitObject& EntryAt(int position) = 0;
+  bool IsFixedList() const override { return true; }
+  TReadStatus OpenSource() override {
+    FPosition = FirstPosition();
+    return rsOK;
+  }
+  void Fetch() override { FEntry = &EntryAt(FPosition); }
+  TReadStatus Advance() override {
+    ++FPosition;
+    return rsOK;
+  }
+  bool HasRecordObject() const override { return FEntry != nullptr; }
+
+  int FPosition = 0;
+  IToolkitObject* FEntry = nullptr;
+};
+
 }  // namespace ledgerbeam

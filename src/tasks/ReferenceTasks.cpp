@@ -57,29 +57,19 @@ void TExportAnalysisCodes::BuildRecord(TJsonObject& record) { AnalysisCodeToJSON
 
 int TExportCurrencies::CSVColumnList() const { return cclCurrencies; }
 
-TReadStatus TExportCurrencies::OpenSource() {
-  FCurrency = 1;
-  return rsOK;
-}
-
 bool TExportCurrencies::KeysRemain() {
   // The highest currency number is read again before every currency.
-  return ExchToolkit()->SystemSetup().Int(fSsMaxCurrency) >= FCurrency;
+  return ExchToolkit()->SystemSetup().Int(fSsMaxCurrency) >= FPosition;
 }
 
-void TExportCurrencies::Fetch() { FEntry = &ExchToolkit()->SystemSetup().Currency(FCurrency); }
-
-TReadStatus TExportCurrencies::Advance() {
-  ++FCurrency;
-  return rsOK;
-}
+IToolkitObject& TExportCurrencies::EntryAt(int position) { return ExchToolkit()->SystemSetup().Currency(position); }
 
 std::string TExportCurrencies::DescribeRecord() {
-  return std::to_string(FCurrency) + ", " + PlainText(FEntry->Text(fScSymbol)) + ", " + PlainText(FEntry->Text(fScDesc));
+  return std::to_string(FPosition) + ", " + PlainText(FEntry->Text(fScSymbol)) + ", " + PlainText(FEntry->Text(fScDesc));
 }
 
-void TExportCurrencies::BuildRecord(TJsonObject& record) { CurrencyToJSON(FCurrency, *FEntry, record); }
+void TExportCurrencies::BuildRecord(TJsonObject& record) { CurrencyToJSON(FPosition, *FEntry, record); }
 
-std::string TExportCurrencies::KeyText() { return std::to_string(FCurrency) + ", " + PlainText(FEntry->Text(fScDesc)); }
+std::string TExportCurrencies::KeyText() { return std::to_string(FPosition) + ", " + PlainText(FEntry->Text(fScDesc)); }
 
 }  // namespace ledgerbeam

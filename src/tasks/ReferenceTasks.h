@@ -82,23 +82,17 @@ class TExportAnalysisCodes : public TNavigatedTableTask {
 };
 
 // Currencies 1 up to the highest currency number of the system setup, read anew before each one.
-class TExportCurrencies : public TRecordExportTask {
+// The position is the currency number.
+class TExportCurrencies : public TFixedListTask {
  protected:
   std::string RecordTypeName() const override { return "Currencies"; }
   int CSVColumnList() const override;
-  bool IsFixedList() const override { return true; }
-  TReadStatus OpenSource() override;
+  int FirstPosition() const override { return 1; }
   bool KeysRemain() override;
-  void Fetch() override;
-  TReadStatus Advance() override;
+  IToolkitObject& EntryAt(int position) override;
   std::string DescribeRecord() override;
   void BuildRecord(TJsonObject& record) override;
-  bool HasRecordObject() const override { return FEntry != nullptr; }
   std::string KeyText() override;
-
- private:
-  int FCurrency = 1;
-  IToolkitObject* FEntry = nullptr;
 };
 
 }  // namespace ledgerbeam

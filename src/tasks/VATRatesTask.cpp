@@ -11,16 +11,8 @@ const TFieldName fSvCode("svCode"), fSvDesc("svDesc");
 
 int TExportVATRates::CSVColumnList() const { return cclVATRates; }
 
-TReadStatus TExportVATRates::OpenSource() {
-  FPosition = 0;
-  return rsOK;
-}
-
-void TExportVATRates::Fetch() { FEntry = &ExchToolkit()->SystemSetup().VATRate(std::string(1, kVATCodeList[FPosition])); }
-
-TReadStatus TExportVATRates::Advance() {
-  ++FPosition;
-  return rsOK;
+IToolkitObject& TExportVATRates::EntryAt(int position) {
+  return ExchToolkit()->SystemSetup().VATRate(std::string(1, kVATCodeList[position]));
 }
 
 std::string TExportVATRates::DescribeRecord() {

@@ -7,23 +7,16 @@ namespace ledgerbeam {
 // The VAT codes, in the order in which they are exported.
 constexpr const char kVATCodeList[] = "SEZ123456789TXBCFGRWYAD";
 
-class TExportVATRates : public TRecordExportTask {
+class TExportVATRates : public TFixedListTask {
  protected:
   std::string RecordTypeName() const override { return "VATRates"; }
   int CSVColumnList() const override;
-  bool IsFixedList() const override { return true; }
-  TReadStatus OpenSource() override;
+  int FirstPosition() const override { return 0; }
   bool KeysRemain() override { return FPosition < 23; }
-  void Fetch() override;
-  TReadStatus Advance() override;
+  IToolkitObject& EntryAt(int position) override;
   std::string DescribeRecord() override;
   void BuildRecord(TJsonObject& record) override;
-  bool HasRecordObject() const override { return FEntry != nullptr; }
   std::string KeyText() override;
-
- private:
-  int FPosition = 0;
-  IToolkitObject* FEntry = nullptr;
 };
 
 }  // namespace ledgerbeam

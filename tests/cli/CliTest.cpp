@@ -19,10 +19,6 @@ namespace fs = std::filesystem;
 namespace ledgerbeam::testing {
 namespace {
 
-const std::string kToolkitErrorPrefix =
-    "Error initialising Exchequer COM Toolkit - check Exchequer workstation setup is installed and "
-    "registered on your PC.\r\n\r\nError Message : ";
-
 std::string Quoted(const std::string& text) {
   return "'" + text + "'";
 }

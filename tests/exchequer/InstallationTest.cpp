@@ -21,10 +21,6 @@ namespace fs = std::filesystem;
 namespace ledgerbeam::testing {
 namespace {
 
-const std::string kToolkitErrorPrefix =
-    "Error initialising Exchequer COM Toolkit - check Exchequer workstation setup is installed and "
-    "registered on your PC.\r\n\r\nError Message : ";
-
 std::string NotFoundText(const std::string& id) {
   return "Invalid Exchequer company ID - company '" + id + "' not found in the registered companies list.";
 }
