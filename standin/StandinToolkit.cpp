@@ -9,6 +9,7 @@
 #include "standin/StandinCursor.h"
 #include "standin/StandinInstallation.h"
 #include "standin/StandinSnapshot.h"
+#include "standin/StandinTransactionLines.h"
 
 namespace ledgerbeam::standin {
 namespace {
@@ -139,6 +140,7 @@ class TStandinToolkit : public IToolkit {
     if (!FCompany) return;
     FTables.clear();
     FSystemSetup.reset();
+    FTransactionLines.reset();
     sqlite3_close(FCompany->Db);
     FLastError = FCompany->LastError;
     FCompany.reset();
@@ -157,6 +159,11 @@ class TStandinToolkit : public IToolkit {
     if (!FSystemSetup) FSystemSetup = std::make_unique<TStandinSystemSetup>(*FCompany);
     return *FSystemSetup;
   }
+  ITransactionLines& TransactionLines() override {
+    RequireOpen();
+    if (!FTransactionLines) FTransactionLines = std::make_unique<TStandinTransactionLines>(*FCompany);
+    return *FTransactionLines;
+  }
 
  private:
   void RequireOpen() {
@@ -169,6 +176,7 @@ class TStandinToolkit : public IToolkit {
   std::unique_ptr<TStandinCompany> FCompany;
   std::map<TToolkitTable, std::unique_ptr<TStandinCursor>> FTables;
   std::unique_ptr<TStandinSystemSetup> FSystemSetup;
+  std::unique_ptr<TStandinTransactionLines> FTransactionLines;
   std::string FLastError;
 };
 

@@ -59,6 +59,7 @@ TRowInserter::TRowInserter(TCompanyDatabase& db, const std::string& table) : FDb
       FOwnerColumn = def->OwnerColumn;
     }
     FKeyColumn = def->Indexes[0].Column;
+    FKeyColumn2 = def->Indexes[0].Column2;
     FIntegerKey = def->Indexes[0].Integer;
     sqlite3_stmt* next = nullptr;
     const std::string sql = std::string("SELECT coalesce(max(") + kInsertionColumn + "), 0) + 1 FROM " + table;
@@ -91,6 +92,7 @@ int TRowInserter::Slot(const std::string& column) {
 
 void TRowInserter::NoteKey(const std::string& column, const std::string* text, std::int64_t number) {
   if (!FOwnerColumn.empty() && column == FOwnerColumn) FOwnerText = text ? *text : std::to_string(number);
+  if (!FKeyColumn2.empty() && column == FKeyColumn2) FKeyNumber2 = number;
   if (column != FKeyColumn) return;
   if (text != nullptr) {
     FKeyText = *text;
@@ -129,7 +131,8 @@ TRowInserter& TRowInserter::SetBytes(const std::string& column, const std::strin
 void TRowInserter::Insert() {
   if (FStoredKeySlot != 0) {
     if (FIntegerKey) {
-      sqlite3_bind_int64(FStmt, FStoredKeySlot, FKeyNumber);
+      const std::int64_t key = FKeyColumn2.empty() ? FKeyNumber : FKeyNumber * kKeyPartSpan + FKeyNumber2;
+      sqlite3_bind_int64(FStmt, FStoredKeySlot, key);
     } else {
       const std::string key = NormaliseStandinKey(FKeyText, false);
       sqlite3_bind_text(FStmt, FStoredKeySlot, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -142,6 +145,7 @@ void TRowInserter::Insert() {
     }
     FKeyText.clear();
     FKeyNumber = 0;
+    FKeyNumber2 = 0;
   }
   if (sqlite3_step(FStmt) != SQLITE_DONE) {
     const std::string message = sqlite3_errmsg(FDb.Handle());
