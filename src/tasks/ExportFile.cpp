@@ -61,6 +61,11 @@ void TExportFile::Write(std::string_view text) {
   FLength += static_cast<long long>(text.size());
 }
 
+void TExportFile::CutBack(long long length) {
+  if (FHandle < 0 || length >= FLength) return;
+  if (::ftruncate(FHandle, length) == 0 && ::lseek(FHandle, length, SEEK_SET) >= 0) FLength = length;
+}
+
 void TExportFile::Close() {
   if (FHandle < 0) return;
   const int fd = FHandle;
@@ -82,6 +87,7 @@ std::string TExportFileSeries::FileName(const std::string& name, int number, con
 void TExportFileSeries::OpenNext() {
   Close();
   FRecordsInFile = 0;
+  FPendingRecords = 0;
   ++FFileNumber;
   OpenPath(FFolder + FileName(FName, FFileNumber, FExtension));
 }
@@ -109,19 +115,50 @@ void TExportFileSeries::WriteRecord(std::string_view text, std::string_view desc
   FPendingDescriptions.append(description);
   FPendingDescriptionEnds.push_back(FPendingDescriptions.size());
   ++FRecordsInFile;
+  ++FPendingRecords;
+  if (FGroupHandOver) return;
   // The clock is looked at every 64 records only.
   if (FPending.size() >= kHandOverBytes ||
       ((FPendingDescriptionEnds.size() & 63) == 0 && TickCountMs() - FLastFlushTick >= kHandOverIntervalMs))
     Flush();
 }
 
+void TExportFileSeries::WriteRows(std::string_view rowsText, int rows, std::string_view description) {
+  WriteRecord(rowsText, description);
+  FRecordsInFile += rows - 1;
+  FPendingRecords += rows - 1;
+}
+
+std::vector<std::string> TExportFileSeries::PendingDescriptions() const {
+  std::vector<std::string> descriptions;
+  std::size_t start = 0;
+  for (std::size_t end : FPendingDescriptionEnds) {
+    descriptions.push_back(FPendingDescriptions.substr(start, end - start));
+    start = end;
+  }
+  return descriptions;
+}
+
+TExportFileSeries::TMark TExportFileSeries::Mark() const { return {FFile.Length(), FRecordsInFile - FPendingRecords}; }
+
+void TExportFileSeries::TakeBack(const TMark& mark) {
+  FFile.CutBack(mark.Length);
+  FPending.clear();
+  FPendingDescriptions.clear();
+  FPendingDescriptionEnds.clear();
+  FPendingRecords = 0;
+  FRecordsInFile = mark.RecordsInFile;
+}
+
 void TExportFileSeries::Flush() {
   FLastFlushTick = TickCountMs();
+  const int pendingRecords = FPendingRecords;
+  FPendingRecords = 0;
   if (FPending.empty()) return;
   try {
     FFile.Write(FPending);
   } catch (const std::exception& e) {
-    FRecordsInFile -= static_cast<int>(FPendingDescriptionEnds.size());
+    FRecordsInFile -= pendingRecords;
     std::vector<std::string> lost;
     std::size_t start = 0;
     for (std::size_t end : FPendingDescriptionEnds) {

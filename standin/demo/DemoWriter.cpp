@@ -209,7 +209,7 @@ TDemoInstallation WriteDemoInstallation(const TDemoOptions& options) {
     const fs::path data = root / "Companies" / profile.Code;
     CreateCompanyDataDirectory(data.string());
     TCompanyDatabase db(data.string());
-    result.Records += FillDemoCompany(db, profile, options.Seed * 1000003ULL + static_cast<std::uint64_t>(i),
+    result.Records += FillDemoCompany(db, profile, data.string(), options.Seed * 1000003ULL + static_cast<std::uint64_t>(i),
                                       options.Scale, options.WithFaults);
     installation.Companies.push_back({profile.Code, profile.Name, data.string() + "/", ""});
     aliases.push_back("EXCH" + profile.Code);
