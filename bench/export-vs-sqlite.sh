@@ -14,15 +14,7 @@ db="$work/Companies/DEMO01/company.db"
 kinds=(GLAccounts Employees AnalysisCodes StockItemBalances)
 tables="SELECT * FROM GeneralLedger; SELECT * FROM Employees; SELECT * FROM AnalysisCodes; SELECT * FROM Stock; SELECT * FROM StockLocations;"
 
-# Best of three runs (elapsed seconds and peak memory in KB of the fastest).
-seconds() {
-  local best="" line
-  for _ in 1 2 3; do
-    line=$(/usr/bin/time -f "%e %M" "$@" 2>&1 >/dev/null | tail -1)
-    if [ -z "$best" ] || awk -v a="${line%% *}" -v b="${best%% *}" 'BEGIN { exit !(a < b) }'; then best=$line; fi
-  done
-  echo "$best"
-}
+source bench/timing.sh
 
 for format in JSON CSV; do
   options=""

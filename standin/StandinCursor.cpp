@@ -48,7 +48,7 @@ const TRelatedLink kRelatedLinks[] = {
 };
 // A list walked in key order after another is reached by stepping forward when it lies at most this
 // many rows ahead; further away it is searched for.
-constexpr int kListStepLimit = 32;
+constexpr int kListStepLimit = 4;
 
 [[noreturn]] void ThrowDbError(sqlite3* db, const std::string& what) {
   throw EToolkitError(what + ": " + sqlite3_errmsg(db));
@@ -79,14 +79,14 @@ TStandinCursor::~TStandinCursor() {
 sqlite3_stmt* TStandinCursor::Statement(TQueryKind kind) {
   sqlite3_stmt*& slot = FStatements[FIndex * qkCount + kind];
   if (slot != nullptr) return slot;
-  const std::string key = FIndex == 0 ? std::string(kStoredKeyColumn) : FTable.Indexes[FIndex].Expression;
+  const std::string key = StoredKeyColumn(FIndex);
   const std::string order = kInsertionColumn;
   std::string sql = "SELECT (" + key + ") AS _k, " + order + " AS _r, * FROM " + FTable.Name + " WHERE ";
   if (!FTable.OwnerColumn.empty()) sql += std::string(kStoredOwnerColumn) + " = ?3 AND ";
   switch (kind) {
     case qkFirst: sql += "1"; break;
     case qkFrom: sql += "(" + key + ") >= ?1"; break;
-    case qkPosition: sql += "((" + key + ") > ?1 OR ((" + key + ") = ?1 AND " + order + " >= ?2))"; break;
+    case qkPosition: sql += "(" + key + ", " + order + ") >= (?1, ?2)"; break;
     default: break;
   }
   sql += " ORDER BY _k, _r";

@@ -221,6 +221,8 @@ const TTableDef* FindStandinTable(const std::string& name) {
   return nullptr;
 }
 
+std::string StoredKeyColumn(int index) { return "_k" + std::to_string(index); }
+
 std::vector<std::string> StandinSchemaStatements() {
   std::vector<std::string> statements;
   for (const TTableDef& t : StandinTables()) {
@@ -236,11 +238,18 @@ std::vector<std::string> StandinSchemaStatements() {
       sql += std::string(", ") + kStoredOwnerColumn + " TEXT";
       primary = std::string(kStoredOwnerColumn) + ", " + primary;
     }
+    // The keys of the other indexes are stored too, so that an index orders by (key, insertion
+    // number) and a remembered position is found again by one search.
+    for (std::size_t i = 1; i < t.Indexes.size(); ++i) {
+      if (t.Indexes[i].Expression.empty()) continue;
+      sql += ", " + StoredKeyColumn(static_cast<int>(i)) + (t.Indexes[i].Integer ? " INTEGER" : " TEXT") +
+             " GENERATED ALWAYS AS (" + t.Indexes[i].Expression + ") STORED";
+    }
     sql += ", PRIMARY KEY (" + primary + ")) WITHOUT ROWID";
     statements.push_back(sql);
     for (std::size_t i = 1; i < t.Indexes.size(); ++i) {
       if (t.Indexes[i].Expression.empty()) continue;
-      std::string key = t.Indexes[i].Expression;
+      std::string key = StoredKeyColumn(static_cast<int>(i)) + ", " + kInsertionColumn;
       if (!t.OwnerColumn.empty()) key = std::string(kStoredOwnerColumn) + ", " + key;
       statements.push_back("CREATE INDEX " + t.Name + "_ix" + std::to_string(i) + " ON " + t.Name + " (" + key + ")");
     }

@@ -41,6 +41,9 @@ struct TTableDef {
 const std::vector<TTableDef>& StandinTables();
 const TTableDef* FindStandinTable(const std::string& name);
 
+// The column holding the stored key of an index ("_k0", "_k10").
+std::string StoredKeyColumn(int index);
+
 // The statements that create the schema (tables, key indexes, the fault and withheld tables).
 std::vector<std::string> StandinSchemaStatements();
 

@@ -122,6 +122,9 @@ class TStandinToolkit : public IToolkit {
       return 2;
     }
     sqlite3_busy_timeout(db, 5000);
+    // Lookups of codes (accounts, stock items, G/L codes) land anywhere in their tables: a page
+    // cache of 16 MB keeps the pages of the reference tables and of every walk in memory.
+    sqlite3_exec(db, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
     FCompany = std::make_unique<TStandinCompany>();
     FCompany->Db = db;
     FCompany->Withheld = FInstallation.WithheldInterfaces;

@@ -167,30 +167,53 @@ void AddEmployee(IToolkit& toolkit, std::string_view employeeCode, TJsonObject& 
   AddTextValue(o.AddObject("employee"), "emName", employees, fEmName);
 }
 
+// The stock folio of the last line written: 0 for a line without a stock item (or a payment line),
+// else the folio number of its stock item. The item is read only when a later line needs it.
+class TLastStockFolio {
+ public:
+  void LineWritten(ITransactionLines& line) {
+    FKnown = TrimText(line.Text(fTlStockCode)).empty() || line.Int(fTlPayment) != 0;
+    FFolio = 0;
+    if (!FKnown) FCode.assign(line.Text(fTlStockCode));
+  }
+  std::int64_t Folio(IToolkit& toolkit) {
+    if (!FKnown) {
+      ITable& stock = toolkit.Table(TToolkitTable::ttStock);
+      stock.SetIndexNumber(0);
+      FFolio = stock.ReadEqual(stock.BuildKey(FCode)) == rsOK ? stock.Int(fStFolioNum) : 0;
+      FKnown = true;
+    }
+    return FFolio;
+  }
+
+ private:
+  std::string FCode;
+  std::int64_t FFolio = -1;
+  bool FKnown = true;
+};
+
 // The line objects of the transaction, continuation lines adding to the description of the line
 // before them. Answers the sum of the written lines' quantities, each rounded to `qtyDecimals`.
 double AddLines(IToolkit& toolkit, std::int64_t folio, const std::string& ourRef, int qtyDecimals,
                 TJsonValue& lines) {
   ITransactionLines& line = toolkit.TransactionLines();
   line.SetIndexNumber(0);
-  std::int64_t lastStockFolio = -1;
+  TLastStockFolio lastStock;
   int position = 0, read = 0;
   double quantities = 0;
   for (TReadStatus status = line.ReadGreaterOrEqual(line.BuildKey({TKeyPart(folio), TKeyPart(std::int64_t{1})}));
        status == rsOK && line.Int(fTlFolioNum) == folio; status = line.ReadNext()) {
     ++read;
     const std::int64_t kitLink = line.Int(fTlBOMKitLink);
-    if (read > 1 && kitLink != 0 && line.Float(fTlQty) == 0 && (kitLink == lastStockFolio || kitLink == folio)) {
+    if (read > 1 && kitLink != 0 && line.Float(fTlQty) == 0 &&
+        (kitLink == folio || kitLink == lastStock.Folio(toolkit))) {
       // A continuation line only carries more description for the line before it.
       if (TJsonValue* current = lines.LastItem())
         AppendJsonTextValue(current->Find("tlDescr")->AppendStringText(), line.Text(fTlDescr));
       continue;
     }
     TransactionLineToJSON(toolkit, line, ourRef, lines.AppendObject(), ++position);
-    if (TrimText(line.Text(fTlStockCode)).empty() || line.Int(fTlPayment) != 0)
-      lastStockFolio = 0;
-    else
-      lastStockFolio = line.Related("Stock").Int(fStFolioNum);
+    lastStock.LineWritten(line);
     quantities += RoundDecimals(line.Float(fTlQty), qtyDecimals);
   }
   return quantities;
