@@ -6,14 +6,8 @@
 # Needs a build in ./build and /usr/bin/time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scale=${1:-400}
-work=$(mktemp -d /tmp/ledgerbeam-bench-XXXXXX)
-trap 'rm -rf "$work"' EXIT
-build/bin/ledgerbeam-demo --folder "$work" --companies 1 --scale "$scale" >/dev/null
-export EXCHEQUER_HOME="$work/Exchequer"
-db="$work/Companies/DEMO01/company.db"
-source bench/timing.sh
-
+source bench/common.sh
+make_demo "${1:-400}"
 for format in JSON CSV; do
   lower=$(echo "$format" | tr 'A-Z' 'a-z')
   if [ "$format" = JSON ]; then

@@ -222,9 +222,15 @@ class TTransactionWriter {
     if (!continuation) {
       FLine.Set("tlDiscount", discount).Set("tlDiscFlag", discount != 0 && percent ? "%" : "");
       FLine.Set("tlVATCode", vatCode).Set("tlVATAmount", v.Vat).Set("tlCost", price * 0.6);
-      FLine.Set("tlGLCode", R.Chance(3) ? 0 : R.Pick(FLedger.GLCodes));
-      FLine.Set("tlCostCentre", R.Chance(3) ? "ZZZ" : R.Pick(FLedger.CostCentres));
-      FLine.Set("tlDepartment", R.Pick(FLedger.Departments)).Set("tlLocation", R.Pick(FLedger.Locations));
+      // The lines of a document mostly share their codes: a new one now and then.
+      if (lineNo == 1 || R.Chance(15)) {
+        FGLCode = R.Chance(3) ? 0 : R.Pick(FLedger.GLCodes);
+        FCostCentre = R.Chance(3) ? "ZZZ" : R.Pick(FLedger.CostCentres);
+        FDepartment = R.Pick(FLedger.Departments);
+        FLocation = R.Pick(FLedger.Locations);
+      }
+      FLine.Set("tlGLCode", FGLCode).Set("tlCostCentre", FCostCentre);
+      FLine.Set("tlDepartment", FDepartment).Set("tlLocation", FLocation);
       FLine.Set("tlJobCode", R.Chance(20) ? Code("JOB", 1 + R.Below(20), 3) : "");
       FLine.Set("tlAnalysisCode", R.Chance(20) ? Code("AN", 1 + R.Below(30), 4) : "");
       FLine.Set("tlLineType", R.Below(5)).Set("tlIntrastatNoTC", R.Chance(10) ? "11" : "");
@@ -313,6 +319,8 @@ class TTransactionWriter {
   std::string FDataDirectory;
   TRandom& R;
   int FNumbers[kTypeCount] = {};
+  int FGLCode = 0;
+  std::string FCostCentre, FDepartment, FLocation;
   int FMatchEntries = 0;
   std::vector<std::pair<std::string, double>> FOpenInvoices[2];
 };
