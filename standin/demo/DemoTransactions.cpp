@@ -94,7 +94,7 @@ class TTransactionWriter {
     FHeader.Set("thYear", year - 1900).Set("thPeriod", period).Set("thTransDate", transDate);
     FHeader.Set("thDueDate", R.Chance(4) ? (R.Chance(50) ? "" : "20230229") : DateText(year, period, std::min(28, day + 14)));
     FHeader.Set("thCreationDate", R.Chance(3) ? (R.Chance(50) ? "" : "2024131") : DateText(year, period, day));
-    FHeader.Set("thCreationTime", Code("", 80000 + R.Below(100000), 6)).Set("thOriginator", R.Pick(kUsers));
+    FHeader.Set("thCreationTime", TimeText()).Set("thOriginator", R.Pick(kUsers));
     FHeader.Set("thOperator", R.Pick(kUsers)).Set("thCurrency", currency);
     FHeader.Set("thCompanyRate", 1 + R.Amount(0, 1, 6)).Set("thDailyRate", 1 + R.Amount(0, 1, 6));
     FHeader.Set("thYourRef", R.Chance(60) ? "PO-" + std::to_string(10000 + R.Below(90000)) : "");
@@ -183,6 +183,9 @@ class TTransactionWriter {
     }
     return sum;
   }
+
+  // An Exchequer time "hhmmss" within working hours.
+  std::string TimeText() { return Code("", (8 + R.Below(10)) * 10000 + R.Below(60) * 100 + R.Below(60), 6); }
 
   static TLineValues Add(TLineValues a, const TLineValues& b) {
     a.Net += b.Net;
@@ -285,9 +288,10 @@ class TTransactionWriter {
                              {1, 0, "https://portal.example.com/doc?id=" + ourRef, "Portal document"},
                              {1, 9, "C:\\Portal\\order.htm", "Portal page"}};
     for (int n = 1, count = 1 + R.Below(3); n <= count; ++n) {
-      const TLink& link = choices[R.Below(8)];
+      // The first link of each owner takes the kinds in turn, so that every kind occurs.
+      const TLink& link = choices[n == 1 ? FLinkedOwners++ % 8 : R.Below(8)];
       FLink.Set("OwnerCode", ourRef).Set("EntryNo", n).Set("lkType", link.Type).Set("lkObjectType", link.DocType);
-      FLink.Set("lkDate", R.Chance(5) ? "" : date).Set("lkTime", Code("", 90000 + R.Below(80000), 6));
+      FLink.Set("lkDate", R.Chance(5) ? "" : date).Set("lkTime", TimeText());
       FLink.Set("lkUser", R.Pick(kUsers)).Set("lkFileName", link.File).Set("lkDescription", link.Description);
       FLink.Insert();
       ++Records;
@@ -322,6 +326,7 @@ class TTransactionWriter {
   int FGLCode = 0;
   std::string FCostCentre, FDepartment, FLocation;
   int FMatchEntries = 0;
+  int FLinkedOwners = 0;
   std::vector<std::pair<std::string, double>> FOpenInvoices[2];
 };
 
