@@ -8,12 +8,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <strings.h>
 
 #include "common/MachineFacts.h"
 
 namespace ledgerbeam {
+
+const char* const kPartialFileSuffix = ".partial";
+
 namespace {
 
 constexpr std::size_t kHandOverBytes = 64 * 1024;
@@ -28,15 +32,23 @@ bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
          strncasecmp(text.c_str() + text.size() - suffix.size(), suffix.c_str(), suffix.size()) == 0;
 }
 
-}  // namespace
-
-TExportFile::~TExportFile() {
-  if (FHandle >= 0) ::close(FHandle);
+std::string BaseName(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+}  // namespace
+
+TExportFile::~TExportFile() { Abandon(); }
+
 void TExportFile::Create(const std::string& path) {
-  if (FHandle >= 0) Close();
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  Abandon();
+  const std::string partial = path + kPartialFileSuffix;
+  // The temporary name belongs to this export (the folder is held by the run): whatever stands
+  // there, a leftover or a link, is removed rather than followed or truncated.
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(partial.c_str(), kFlags, 0644);
+  if (fd < 0 && errno == EEXIST && ::unlink(partial.c_str()) == 0) fd = ::open(partial.c_str(), kFlags, 0644);
   if (fd < 0) ThrowSystemError("Cannot create file", path, errno);
   FHandle = fd;
   FPath = path;
@@ -61,11 +73,31 @@ void TExportFile::Write(std::string_view text) {
   FLength += static_cast<long long>(text.size());
 }
 
-void TExportFile::Close() {
+void TExportFile::Commit() {
   if (FHandle < 0) return;
   const int fd = FHandle;
   FHandle = -1;
-  if (::close(fd) != 0) ThrowSystemError("Error closing file", FPath, errno);
+  struct stat st{};
+  int error = 0;
+  if (::fdatasync(fd) != 0) {
+    error = errno;
+  } else if (::fstat(fd, &st) != 0) {
+    error = errno;
+  } else if (st.st_nlink == 0) {
+    ::close(fd);
+    throw std::runtime_error("The export file " + FPath +
+                             " was removed (or its folder was) before it was complete.");
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) ThrowSystemError("Error closing file", FPath, error);
+  if (::rename((FPath + kPartialFileSuffix).c_str(), FPath.c_str()) != 0)
+    ThrowSystemError("Error naming file", FPath, errno);
+}
+
+void TExportFile::Abandon() {
+  if (FHandle < 0) return;
+  ::close(FHandle);
+  FHandle = -1;
 }
 
 TExportFileSeries::TExportFileSeries(std::string folder, std::string name, std::string extension, TLayout layout,
@@ -95,6 +127,7 @@ void TExportFileSeries::OpenNamed(const std::string& fileName) {
 void TExportFileSeries::OpenPath(const std::string& path) {
   FFile.Create(path);
   FFile.Write(FHeader);
+  FLastFlushTick = TickCountMs();
 }
 
 void TExportFileSeries::WriteRecord(std::string_view text, std::string_view description) {
@@ -109,10 +142,7 @@ void TExportFileSeries::WriteRecord(std::string_view text, std::string_view desc
   FPendingDescriptions.append(description);
   FPendingDescriptionEnds.push_back(FPendingDescriptions.size());
   ++FRecordsInFile;
-  // The clock is looked at every 64 records only.
-  if (FPending.size() >= kHandOverBytes ||
-      ((FPendingDescriptionEnds.size() & 63) == 0 && TickCountMs() - FLastFlushTick >= kHandOverIntervalMs))
-    Flush();
+  if (FPending.size() >= kHandOverBytes || TickCountMs() - FLastFlushTick >= kHandOverIntervalMs) Flush();
 }
 
 void TExportFileSeries::Flush() {
@@ -121,7 +151,7 @@ void TExportFileSeries::Flush() {
   try {
     FFile.Write(FPending);
   } catch (const std::exception& e) {
-    FRecordsInFile -= static_cast<int>(FPendingDescriptionEnds.size());
+    FRecordsInFile -= PendingRecords();
     std::vector<std::string> lost;
     std::size_t start = 0;
     for (std::size_t end : FPendingDescriptionEnds) {
@@ -140,31 +170,42 @@ void TExportFileSeries::Flush() {
 
 void TExportFileSeries::Close() {
   if (!FFile.IsOpen()) return;
+  std::optional<EExportRecordsLost> lastHandOver;
   try {
     Flush();
-    if (FLayout == flJSON) FFile.Write("\r\n]\r\n}\r\n");
-  } catch (...) {
-    try {
-      FFile.Close();
-    } catch (...) {
-    }
-    throw;
+  } catch (const EExportRecordsLost& e) {
+    lastHandOver = e;
   }
-  FFile.Close();
+  try {
+    // The closing lines follow the last whole record, whether or not the last hand-over failed.
+    if (FLayout == flJSON) FFile.Write("\r\n]\r\n}\r\n");
+    FFile.Commit();
+  } catch (const std::exception& e) {
+    FFile.Abandon();
+    std::vector<std::string> lost = lastHandOver ? lastHandOver->Descriptions() : std::vector<std::string>{};
+    const int inFile = FRecordsInFile;
+    FRecordsInFile = 0;
+    throw EExportRecordsLost(e.what(), std::move(lost), inFile, BaseName(FFile.Path()));
+  }
+  if (lastHandOver) throw *lastHandOver;
 }
 
 void DeleteExportFiles(const std::string& folder, const std::string& prefix, const std::string& extension) {
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return;
+  const std::string partialExtension = extension + kPartialFileSuffix;
   std::string path;
   while (dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
-    if (name.size() < prefix.size() || strncasecmp(name.c_str(), prefix.c_str(), prefix.size()) != 0 ||
-        !EndsWithNoCase(name, extension) || name.size() < prefix.size() + extension.size())
-      continue;
+    if (name.size() < prefix.size() || strncasecmp(name.c_str(), prefix.c_str(), prefix.size()) != 0) continue;
+    const bool finished = EndsWithNoCase(name, extension) && name.size() >= prefix.size() + extension.size();
+    const bool partial =
+        EndsWithNoCase(name, partialExtension) && name.size() >= prefix.size() + partialExtension.size();
+    if (!finished && !partial) continue;
     path = folder + name;
     struct stat st{};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    // A link is removed itself, never what it points at.
+    if (::lstat(path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) continue;
     if (::unlink(path.c_str()) != 0) break;
   }
   ::closedir(dir);
