@@ -22,6 +22,7 @@ namespace {
 
 constexpr std::size_t kHandOverBytes = 64 * 1024;
 constexpr long long kHandOverIntervalMs = 100;
+constexpr long long kWriteBackBytes = 8 * 1024 * 1024;
 
 [[noreturn]] void ThrowSystemError(const std::string& what, const std::string& path, int error) {
   throw std::runtime_error(what + " " + path + " - " + std::strerror(error));
@@ -53,6 +54,7 @@ void TExportFile::Create(const std::string& path) {
   FHandle = fd;
   FPath = path;
   FLength = 0;
+  FWrittenBack = 0;
   Write("\xEF\xBB\xBF");
 }
 
@@ -71,6 +73,12 @@ void TExportFile::Write(std::string_view text) {
     done += static_cast<std::size_t>(n);
   }
   FLength += static_cast<long long>(text.size());
+  // Start writing what has gathered to the disk, so that making the file durable when it is finished
+  // has little left to wait for.
+  if (FLength - FWrittenBack >= kWriteBackBytes) {
+    ::sync_file_range(FHandle, FWrittenBack, FLength - FWrittenBack, SYNC_FILE_RANGE_WRITE);
+    FWrittenBack = FLength;
+  }
 }
 
 void TExportFile::Commit() {

@@ -39,6 +39,7 @@ class TExportFile {
   int FHandle = -1;
   std::string FPath;
   long long FLength = 0;
+  long long FWrittenBack = 0;  // how much the disk has been asked to write already
 };
 
 // Records that were written to a series but did not reach a finished file, so must be listed as
