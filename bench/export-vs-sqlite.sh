@@ -5,24 +5,10 @@
 # Needs a build in ./build and /usr/bin/time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scale=${1:-2000}
-work=$(mktemp -d /tmp/ledgerbeam-bench-XXXXXX)
-trap 'rm -rf "$work"' EXIT
-build/bin/ledgerbeam-demo --folder "$work" --companies 1 --scale "$scale" >/dev/null
-export EXCHEQUER_HOME="$work/Exchequer"
-db="$work/Companies/DEMO01/company.db"
+source bench/common.sh
+make_demo "${1:-2000}"
 kinds=(GLAccounts Employees AnalysisCodes StockItemBalances)
 tables="SELECT * FROM GeneralLedger; SELECT * FROM Employees; SELECT * FROM AnalysisCodes; SELECT * FROM Stock; SELECT * FROM StockLocations;"
-
-# Best of three runs (elapsed seconds and peak memory in KB of the fastest).
-seconds() {
-  local best="" line
-  for _ in 1 2 3; do
-    line=$(/usr/bin/time -f "%e %M" "$@" 2>&1 >/dev/null | tail -1)
-    if [ -z "$best" ] || awk -v a="${line%% *}" -v b="${best%% *}" 'BEGIN { exit !(a < b) }'; then best=$line; fi
-  done
-  echo "$best"
-}
 
 for format in JSON CSV; do
   options=""

@@ -17,18 +17,38 @@ struct TChildLink {
 };
 const TChildLink kChildLinks[] = {
     {"Stock", "Locations", "StockLocations", "stCode"},
+    {"Transactions", "Matching", "TransactionMatching", "thOurRef"},
+    {"Transactions", "OrderPayments", "TransactionOrderPayments", "thOurRef"},
+    {"Transactions", "Links", "TransactionLinks", "thOurRef"},
+    {"Transactions", "Notes", "TransactionNotes", "thOurRef"},
+    {"Customers", "Links", "CustomerLinks", "acCode"},
+    {"Customers", "Notes", "CustomerNotes", "acCode"},
+    {"Suppliers", "Links", "SupplierLinks", "acCode"},
+    {"Suppliers", "Notes", "SupplierNotes", "acCode"},
+    {"Stock", "Links", "StockLinks", "stCode"},
+    {"Stock", "Notes", "StockNotes", "stCode"},
+    {"Jobs", "Links", "JobLinks", "jrCode"},
+    {"Jobs", "Notes", "JobNotes", "jrCode"},
 };
 
-// Records a record points at: (table, name) -> (target table, field holding the target's key).
+// Records a record points at: (table, name) -> (target table, field holding the target's key). When
+// the target table has no record of the key, the second target table is tried (a transaction's
+// trader is a customer or a supplier).
 struct TRelatedLink {
   const char* Table;
   const char* Name;
   const char* TargetTable;
   const char* KeyField;
+  const char* SecondTargetTable = nullptr;
 };
 const TRelatedLink kRelatedLinks[] = {
     {"StockLocations", "Stock", "Stock", "slStockCode"},
+    {"TransactionLines", "Stock", "Stock", "tlStockCode"},
+    {"Transactions", "Account", "Customers", "thAcCode", "Suppliers"},
 };
+// A list walked in key order after another is reached by stepping forward when it lies at most this
+// many rows ahead; further away it is searched for.
+constexpr int kListStepLimit = 4;
 
 [[noreturn]] void ThrowDbError(sqlite3* db, const std::string& what) {
   throw EToolkitError(what + ": " + sqlite3_errmsg(db));
@@ -59,14 +79,14 @@ TStandinCursor::~TStandinCursor() {
 sqlite3_stmt* TStandinCursor::Statement(TQueryKind kind) {
   sqlite3_stmt*& slot = FStatements[FIndex * qkCount + kind];
   if (slot != nullptr) return slot;
-  const std::string key = FIndex == 0 ? std::string(kStoredKeyColumn) : FTable.Indexes[FIndex].Expression;
+  const std::string key = StoredKeyColumn(FIndex);
   const std::string order = kInsertionColumn;
   std::string sql = "SELECT (" + key + ") AS _k, " + order + " AS _r, * FROM " + FTable.Name + " WHERE ";
   if (!FTable.OwnerColumn.empty()) sql += std::string(kStoredOwnerColumn) + " = ?3 AND ";
   switch (kind) {
     case qkFirst: sql += "1"; break;
     case qkFrom: sql += "(" + key + ") >= ?1"; break;
-    case qkPosition: sql += "((" + key + ") > ?1 OR ((" + key + ") = ?1 AND " + order + " >= ?2))"; break;
+    case qkPosition: sql += "(" + key + ", " + order + ") >= (?1, ?2)"; break;
     default: break;
   }
   sql += " ORDER BY _k, _r";
@@ -157,7 +177,7 @@ std::string TStandinCursor::CurrentKey() {
 }
 
 void TStandinCursor::SetIndexNumber(int index) {
-  if (index < 0 || index >= static_cast<int>(FTable.Indexes.size()))
+  if (index < 0 || index >= static_cast<int>(FTable.Indexes.size()) || FTable.Indexes[index].Expression.empty())
     throw EToolkitError("Invalid index number " + std::to_string(index) + " for " + FTable.Name);
   if (index == FIndex) return;
   if (FCurrent != nullptr) sqlite3_reset(FCurrent);
@@ -210,15 +230,19 @@ TReadStatus TStandinCursor::ListReadFirst() {
     sqlite3_reset(FCurrent);
     FCurrent = nullptr;
   }
-  if (!FListValid || wanted < FListOwner) {
-    // A list before the one read last (or the first): search for it.
+  bool found = false;
+  if (FListValid && !(wanted < FListOwner)) {
+    // Lists ahead: move forward to this one when it is near.
+    int steps = 0;
+    while (FListHasRow && ListRowOwner() < wanted && steps++ < kListStepLimit) StepList();
+    found = !FListHasRow || !(ListRowOwner() < wanted);
+  }
+  if (!found) {
+    // A list before the one read last, far ahead, or the first: search for it.
     sqlite3_reset(FListStmt);
     sqlite3_bind_text(FListStmt, 1, wanted.data(), static_cast<int>(wanted.size()), SQLITE_TRANSIENT);
     FListValid = true;
     StepList();
-  } else {
-    // Lists ahead: move forward to this one.
-    while (FListHasRow && ListRowOwner() < wanted) StepList();
   }
   FListOwner = wanted;
   FCurrent = FListStmt;
@@ -257,6 +281,26 @@ TReadStatus TStandinCursor::ReadEqual(const std::string& key) {
 }
 
 std::string TStandinCursor::BuildKey(const std::vector<TKeyPart>& parts) {
+  const TIndexDef& index = FTable.Indexes[FIndex];
+  if (index.Integer && !index.Column2.empty()) {
+    // Two integer parts make one number; a missing second part counts as 0.
+    std::int64_t value = 0;
+    for (std::size_t i = 0; i < 2; ++i) {
+      std::int64_t part = 0;
+      if (i < parts.size()) {
+        if (const auto* number = std::get_if<std::int64_t>(&parts[i])) {
+          part = *number;
+        } else {
+          try {
+            part = std::stoll(std::get<std::string>(parts[i]));
+          } catch (...) {
+          }
+        }
+      }
+      value = value * kKeyPartSpan + part;
+    }
+    return std::to_string(value);
+  }
   std::string key;
   for (const TKeyPart& part : parts) {
     if (!key.empty()) key.push_back('\x1F');
@@ -336,23 +380,30 @@ ITable& TStandinCursor::Child(std::string_view name) {
   throw EToolkitError(FTable.Name + " has no list " + std::string(name));
 }
 
+TStandinCursor& TStandinCursor::RelatedCursor(const std::string& name, const char* table) {
+  auto it = FRelated.find(name);
+  if (it == FRelated.end())
+    it = FRelated.emplace(name, std::make_unique<TStandinCursor>(FCompany, *FindStandinTable(table))).first;
+  return *it->second;
+}
+
 IToolkitObject& TStandinCursor::Related(std::string_view name) {
   for (const TRelatedLink& link : kRelatedLinks) {
     if (FTable.Name != link.Table || name != link.Name) continue;
-    auto it = FRelated.find(name);
-    if (it == FRelated.end())
-      it = FRelated.emplace(std::string(name), std::make_unique<TStandinCursor>(FCompany, *FindStandinTable(link.TargetTable)))
-               .first;
-    TStandinCursor& target = *it->second;
+    TStandinCursor& target = RelatedCursor(std::string(name), link.TargetTable);
     const std::string key = target.BuildKey(Text(TFieldName(link.KeyField)));
     // A list's record points at the record the list belongs to, on which its owner table stands.
     if (FOwnerCursor != nullptr && FOwnerCursor->FTable.Name == link.TargetTable && FOwnerCursor->CurrentKey() == key)
       return *FOwnerCursor;
-    if (target.CurrentKey() != key) {
-      target.SetIndexNumber(0);
-      target.ReadEqual(key);
-    }
-    return target;
+    if (target.CurrentKey() == key) return target;
+    TStandinCursor* second =
+        link.SecondTargetTable ? &RelatedCursor(std::string(name) + "/2", link.SecondTargetTable) : nullptr;
+    if (second != nullptr && second->CurrentKey() == key) return *second;
+    target.SetIndexNumber(0);
+    if (target.ReadEqual(key) == rsOK || second == nullptr) return target;
+    second->SetIndexNumber(0);
+    second->ReadEqual(key);
+    return *second;
   }
   throw EToolkitError(FTable.Name + " has no link " + std::string(name));
 }

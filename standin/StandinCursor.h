@@ -58,6 +58,7 @@ class TStandinCursor : public ITable {
   TReadStatus Start(TQueryKind kind, const std::string* key, sqlite3_int64 rowid);
   TReadStatus Step();
   int Column(const TFieldName& field);
+  TStandinCursor& RelatedCursor(const std::string& name, const char* table);
   void CheckFieldFault(const TFieldName& field);
 
 

@@ -29,6 +29,92 @@ std::vector<TColumnDef> Columns(const std::string& spec) {
 
 TIndexDef TextKey(const std::string& column) { return {"upper(rtrim(" + column + "))", false, column}; }
 TIndexDef IntKey(const std::string& column) { return {column, true, column}; }
+// An integer key of two parts.
+TIndexDef IntPairKey(const std::string& first, const std::string& second) {
+  return {"(" + first + " * " + std::to_string(kKeyPartSpan) + " + " + second + ")", true, first, second};
+}
+// An index number the stand-in does not offer (reading by it raises an error).
+TIndexDef NoIndex() { return {}; }
+
+// The owner kinds that carry links and notes, with the field holding the owner's code.
+struct TLinkOwner {
+  const char* Table;
+  const char* CodeField;
+};
+constexpr TLinkOwner kLinkOwners[] = {
+    {"Transaction", "thOurRef"}, {"Customer", "acCode"}, {"Supplier", "acCode"}, {"Stock", "stCode"}, {"Job", "jrCode"}};
+
+void AddTransactionTables(std::vector<TTableDef>& t) {
+  TTableDef transactions{
+      "Transactions",
+      Columns("thOurRef:T thFolioNum:I thDocType:I thAcCode:T thYear:I thPeriod:I thAmountSettled:R "
+              "thAnalysisCode:T thAutoTransaction:I thBatchDiscAmount:R thCISDate:T thCISEmployee:T "
+              "thCISManualTax:I thCISSource:I thCISTaxDeclared:R thCISTaxDue:R thCISTotalGross:R thCompanyRate:R "
+              "thControlGL:I thCreationDate:T thCreationTime:T thCreditCardAuthorisationNo:T thCreditCardExpiry:T "
+              "thCreditCardNumber:T thCreditCardReferenceNo:T thCreditCardType:T thCurrency:I thCustomData1:T "
+              "thDailyRate:R thDeliveryNoteRef:T thDelAddressLine1-5:T thDeliveryCountryCode:T "
+              "thDeliveryPostcode:T thDeliveryRunNo:T thDeliveryTerms:T thDueDate:T thEmployeeCode:T "
+              "thExported:I thExternal:I thFixedRate:I thJobCode:T thHoldFlag:I thLastDebtChaseLetter:I "
+              "thLongYourRef:T thManualVAT:I thNetValue:R thNoLabels:I thOperator:T thOrderPaymentElement:I "
+              "thOrderPaymentFlags:I thOrderPaymentOrderRef:T thOriginator:T thOutstanding:T "
+              "thOverrideLocation:T thPickingRunNo:I thPORPickSOR:I thPostDailyRate:R thPostCompanyRate:R "
+              "thPostDiscAmount:R thPostDiscTaken:I thPPDCreditNote:I thPPDDays:I thPPDGoodsValue:R "
+              "thPPDPercentage:R thPPDTaken:I thPPDVATValue:R thPrePost:I thPostedDate:T thPrinted:I "
+              "thProcess:I thRunNo:I thSettleDiscAmount:R thSettleDiscDays:I thSettleDiscPerc:R "
+              "thSettledVAT:R thSettleDiscTaken:I thSource:I thTagged:I thTagNo:I thTotalCost:R "
+              "thTotalCostApport:R thTotalLineDiscount:R thTotals0-11:R thTotalOrderOS:R thTotalVAT:R "
+              "thTotalWeight:R thTransportMode:I thTransDate:T thTransportNature:I thUserField1-12:T "
+              "thVATClaimed:R thVATCompanyRate:R thVATPostDate:T thVATDailyRate:R thWeekMonth:I "
+              "thWorkflowState:I thYourRef:T tnAutoReversing:I tnVatIO:I"),
+      {TextKey("thOurRef"), IntKey("thFolioNum")}};
+  // Index 10: by year and period. The numbers between are not offered by the stand-in.
+  while (transactions.Indexes.size() < 10) transactions.Indexes.push_back(NoIndex());
+  transactions.Indexes.push_back(IntPairKey("thYear", "thPeriod"));
+  t.push_back(std::move(transactions));
+  t.push_back({"TransactionLines",
+               Columns("tlFolioNum:I tlLineNo:I tlABSLineNo:I tlAcCode:T tlAnalysisCode:T tlB2BLineNo:I "
+                       "tlB2BLinkFolio:I tlBinQty:R tlBinReturnQty:R tlBOMKitLink:I tlChargeCurrency:I tlCISRate:R "
+                       "tlCISRateCode:T tlCompanyRate:R tlCOSDailyRate:R tlCost:R tlCostApport:R tlCostCentre:T "
+                       "tlCurrency:I tlDailyRate:R tlDepartment:T tlDescr:T tlDiscFlag:T tlDiscount:R tlDocType:I "
+                       "tlECPurchaseServiceTax:R tlECSalesTaxReported:R tlECService:I tlECServiceEndDate:T "
+                       "tlECServiceStartDate:T tlFromPostCode:T tlGLCode:I tlInclusiveVATCode:T tlIntrastatNoTC:T "
+                       "tlItemNo:T tlJobCode:T tlLineClass:T tlLineDate:T tlLineSource:I tlLineType:I tlLocation:T "
+                       "tlMultiBuyDiscount:R tlMultiBuyDiscountFlag:T tlNetValue:R tlNominalMode:I tlPayment:I "
+                       "tlPeriod:I tlPriceMultiplier:R tlQty:R tlQtyDel:R tlQtyMul:R tlQtyPack:R tlQtyPicked:R "
+                       "tlQtyPickedWO:R tlQtyWOFF:R tlReceiptNo:T tlReconciliationDate:T tlRecStatus:I "
+                       "tlReference:T tlRunNo:I tlSerialReturnedQty:R tlSOPABSLineNo:I tlSOPFolioNum:I "
+                       "tlSSDCommodCode:T tlSSDCountry:T tlSSDSalesUnit:R tlSSDUpliftPerc:R tlSSDUseLineValues:I "
+                       "tlStockCode:T tlStockDeductQty:R tlThresholdCode:T tlToPostCode:T tlTotals0-5:R "
+                       "tlTransValueDiscount:R tlTransValueDiscountFlag:T tlTransValueDiscountType:I "
+                       "tlUnitWeight:R tlUserField1-10:T tlUseQtyMul:I tlVATAmount:R tlVATCode:T "
+                       "tlVATIncValue:R tlYear:I"),
+               {IntPairKey("tlFolioNum", "tlLineNo")}});
+  // Lists of a transaction: matching entries and order payment details, in entry order.
+  t.push_back({"TransactionMatching",
+               Columns("OwnerCode:T EntryNo:I maBaseValue:R maCustomRef:T maDocCurrency:I maDocRef:T maDocValue:R "
+                       "maDocYourRef:T maPayCurrency:I maPayRef:T maPayValue:R maType:I"),
+               {IntKey("EntryNo")},
+               "OwnerCode"});
+  t.push_back({"TransactionOrderPayments",
+               Columns("OwnerCode:T EntryNo:I opCurrency:I opDateCreated:T opDescription:T opGoodsValue:R "
+                       "opLineOrderNo:I opOrderRef:T opReceiptRef:T opSORABSLineNo:I opTimeCreated:T opTransRef:T "
+                       "opType:I opUserName:T opVATCode:T opVATValue:R"),
+               {IntKey("EntryNo")},
+               "OwnerCode"});
+  // Links and notes of every owner kind: one list table of each per kind, the same columns.
+  for (const TLinkOwner& owner : kLinkOwners) {
+    t.push_back({std::string(owner.Table) + "Links",
+                 Columns("OwnerCode:T EntryNo:I lkType:I lkObjectType:I lkDate:T lkTime:T lkUser:T lkFileName:T "
+                         "lkDescription:T"),
+                 {IntKey("EntryNo")},
+                 "OwnerCode"});
+    t.push_back({std::string(owner.Table) + "Notes",
+                 Columns("OwnerCode:T ntType:I ntLineNo:I ntDate:T ntText:T ntAlarmUser:T ntAlarmSet:I "
+                         "ntAlarmDate:T ntAlarmDays:I ntOperator:T"),
+                 {IntPairKey("ntType", "ntLineNo")},
+                 "OwnerCode"});
+  }
+}
 
 std::vector<TTableDef> BuildTables() {
   std::vector<TTableDef> t;
@@ -103,9 +189,13 @@ std::vector<TTableDef> BuildTables() {
                        "anUplift:R anUpliftGL:I"),
                {TextKey("anCode")}});
   for (const char* name : {"Customers", "Suppliers"})
-    t.push_back({name, Columns("acCode:T acCompany:T"), {TextKey("acCode")}});
+    t.push_back({name,
+                 Columns("acCode:T acCompany:T acAddressLine1-5:T acPostCode:T acCountryCode:T acContact:T "
+                         "acPhone:T acPhone2:T acFax:T acEmailAddr:T acCurrency:I acCostCentre:T acDepartment:T "
+                         "acVATCode:T acInclusiveVATCode:T acLocation:T acCOSGL:I acSalesGL:I"),
+                 {TextKey("acCode")}});
   t.push_back({"Stock",
-               Columns("stCode:T stAltCode:T stDescLine1-6:T stType:I stBinLocation:T stQtyInStock:R "
+               Columns("stCode:T stFolioNum:I stAltCode:T stDescLine1-6:T stType:I stBinLocation:T stQtyInStock:R "
                        "stUnitOfStock:T stCostPriceCur:I stCostPrice:R stValuationMethod:I"),
                {TextKey("stCode")}});
   t.push_back({"StockLocations",
@@ -113,7 +203,7 @@ std::vector<TTableDef> BuildTables() {
                        "slCostPrice:R"),
                {TextKey("slLocationCode")},
                "slStockCode"});
-  t.push_back({"Transactions", Columns("thOurRef:T"), {TextKey("thOurRef")}});
+  AddTransactionTables(t);
   t.push_back({"Jobs", Columns("jrCode:T"), {TextKey("jrCode")}});
   return t;
 }
@@ -131,6 +221,8 @@ const TTableDef* FindStandinTable(const std::string& name) {
   return nullptr;
 }
 
+std::string StoredKeyColumn(int index) { return "_k" + std::to_string(index); }
+
 std::vector<std::string> StandinSchemaStatements() {
   std::vector<std::string> statements;
   for (const TTableDef& t : StandinTables()) {
@@ -146,10 +238,18 @@ std::vector<std::string> StandinSchemaStatements() {
       sql += std::string(", ") + kStoredOwnerColumn + " TEXT";
       primary = std::string(kStoredOwnerColumn) + ", " + primary;
     }
+    // The keys of the other indexes are stored too, so that an index orders by (key, insertion
+    // number) and a remembered position is found again by one search.
+    for (std::size_t i = 1; i < t.Indexes.size(); ++i) {
+      if (t.Indexes[i].Expression.empty()) continue;
+      sql += ", " + StoredKeyColumn(static_cast<int>(i)) + (t.Indexes[i].Integer ? " INTEGER" : " TEXT") +
+             " GENERATED ALWAYS AS (" + t.Indexes[i].Expression + ") STORED";
+    }
     sql += ", PRIMARY KEY (" + primary + ")) WITHOUT ROWID";
     statements.push_back(sql);
     for (std::size_t i = 1; i < t.Indexes.size(); ++i) {
-      std::string key = t.Indexes[i].Expression;
+      if (t.Indexes[i].Expression.empty()) continue;
+      std::string key = StoredKeyColumn(static_cast<int>(i)) + ", " + kInsertionColumn;
       if (!t.OwnerColumn.empty()) key = std::string(kStoredOwnerColumn) + ", " + key;
       statements.push_back("CREATE INDEX " + t.Name + "_ix" + std::to_string(i) + " ON " + t.Name + " (" + key + ")");
     }

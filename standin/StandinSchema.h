@@ -8,10 +8,14 @@
 namespace ledgerbeam::standin {
 
 struct TIndexDef {
-  std::string Expression;  // SQL expression of the key
+  std::string Expression;  // SQL expression of the key; empty for an index number not offered
   bool Integer = false;    // integer key (else text: upper case, trailing blanks removed)
   std::string Column;      // the column the key is made from
+  // Integer keys of two parts (a transaction line's folio and line number): the key is
+  // Column * kKeyPartSpan + Column2.
+  std::string Column2;
 };
+constexpr long long kKeyPartSpan = 1000000;
 
 // Rows are stored in the order of their first key: every table is clustered on (owner column,)
 // the stored key of index 0 and an insertion number, so a walk in key order is one scan.
@@ -36,6 +40,9 @@ struct TTableDef {
 
 const std::vector<TTableDef>& StandinTables();
 const TTableDef* FindStandinTable(const std::string& name);
+
+// The column holding the stored key of an index ("_k0", "_k10").
+std::string StoredKeyColumn(int index);
 
 // The statements that create the schema (tables, key indexes, the fault and withheld tables).
 std::vector<std::string> StandinSchemaStatements();

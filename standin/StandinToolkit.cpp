@@ -9,6 +9,7 @@
 #include "standin/StandinCursor.h"
 #include "standin/StandinInstallation.h"
 #include "standin/StandinSnapshot.h"
+#include "standin/StandinTransactionLines.h"
 
 namespace ledgerbeam::standin {
 namespace {
@@ -121,6 +122,9 @@ class TStandinToolkit : public IToolkit {
       return 2;
     }
     sqlite3_busy_timeout(db, 5000);
+    // Lookups of codes (accounts, stock items, G/L codes) land anywhere in their tables: a page
+    // cache of 16 MB keeps the pages of the reference tables and of every walk in memory.
+    sqlite3_exec(db, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
     FCompany = std::make_unique<TStandinCompany>();
     FCompany->Db = db;
     FCompany->Withheld = FInstallation.WithheldInterfaces;
@@ -139,6 +143,7 @@ class TStandinToolkit : public IToolkit {
     if (!FCompany) return;
     FTables.clear();
     FSystemSetup.reset();
+    FTransactionLines.reset();
     sqlite3_close(FCompany->Db);
     FLastError = FCompany->LastError;
     FCompany.reset();
@@ -157,6 +162,11 @@ class TStandinToolkit : public IToolkit {
     if (!FSystemSetup) FSystemSetup = std::make_unique<TStandinSystemSetup>(*FCompany);
     return *FSystemSetup;
   }
+  ITransactionLines& TransactionLines() override {
+    RequireOpen();
+    if (!FTransactionLines) FTransactionLines = std::make_unique<TStandinTransactionLines>(*FCompany);
+    return *FTransactionLines;
+  }
 
  private:
   void RequireOpen() {
@@ -169,6 +179,7 @@ class TStandinToolkit : public IToolkit {
   std::unique_ptr<TStandinCompany> FCompany;
   std::map<TToolkitTable, std::unique_ptr<TStandinCursor>> FTables;
   std::unique_ptr<TStandinSystemSetup> FSystemSetup;
+  std::unique_ptr<TStandinTransactionLines> FTransactionLines;
   std::string FLastError;
 };
 

@@ -81,6 +81,17 @@ class ISystemSetup : public IToolkitObject {
   virtual IToolkitObject& PaperlessSetup() = 0;
 };
 
+// The transaction lines object: stands on one line of a transaction (lines are keyed by folio number
+// and line number) and computes a line's total.
+class ITransactionLines : public ITable {
+ public:
+  // The current line's total value in the transaction's currency, without VAT. With
+  // `afterLineDiscounts` the line, multi-buy and transaction value discounts are taken off; with
+  // `settlementMode` 1 a settlement discount of `settlementPercent` per cent is taken off too
+  // (mode 0: none).
+  virtual double entLineTotal(bool afterLineDiscounts, int settlementMode, double settlementPercent) = 0;
+};
+
 enum class TToolkitTable {
   ttCustomers,
   ttSuppliers,
@@ -129,6 +140,8 @@ class IToolkit {
   // Data objects of the open company.
   virtual ITable& Table(TToolkitTable which) = 0;
   virtual ISystemSetup& SystemSetup() = 0;
+  // The transaction lines object of the open company (the same object each time).
+  virtual ITransactionLines& TransactionLines() { throw EToolkitError("The toolkit offers no transaction lines."); }
 };
 
 // Raises an error unless the object offers the interface.

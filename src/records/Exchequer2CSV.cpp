@@ -538,14 +538,29 @@ void AppendCSVRow(std::string& out, int listNo, const TJsonValue& record) {
   if (list == nullptr) return;
   const std::vector<bool>& plain = PlainMemberColumns(listNo);
   const char decimalSeparator = RegionalSettings().DecimalSeparator;
+  // Records of one kind hold their members in the same places: the place where a column's member
+  // was found in the last row is looked at first.
+  thread_local std::array<std::vector<std::size_t>, kCSVColumnListCount> lastPlaces;
+  std::vector<std::size_t>& places = lastPlaces[listNo];
+  places.resize(list->Count(), 0);
+  const auto members = record.Members();
   std::size_t hint = 0;
   for (std::size_t i = 0; i < list->Count(); ++i) {
     if (i > 0) out.push_back(',');
     const TJsonValue* value;
     if (plain[i]) {
-      std::size_t from = hint > 0 ? hint - 1 : 0;
-      value = record.Find((*list)[i].Path, from);
-      if (value) hint = from;
+      const std::string_view path = (*list)[i].Path;
+      if (places[i] < members.size() && members[places[i]].Key.Text() == path) {
+        value = &members[places[i]].Value;
+        hint = places[i] + 1;
+      } else {
+        std::size_t from = hint > 0 ? hint - 1 : 0;
+        value = record.Find(path, from);
+        if (value) {
+          hint = from;
+          places[i] = from - 1;
+        }
+      }
     } else {
       value = LookUpPath(record, (*list)[i].Path, hint);
     }

@@ -96,6 +96,17 @@ TJsonValue& TJsonValue::Append(TJsonValue value) {
   return slot;
 }
 
+TJsonValue& TJsonValue::NextItem(TJsonKind kind) {
+  if (FKind != TJsonKind::jkArray) throw std::logic_error("JSON value is not an array");
+  if (FItemCount == FItems.size()) FItems.emplace_back();
+  TJsonValue& slot = FItems[FItemCount++];
+  slot.Reset(kind);
+  return slot;
+}
+
+TJsonValue& TJsonValue::AppendObject() { return NextItem(TJsonKind::jkObject); }
+std::string& TJsonValue::AppendStringText() { return NextItem(TJsonKind::jkString).FText; }
+
 void TJsonValue::Clear() {
   FMemberCount = 0;
   FItemCount = 0;

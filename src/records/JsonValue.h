@@ -65,10 +65,19 @@ class TJsonValue {
   // builders never add a name twice, so the member found is the first of its name.
   const TJsonValue* Find(std::string_view key) const;
   const TJsonValue* Find(std::string_view key, std::size_t& hint) const;
+  TJsonValue* Find(std::string_view key) {
+    return const_cast<TJsonValue*>(static_cast<const TJsonValue*>(this)->Find(key));
+  }
 
   // Arrays.
   TJsonValue& Append(TJsonValue value);
+  // Appends an empty object (or a string whose text the caller fills), using the storage of an
+  // element dropped by Clear.
+  TJsonValue& AppendObject();
+  std::string& AppendStringText();
   std::span<const TJsonValue> Items() const { return {FItems.data(), FItemCount}; }
+  // The last element, or null for an empty array.
+  TJsonValue* LastItem() { return FItemCount == 0 ? nullptr : &FItems[FItemCount - 1]; }
 
   // Empties an object or array, keeping its storage for the next record.
   void Clear();
@@ -77,6 +86,7 @@ class TJsonValue {
   explicit TJsonValue(TJsonKind kind) : FKind(kind) {}
   // The next member slot of an object, emptied and given the kind.
   TJsonValue& NextMember(TJsonKey key, TJsonKind kind);
+  TJsonValue& NextItem(TJsonKind kind);
   void Reset(TJsonKind kind);
 
   TJsonKind FKind = TJsonKind::jkNull;

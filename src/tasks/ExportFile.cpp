@@ -81,6 +81,11 @@ void TExportFile::Write(std::string_view text) {
   }
 }
 
+void TExportFile::CutBack(long long length) {
+  if (FHandle < 0 || length >= FLength) return;
+  if (::ftruncate(FHandle, length) == 0 && ::lseek(FHandle, length, SEEK_SET) >= 0) FLength = length;
+}
+
 void TExportFile::Commit() {
   if (FHandle < 0) return;
   const int fd = FHandle;
@@ -122,6 +127,7 @@ std::string TExportFileSeries::FileName(const std::string& name, int number, con
 void TExportFileSeries::OpenNext() {
   Close();
   FRecordsInFile = 0;
+  FPendingRows = 0;
   ++FFileNumber;
   OpenPath(FFolder + FileName(FName, FFileNumber, FExtension));
 }
@@ -150,16 +156,47 @@ void TExportFileSeries::WriteRecord(std::string_view text, std::string_view desc
   FPendingDescriptions.append(description);
   FPendingDescriptionEnds.push_back(FPendingDescriptions.size());
   ++FRecordsInFile;
+  ++FPendingRows;
+  if (FGroupHandOver) return;
   if (FPending.size() >= kHandOverBytes || TickCountMs() - FLastFlushTick >= kHandOverIntervalMs) Flush();
+}
+
+void TExportFileSeries::WriteRows(std::string_view rowsText, int rows, std::string_view description) {
+  WriteRecord(rowsText, description);
+  FRecordsInFile += rows - 1;
+  FPendingRows += rows - 1;
+}
+
+std::vector<std::string> TExportFileSeries::PendingDescriptions() const {
+  std::vector<std::string> descriptions;
+  std::size_t start = 0;
+  for (std::size_t end : FPendingDescriptionEnds) {
+    descriptions.push_back(FPendingDescriptions.substr(start, end - start));
+    start = end;
+  }
+  return descriptions;
+}
+
+TExportFileSeries::TMark TExportFileSeries::Mark() const { return {FFile.Length(), FRecordsInFile - FPendingRows}; }
+
+void TExportFileSeries::TakeBack(const TMark& mark) {
+  FFile.CutBack(mark.Length);
+  FPending.clear();
+  FPendingDescriptions.clear();
+  FPendingDescriptionEnds.clear();
+  FPendingRows = 0;
+  FRecordsInFile = mark.RecordsInFile;
 }
 
 void TExportFileSeries::Flush() {
   FLastFlushTick = TickCountMs();
+  const int pendingRows = FPendingRows;
+  FPendingRows = 0;
   if (FPending.empty()) return;
   try {
     FFile.Write(FPending);
   } catch (const std::exception& e) {
-    FRecordsInFile -= PendingRecords();
+    FRecordsInFile -= pendingRows;
     std::vector<std::string> lost;
     std::size_t start = 0;
     for (std::size_t end : FPendingDescriptionEnds) {

@@ -34,6 +34,9 @@ class TExportFile {
   void Commit();
   // Closes the file without giving it its finished name.
   void Abandon();
+  // Bytes written so far; cutting back to an earlier length takes back what followed it.
+  long long Length() const { return FLength; }
+  void CutBack(long long length);
 
  private:
   int FHandle = -1;
@@ -96,6 +99,22 @@ class TExportFileSeries {
   // is reported lost.
   void Close();
 
+  // Several CSV rows of one record (joined by CR LF, without a final line end), counted as `rows`.
+  void WriteRows(std::string_view rowsText, int rows, std::string_view description = {});
+  // For series that receive the rows of one record together: the series hands nothing to its file
+  // by itself; its group hands over (and takes back) all of them at once.
+  void SetGroupHandOver(bool value) { FGroupHandOver = value; }
+  std::size_t PendingBytes() const { return FPending.size(); }
+  std::vector<std::string> PendingDescriptions() const;
+  // Where the file stood at the last hand-over, and going back there (the file cut back, the
+  // records gathered since dropped).
+  struct TMark {
+    long long Length = 0;
+    int RecordsInFile = 0;
+  };
+  TMark Mark() const;
+  void TakeBack(const TMark& mark);
+
   static std::string FileName(const std::string& name, int number, const std::string& extension);
 
  private:
@@ -110,6 +129,8 @@ class TExportFileSeries {
   std::string FPendingDescriptions;
   std::vector<std::size_t> FPendingDescriptionEnds;
   long long FLastFlushTick = 0;
+  bool FGroupHandOver = false;
+  int FPendingRows = 0;  // rows gathered, a record of several rows counting each
 };
 
 // Deletes the files directly inside folder whose names start with prefix and end with extension

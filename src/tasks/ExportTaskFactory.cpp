@@ -3,6 +3,7 @@
 #include "tasks/BalancesSettingsTasks.h"
 #include "tasks/OpenToolkitTask.h"
 #include "tasks/ReferenceTasks.h"
+#include "tasks/TransactionsTask.h"
 #include "tasks/VATRatesTask.h"
 
 namespace ledgerbeam {
@@ -52,6 +53,23 @@ std::unique_ptr<TExportTaskThread> CreateExportTask(const std::string& identifie
   if (identifier == kOpenToolkitIdentifier) {
     auto task = std::make_unique<TOpenToolkit>();
     task->SetExportFileFormat(ffNone);
+    return task;
+  }
+  if (identifier == "ExportTransactions") {
+    // Links and matching exist only inside JSON records; notes go to a series of their own in CSV.
+    const bool json = settings.ExportFileFormat != ffCSV;
+    auto task = std::make_unique<TExportTransactions>();
+    task->SetIncludeLinks(settings.TransactionLinks && json);
+    task->SetIncludeNotes(settings.TransactionNotes);
+    task->SetIncludeTransactionMatching(settings.TransactionMatching && json);
+    task->SetExportStartPeriod(settings.TransactionStartPeriod);
+    task->SetExportStartYear(settings.TransactionStartYear);
+    task->SetExportFinishPeriod(settings.TransactionFinishPeriod);
+    task->SetExportFinishYear(settings.TransactionFinishYear);
+    task->SetFilterByCreationStartDate(settings.TransactionFilterByCreationStartDate);
+    task->SetFilterCreatedSinceDate(settings.TransactionFilterCreatedSinceDate);
+    task->SetFilterByCreationEndDate(settings.TransactionFilterByCreationEndDate);
+    task->SetFilterCreatedUptoDate(settings.TransactionFilterCreatedUptoDate);
     return task;
   }
   if (identifier == "ExportVATRates") return std::make_unique<TExportVATRates>();

@@ -19,7 +19,7 @@ TExportFileSeries& TRecordExportTask::MainSeries() {
     } else {
       header = GetCSVHeader(CSVColumnList()) + "\r\n";
     }
-    FMainSeries = std::make_unique<TExportFileSeries>(ExportFolderPath(), RecordType(), ExportFileExtension(),
+    FMainSeries = std::make_unique<TExportFileSeries>(ExportFolderPath(), MainSeriesName(), ExportFileExtension(),
                                                       json ? TExportFileSeries::flJSON : TExportFileSeries::flCSV,
                                                       std::move(header));
   }
@@ -94,12 +94,7 @@ void TRecordExportTask::WriteCurrentRecord() {
   try {
     FRecord.Clear();
     BuildRecord(FRecord);
-    FRecordText.clear();
-    if (ExportFileFormat() == ffJSON)
-      AppendJsonText(FRecordText, FRecord);
-    else
-      AppendCSVRow(FRecordText, CSVColumnList(), FRecord);
-    MainSeries().WriteRecord(FRecordText, FContext.sRecordDescription);
+    WriteBuiltRecord(FRecord);
     ++FContext.intTotalRecordsExported;
   } catch (const EExportRecordsLost& e) {
     RecordsLost(e, 1);
@@ -107,6 +102,15 @@ void TRecordExportTask::WriteCurrentRecord() {
     AddExportError(FContext.sRecordDescription, e.what());
     ++FContext.intTotalRecordErrors;
   }
+}
+
+void TRecordExportTask::WriteBuiltRecord(const TJsonObject& record) {
+  FRecordText.clear();
+  if (ExportFileFormat() == ffJSON)
+    AppendJsonText(FRecordText, record);
+  else
+    AppendCSVRow(FRecordText, CSVColumnList(), record);
+  MainSeries().WriteRecord(FRecordText, FContext.sRecordDescription);
 }
 
 void TRecordExportTask::ExportCurrentRecord() {
@@ -135,7 +139,7 @@ std::string TRecordExportTask::KeyTextInBrackets() {
 
 void TRecordExportTask::CloseFiles() {
   try {
-    if (FMainSeries) FMainSeries->Close();
+    CloseSeries();
   } catch (const EExportRecordsLost& e) {
     RecordsLost(e, 0);
     if (!FOuterError) {
@@ -148,6 +152,10 @@ void TRecordExportTask::CloseFiles() {
       FOuterErrorMessage = e.what();
     }
   }
+}
+
+void TRecordExportTask::CloseSeries() {
+  if (FMainSeries) FMainSeries->Close();
 }
 
 void TRecordExportTask::Execute() {

@@ -46,7 +46,7 @@ class TRecordExportTask : public TExportTaskThread {
   void Execute() override;
 
   // Pieces of the walk, for tasks whose walk has a shape of its own.
-  void ClearEarlierFiles();
+  virtual void ClearEarlierFiles();
   // Creates the company folder on the first pass; raises the outer error when it cannot.
   void EnsureCompanyFolder();
   void DescribeReport() { ReportProgress(FContext.sRecordDescription, 0, 0); }
@@ -55,14 +55,19 @@ class TRecordExportTask : public TExportTaskThread {
   // counts, so that the row and the file agree while the task is paused.
   void HandOverBeforePause() override;
   // Opens the next file of the main series when none is open or the open one is full.
-  void RollOver();
+  virtual void RollOver();
   // Builds the record with BuildRecord and writes it; a failure is logged and counted.
   void WriteCurrentRecord();
+  // Writes a built record to the main series. Tasks whose records also fill secondary series
+  // compose all the record's rows before handing any of them to a series.
+  virtual void WriteBuiltRecord(const TJsonObject& record);
   // The course of one record: company folder, description and its report, roll-over, build and
   // write, progress report.
   void ExportCurrentRecord();
   // Closes the open files; an error here becomes the task's outer error.
   void CloseFiles();
+  // Closes the task's series (the main one, and secondary ones of tasks that have them).
+  virtual void CloseSeries();
   // Lists records that could not be handed to their file as failed; `notYetCounted` of them (the
   // record being written) were not counted as exported yet.
   void RecordsLost(const EExportRecordsLost& e, int notYetCounted);
@@ -75,6 +80,8 @@ class TRecordExportTask : public TExportTaskThread {
   void FinishTask(TReadStatus lastStatus);
 
   TExportFileSeries& MainSeries();
+  // The name of the main series' files (the record type unless a task names them otherwise).
+  virtual std::string MainSeriesName() const { return RecordType(); }
   // Secondary series (CSV lists of sub-records) of the task, whose earlier files are deleted with
   // the main series' ones.
   virtual std::vector<std::string> SecondarySeriesNames() const { return {}; }

@@ -1,38 +1,14 @@
 #include "standin/demo/DemoData.h"
 
+#include "standin/demo/DemoRandom.h"
+#include "standin/demo/DemoTransactions.h"
+
 #include <cstdio>
 #include <sstream>
 #include <vector>
 
 namespace ledgerbeam::standin {
 namespace {
-
-// A small deterministic generator (splitmix64), the same on every platform.
-class TRandom {
- public:
-  explicit TRandom(std::uint64_t seed) : FState(seed) {}
-  std::uint64_t Next() {
-    std::uint64_t z = (FState += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-  }
-  int Below(int n) { return n <= 0 ? 0 : static_cast<int>(Next() % static_cast<std::uint64_t>(n)); }
-  bool Chance(int percent) { return Below(100) < percent; }
-  double Amount(double low, double high, int places) {
-    double scale = 1;
-    for (int i = 0; i < places; ++i) scale *= 10;
-    const double span = (high - low) * scale;
-    return low + static_cast<double>(Next() % static_cast<std::uint64_t>(span + 1)) / scale;
-  }
-  template <typename T>
-  const T& Pick(const std::vector<T>& items) {
-    return items[Below(static_cast<int>(items.size()))];
-  }
-
- private:
-  std::uint64_t FState;
-};
 
 const std::vector<std::string> kSurnames = {
     "Smith", "Jones", "Taylor", "Brown", "Williams", "Wilson", "Johnson", "Davies", "Robinson", "Wright", "Thompson",
@@ -53,12 +29,6 @@ const std::vector<std::string> kProducts = {
     "LED panel 600x600", "Safety gloves (L)", "Cable tie 300mm \"heavy\"", "Paint, white 5L",
     "Timber batten 2.4m", "Café table, round", "Drill bit set 1/4\"", "Ethernet cable Cat6, 5m",
     "Glue gun & sticks", "Ladder 3-section", "Tape measure 8m/26ft", "Crème brûlée ramekin"};
-
-std::string Code(const char* prefix, int n, int width = 4) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%s%0*d", prefix, width, n);
-  return buf;
-}
 
 std::string CompanyName(TRandom& r) {
   std::string name = r.Pick(kSurnames) + (r.Chance(40) ? " & " + r.Pick(kSurnames) : std::string()) + " " +
@@ -259,9 +229,13 @@ TDemoCompanyProfile DemoCompanyProfile(int index) {
   return p;
 }
 
-std::uint64_t FillDemoCompany(TCompanyDatabase& db, const TDemoCompanyProfile& p, std::uint64_t seed, int scale,
-                              bool withFaults) {
+std::uint64_t FillDemoCompany(TCompanyDatabase& db, const TDemoCompanyProfile& p, const std::string& dataDirectory,
+                              std::uint64_t seed, int scale, bool withFaults) {
   TRandom r(seed);
+  // Values added to the lists later come from a generator of their own, so that the values the
+  // earlier lists always had stay the same.
+  TRandom more(seed ^ 0xACC0'0517'C0DEULL);
+  TDemoLedger ledger;
   if (scale < 1) scale = 1;
   db.Execute("BEGIN");
   std::uint64_t records = FillSystemSetup(db, p, r);
@@ -271,13 +245,15 @@ std::uint64_t FillDemoCompany(TCompanyDatabase& db, const TDemoCompanyProfile& p
   TRowInserter cc(db, "CostCentres");
   for (int i = 0; i < 12; ++i) {
     std::string code = i == 3 ? "WH " : std::string(1, static_cast<char>('A' + i)) + std::to_string(10 + i);
+    ledger.CostCentres.push_back(code);
     cc.Set("cdCode", code).Set("cdName", ccNames[i] + std::string(i % 4 == 0 ? "   " : "")).Set("cdInactive", i == 11);
     cc.Insert();
   }
   TRowInserter dep(db, "Departments");
   const char* depNames[] = {"Administration", "Purchasing", "Despatch", "Accounts", "Payroll", "Stores", "Quality", "Café"};
   for (int i = 0; i < 8; ++i) {
-    dep.Set("cdCode", std::string("D") + static_cast<char>('A' + i) + "0").Set("cdName", depNames[i]);
+    ledger.Departments.push_back(std::string("D") + static_cast<char>('A' + i) + "0");
+    dep.Set("cdCode", ledger.Departments.back()).Set("cdName", depNames[i]);
     dep.Set("cdInactive", 0).Insert();
   }
   records += 20;
@@ -290,6 +266,7 @@ std::uint64_t FillDemoCompany(TCompanyDatabase& db, const TDemoCompanyProfile& p
     const int code = 1000 + i * 10;
     const bool isHeading = i % 15 == 0;
     if (isHeading) heading = code;
+    if (!isHeading) ledger.GLCodes.push_back(code);
     gl.Set("glCode", code).Set("glAltCode", r.Chance(30) ? Code("ALT", i, 5) : "").Set("glParent", isHeading ? 0 : heading);
     gl.Set("glName", isHeading ? r.Pick(kTradeWords) + " Heading" : r.Pick(kTradeWords) + " " + r.Pick(kTowns));
     gl.Set("glType", isHeading ? 4 : r.Below(4)).Set("glClass", r.Chance(5) ? 12 : r.Below(10));
@@ -303,6 +280,7 @@ std::uint64_t FillDemoCompany(TCompanyDatabase& db, const TDemoCompanyProfile& p
   const char* locCodes[] = {"MAI", "NTH", "STH", "VAN1", "QRN", "EXP"};
   const char* locNames[] = {"Main Warehouse", "Northern Depot", "Southern Depot", "Van stock", "Quarantine", "Export Bay"};
   for (int i = 0; i < 6; ++i) {
+    ledger.Locations.push_back(locCodes[i]);
     loc.Set("loCode", locCodes[i]).Set("loName", locNames[i]);
     Address(r, loc, "loAddressLine");
     loc.Set("loContact", r.Pick(kFirstNames) + " " + r.Pick(kSurnames)).Set("loPhone", Phone(r)).Set("loFax", "");
@@ -321,6 +299,7 @@ std::uint64_t FillDemoCompany(TCompanyDatabase& db, const TDemoCompanyProfile& p
   TRowInserter emp(db, "Employees");
   const int empCount = 25 * scale;
   for (int i = 0; i < empCount; ++i) {
+    ledger.Employees.push_back(Code("EMP", i + 1, 3));
     emp.Set("emCode", Code("EMP", i + 1, 3)).Set("emName", r.Pick(kFirstNames) + " " + r.Pick(kSurnames));
     emp.Set("emType", r.Below(3)).Set("emSupplier", r.Chance(20) ? "SUBC01" : "");
     Address(r, emp, "emAddressLine");
@@ -363,7 +342,16 @@ std::uint64_t FillDemoCompany(TCompanyDatabase& db, const TDemoCompanyProfile& p
         if (std::isalpha(static_cast<unsigned char>(c)) && code.size() < 3) code.push_back(static_cast<char>(std::toupper(c)));
       while (code.size() < 3) code.push_back('X');
       code += Code("", i + 1, 3);
-      ac.Set("acCode", code + (i % 7 == 0 ? "  " : "")).Set("acCompany", name).Insert();
+      (customers ? ledger.Customers : ledger.Suppliers).push_back(code);
+      ac.Set("acCode", code + (i % 7 == 0 ? "  " : "")).Set("acCompany", name);
+      Address(more, ac, "acAddressLine");
+      ac.Set("acPostCode", Postcode(more)).Set("acCountryCode", more.Chance(85) ? "GB" : more.Chance(50) ? "IE" : "");
+      ac.Set("acContact", more.Pick(kFirstNames) + " " + more.Pick(kSurnames)).Set("acPhone", Phone(more));
+      ac.Set("acPhone2", more.Chance(30) ? Phone(more) : "").Set("acFax", "");
+      ac.Set("acEmailAddr", "accounts@" + code + ".example.com").Set("acCurrency", 1 + more.Below(p.Currencies));
+      ac.Set("acCostCentre", ledger.CostCentres[more.Below(12)]).Set("acDepartment", ledger.Departments[more.Below(8)]);
+      ac.Set("acVATCode", more.Chance(90) ? "S" : "Z").Set("acInclusiveVATCode", "").Set("acLocation", "MAI");
+      ac.Set("acCOSGL", customers ? 5010 : 0).Set("acSalesGL", customers ? 4010 : 5020).Insert();
     }
     records += static_cast<std::uint64_t>(count);
   }
@@ -376,7 +364,8 @@ std::uint64_t FillDemoCompany(TCompanyDatabase& db, const TDemoCompanyProfile& p
     std::string code = std::string(1, static_cast<char>('A' + (i % 26))) + (i < 26 ? "" : Code("-", i / 26, 4));
     if (i % 11 == 5) code += " ";
     const std::string product = r.Pick(kProducts);
-    st.Set("stCode", code).Set("stAltCode", r.Chance(30) ? "ALT" + std::to_string(i) : "");
+    ledger.Stock.emplace_back(code, i + 1);
+    st.Set("stCode", code).Set("stFolioNum", i + 1).Set("stAltCode", r.Chance(30) ? "ALT" + std::to_string(i) : "");
     st.Set("stDescLine1", product);
     for (int d = 2; d <= 6; ++d) st.Set("stDescLine" + std::to_string(d), d == 2 && r.Chance(30) ? "Supplied in packs of 10" : "");
     st.Set("stType", r.Chance(3) ? 7 : r.Below(5)).Set("stBinLocation", r.Chance(50) ? "A-" + std::to_string(r.Below(40)) : "");
@@ -396,6 +385,8 @@ std::uint64_t FillDemoCompany(TCompanyDatabase& db, const TDemoCompanyProfile& p
       }
     }
   }
+
+  records += FillDemoTransactions(db, p, ledger, dataDirectory, seed, scale, withFaults);
 
   std::istringstream withheld(p.Withheld);
   TRowInserter wh(db, "_withheld");

@@ -60,6 +60,7 @@ TRowInserter::TRowInserter(TCompanyDatabase& db, const std::string& table) : FDb
       FOwnerColumn = def->OwnerColumn;
     }
     FKeyColumn = def->Indexes[0].Column;
+    FKeyColumn2 = def->Indexes[0].Column2;
     FIntegerKey = def->Indexes[0].Integer;
     sqlite3_stmt* next = nullptr;
     const std::string sql = std::string("SELECT coalesce(max(") + kInsertionColumn + "), 0) + 1 FROM " + table;
@@ -92,6 +93,7 @@ int TRowInserter::Slot(const std::string& column) {
 
 void TRowInserter::NoteKey(const std::string& column, const std::string* text, std::int64_t number) {
   if (!FOwnerColumn.empty() && column == FOwnerColumn) FOwnerText = text ? *text : std::to_string(number);
+  if (!FKeyColumn2.empty() && column == FKeyColumn2) FKeyNumber2 = number;
   if (column != FKeyColumn) return;
   if (text != nullptr) {
     FKeyText = *text;
@@ -130,7 +132,8 @@ TRowInserter& TRowInserter::SetBytes(const std::string& column, const std::strin
 void TRowInserter::Insert() {
   if (FStoredKeySlot != 0) {
     if (FIntegerKey) {
-      sqlite3_bind_int64(FStmt, FStoredKeySlot, FKeyNumber);
+      const std::int64_t key = FKeyColumn2.empty() ? FKeyNumber : FKeyNumber * kKeyPartSpan + FKeyNumber2;
+      sqlite3_bind_int64(FStmt, FStoredKeySlot, key);
     } else {
       const std::string key = NormaliseStandinKey(FKeyText, false);
       sqlite3_bind_text(FStmt, FStoredKeySlot, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -143,6 +146,7 @@ void TRowInserter::Insert() {
     }
     FKeyText.clear();
     FKeyNumber = 0;
+    FKeyNumber2 = 0;
   }
   if (sqlite3_step(FStmt) != SQLITE_DONE) {
     const std::string message = sqlite3_errmsg(FDb.Handle());
@@ -206,7 +210,7 @@ TDemoInstallation WriteDemoInstallation(const TDemoOptions& options) {
     const fs::path data = root / "Companies" / profile.Code;
     CreateCompanyDataDirectory(data.string());
     TCompanyDatabase db(data.string());
-    result.Records += FillDemoCompany(db, profile, options.Seed * 1000003ULL + static_cast<std::uint64_t>(i),
+    result.Records += FillDemoCompany(db, profile, data.string(), options.Seed * 1000003ULL + static_cast<std::uint64_t>(i),
                                       options.Scale, options.WithFaults);
     installation.Companies.push_back({profile.Code, profile.Name, data.string() + "/", ""});
     aliases.push_back("EXCH" + profile.Code);

@@ -65,11 +65,11 @@ class TRowInserter {
   sqlite3_stmt* FStmt = nullptr;
   std::map<std::string, int> FSlots;
   // The stored key and insertion number of data tables.
-  std::string FKeyColumn, FOwnerColumn;
+  std::string FKeyColumn, FKeyColumn2, FOwnerColumn;
   bool FIntegerKey = false;
   int FStoredKeySlot = 0, FInsertionSlot = 0, FStoredOwnerSlot = 0;
   std::string FKeyText, FOwnerText;
-  std::int64_t FKeyNumber = 0;
+  std::int64_t FKeyNumber = 0, FKeyNumber2 = 0;
   std::int64_t FNextInsertion = 1;
 };
 

@@ -181,8 +181,14 @@ TEST_F(LedgerbeamCli, ExportExitStatuses) {
       {"missing folder", text(vat, ESN), "", false, 2, "does not exist"},
       {"not a settings file", "{\"Environment\": ", "", true, 2, "export settings"},
       {"no settings file", "", "", true, 2, "export settings"},
-      {"kind not exportable yet", text(vat + R"(,"Transactions":true)", ESN), "", true, 2,
-       "\"Export Transactions\""},
+      {"transactions with every option",
+       text(vat + R"(,"Transactions":true,"TransactionLinks":true,"TransactionNotes":true,"TransactionMatching":true,)"
+                  R"("TransactionStartPeriod":3,"TransactionStartYear":2021,"TransactionFinishPeriod":2,)"
+                  R"("TransactionFinishYear":2022,"TransactionFilterByCreationStartDate":true,)"
+                  R"("TransactionFilterCreatedSinceDate":"2021-01-01T00:00:00.000Z")",
+            ESN),
+       "", true, 0, ""},
+      {"kind not exportable yet", text(vat + R"(,"Customers":true)", ESN), "", true, 2, "\"Export Customers\""},
       {"nothing chosen", text("", ESN), "", true, 2, "no kind of data"},
       {"unknown company", text(vat, ESN, "NOWHERE"), "", true, 2, "none of the settings file's companies"},
   };

@@ -1,0 +1,75 @@
+#pragma once
+// Transactions of a range of accounting periods, optionally only those created within a range of
+// dates: JSON records with their lines (and links, notes and matching on request), or CSV rows of
+// headers, lines and notes in three series.
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "tasks/ExportSeriesGroup.h"
+#include "tasks/RecordExportTask.h"
+
+namespace ledgerbeam {
+
+class TExportTransactions : public TRecordExportTask {
+ public:
+  using TDate = std::optional<std::chrono::year_month_day>;
+
+  bool IncludeTransactionMatching() const { return FIncludeTransactionMatching; }
+  void SetIncludeTransactionMatching(bool value) { FIncludeTransactionMatching = value; }
+  // The range of periods, years in full (2021).
+  void SetExportStartPeriod(int value) { FExportStartPeriod = value; }
+  void SetExportStartYear(int value) { FExportStartYear = value; }
+  void SetExportFinishPeriod(int value) { FExportFinishPeriod = value; }
+  void SetExportFinishYear(int value) { FExportFinishYear = value; }
+  // Only transactions created on or after / on or before a date.
+  void SetFilterByCreationStartDate(bool value) { FFilterByCreationStartDate = value; }
+  void SetFilterCreatedSinceDate(TDate value) { FFilterCreatedSinceDate = value; }
+  void SetFilterByCreationEndDate(bool value) { FFilterByCreationEndDate = value; }
+  void SetFilterCreatedUptoDate(TDate value) { FFilterCreatedUptoDate = value; }
+
+ protected:
+  std::string RecordTypeName() const override { return "Transactions"; }
+  void AddExportInformationExtras(TJsonObject& info) const override;
+  std::string MainSeriesName() const override;
+  int CSVColumnList() const override;
+  void Execute() override;
+  void ClearEarlierFiles() override;
+  TReadStatus OpenSource() override;
+  TReadStatus Advance() override;
+  std::string DescribeRecord() override;
+  void BuildRecord(TJsonObject& record) override;
+  bool HasRecordObject() const override { return FTransactions != nullptr; }
+  std::string KeyText() override;
+  void RollOver() override;
+  void WriteBuiltRecord(const TJsonObject& record) override;
+  void CloseSeries() override;
+  void HandOverBeforePause() override;
+
+ private:
+  // Whether the current transaction lies after the last period of the range.
+  bool BeyondRange();
+  // Whether the current transaction passes the creation filters and is of a type exported.
+  bool Selected();
+  // CSV: the secondary series, created with the main one.
+  void PrepareCSVSeries();
+  // Raises the record's error when earlier records could not be handed over before this one.
+  void HandOverBeforeRecord();
+
+  bool FIncludeTransactionMatching = false;
+  int FExportStartPeriod = 1, FExportStartYear = 1900;
+  int FExportFinishPeriod = 99, FExportFinishYear = 9999;
+  bool FFilterByCreationStartDate = false, FFilterByCreationEndDate = false;
+  TDate FFilterCreatedSinceDate, FFilterCreatedUptoDate;
+
+  ITable* FTransactions = nullptr;
+  bool FCreationFilters = false;  // the transactions object offers the creation date
+  std::string FCompanyDataDirectory;
+
+  std::unique_ptr<TExportFileSeries> FLines, FNotes;
+  TExportSeriesGroup FGroup;
+  std::string FHeaderRow, FLineRows, FNoteRows;
+};
+
+}  // namespace ledgerbeam
