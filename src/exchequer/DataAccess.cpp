@@ -3,6 +3,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
@@ -141,23 +142,22 @@ std::vector<std::string> ListODBCDrivers() {
   return names;
 }
 
-int ODBCDriverVersion(const std::string& driverName) {
+double ODBCDriverVersion(const std::string& driverName) {
   if (driverName.rfind("ODBC Driver", 0) != 0 || driverName.find("SQL Server") == std::string::npos) return 0;
   std::istringstream words(driverName);
   std::string word;
   for (int i = 0; i < 3; ++i)
     if (!(words >> word)) return 0;
   char* end = nullptr;
-  const long version = std::strtol(word.c_str(), &end, 10);
-  return end != nullptr && *end == '\0' && !word.empty() && version > 0 && version < 100000 ? static_cast<int>(version)
-                                                                                         : 0;
+  const double version = std::strtod(word.c_str(), &end);
+  return end != nullptr && *end == '\0' && std::isfinite(version) && version > 0 ? version : 0;
 }
 
 std::string LatestSQLServerODBCDriver(const std::vector<std::string>& drivers) {
   std::string best;
-  int bestVersion = 0;
+  double bestVersion = 0;
   for (const std::string& name : drivers) {
-    const int version = ODBCDriverVersion(name);
+    const double version = ODBCDriverVersion(name);
     if (version > bestVersion) {
       best = name;
       bestVersion = version;

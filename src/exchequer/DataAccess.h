@@ -66,8 +66,9 @@ class TSQLRecordset {
 
 // Drivers the ODBC driver manager lists (its odbcinst.ini, so ODBCSYSINI is honoured).
 std::vector<std::string> ListODBCDrivers();
-// 17 for "ODBC Driver 17 for SQL Server"; 0 for a name of another form.
-int ODBCDriverVersion(const std::string& driverName);
+// 17 for "ODBC Driver 17 for SQL Server" (13.1 for "ODBC Driver 13.1 ..."); 0 for a name of another
+// form.
+double ODBCDriverVersion(const std::string& driverName);
 // The listed SQL Server driver of the highest version (the first listed on a tie); empty for none.
 std::string LatestSQLServerODBCDriver();
 std::string LatestSQLServerODBCDriver(const std::vector<std::string>& drivers);

@@ -216,4 +216,9 @@ TSQLEdition MakeSQLEdition(const TDemoInstallation& installation, const std::str
   return edition;
 }
 
+void RunSQLAsAdministrator(const std::string& server, const std::string& database, const std::string& sql) {
+  TConnection connection = Connect(server, database);
+  Run(connection.get(), sql);
+}
+
 }  // namespace ledgerbeam::standin

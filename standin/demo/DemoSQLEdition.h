@@ -18,6 +18,9 @@ struct TSQLEdition {
 // PostgreSQL environment variables (PGUSER, PGPASSWORD, PGPORT). Throws std::runtime_error.
 TSQLEdition MakeSQLEdition(const TDemoInstallation& installation, const std::string& folder, const std::string& server);
 
+// Runs statements on a database of the server as the administrator (tests change the data with it).
+void RunSQLAsAdministrator(const std::string& server, const std::string& database, const std::string& sql);
+
 // The DOCUMENT table numbers document types as the toolkit does plus this offset, so the query's
 // 46 to 50 are the toolkit's 26 to 30.
 constexpr int kDocumentTypeOffset = 20;
