@@ -27,3 +27,20 @@ JSON
   build/bin/ledgerbeam-cli export --settings "$settings" --folder "$folder"
   echo
 done
+
+# The SQL edition: the same companies on a throw-away PostgreSQL server (socket only), their
+# transactions listed by a query on each company's database.
+pgfolder=$(mktemp -u /tmp/ledgerbeam-demo-pg-XXXXXX)
+trap 'bash scripts/pg-server.sh stop "$pgfolder" >/dev/null' EXIT
+bash scripts/pg-server.sh start "$pgfolder"
+written=$(PGUSER=admin PGPASSFILE="$pgfolder/pgpass" build/bin/ledgerbeam-demo --folder demo/sql --edition sql --sql-server "$pgfolder")
+export ODBCSYSINI=$(sed -n 's/^ODBCSYSINI=//p' <<<"$written")
+export EXCHEQUER_HOME=$(sed -n 's/^EXCHEQUER_HOME=//p' <<<"$written")
+echo "SQL-edition demo: EXCHEQUER_HOME=$EXCHEQUER_HOME ODBCSYSINI=$ODBCSYSINI"
+build/bin/ledgerbeam-cli companies | head -4
+cat > demo/sql-transactions.settings.json <<JSON
+{"Environment":{"ESN":"$esn"},"SelectedCompanies":[$companies],"ExportOptions":{"ExportFileFormat":"JSON","MaxRecordsPerFile":1000,"Transactions":true,"TransactionLinks":true,"TransactionNotes":true,"TransactionMatching":true}}
+JSON
+mkdir -p demo/export-sql
+echo "== Export to demo/export-sql (JSON, SQL edition) =="
+build/bin/ledgerbeam-cli export --settings demo/sql-transactions.settings.json --folder demo/export-sql

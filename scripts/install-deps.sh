@@ -7,7 +7,7 @@ packages=(
   libsqlite3-dev sqlite3
   libssl-dev
   nlohmann-json3-dev libcli11-dev
-  unixodbc-dev odbc-postgresql postgresql
+  unixodbc-dev odbc-postgresql tdsodbc postgresql libpq-dev
   libgtest-dev libgmock-dev
   xvfb xauth
 )

@@ -3,6 +3,8 @@
 #include "tasks/BalancesSettingsTasks.h"
 #include "tasks/OpenToolkitTask.h"
 #include "tasks/ReferenceTasks.h"
+#include "exchequer/Exchequer.h"
+#include "tasks/TransactionsSQLTask.h"
 #include "tasks/TransactionsTask.h"
 #include "tasks/VATRatesTask.h"
 
@@ -58,7 +60,10 @@ std::unique_ptr<TExportTaskThread> CreateExportTask(const std::string& identifie
   if (identifier == "ExportTransactions") {
     // Links and matching exist only inside JSON records; notes go to a series of their own in CSV.
     const bool json = settings.ExportFileFormat != ffCSV;
-    auto task = std::make_unique<TExportTransactions>();
+    // An SQL-edition installation lists its transactions with a query on each company's database.
+    std::unique_ptr<TExportTransactions> task = Installation().ExchDatabaseType == 2
+                                                    ? std::make_unique<TExportTransactions_MSSQL>()
+                                                    : std::make_unique<TExportTransactions>();
     task->SetIncludeLinks(settings.TransactionLinks && json);
     task->SetIncludeNotes(settings.TransactionNotes);
     task->SetIncludeTransactionMatching(settings.TransactionMatching && json);

@@ -38,10 +38,14 @@ std::chrono::sys_days DayOf(const TCalendarDate& date) {
   return sys_days(year(date.Year) / month(static_cast<unsigned>(date.Month)) / day(static_cast<unsigned>(date.Day)));
 }
 
-bool IsSet(const TExportTransactions::TDate& date) {
+}  // namespace
+
+bool IsSetFilterDate(const TExportTransactions::TDate& date) {
   using namespace std::chrono;
   return date.has_value() && date->ok() && sys_days(*date) > sys_days(year(1899) / December / 30);
 }
+
+namespace {
 
 // The rows of the elements of an array member, joined by CR LF; answers their number.
 int AppendRowsOf(std::string& out, const TJsonObject& record, std::string_view member, int listNo) {
@@ -74,12 +78,17 @@ void TExportTransactions::ClearEarlierFiles() {
   DeleteExportFiles(ExportFolderPath(), kNotesSeries, ExportFileExtension());
 }
 
-TReadStatus TExportTransactions::OpenSource() {
+ITable& TExportTransactions::TakeTransactions() {
   ITable& transactions = ExchToolkit()->Table(TToolkitTable::ttTransactions);
   RequireInterface(transactions, kTransactionInterface9);
   FTransactions = &transactions;
   FCreationFilters = transactions.Supports(kTransactionInterface11);
   if (const TExchCompany* company = FindExchCompany(CompanyID())) FCompanyDataDirectory = company->DataDirectory;
+  return transactions;
+}
+
+TReadStatus TExportTransactions::OpenSource() {
+  ITable& transactions = TakeTransactions();
   transactions.SetIndexNumber(kTransactionsByPeriod);
   return transactions.ReadGreaterOrEqual(
       transactions.BuildKey({TKeyPart(std::int64_t{FExportStartYear - 1900}), TKeyPart(std::int64_t{FExportStartPeriod})}));
@@ -95,10 +104,10 @@ bool TExportTransactions::BeyondRange() {
 bool TExportTransactions::Selected() {
   if (FCreationFilters) {
     const std::chrono::sys_days created = DayOf(ExchDateToDate(FTransactions->Text(fCreationDate)));
-    if (FFilterByCreationStartDate && IsSet(FFilterCreatedSinceDate) &&
+    if (FFilterByCreationStartDate && IsSetFilterDate(FFilterCreatedSinceDate) &&
         created < std::chrono::sys_days(*FFilterCreatedSinceDate))
       return false;
-    if (FFilterByCreationEndDate && IsSet(FFilterCreatedUptoDate) &&
+    if (FFilterByCreationEndDate && IsSetFilterDate(FFilterCreatedUptoDate) &&
         created > std::chrono::sys_days(*FFilterCreatedUptoDate))
       return false;
   }

@@ -47,7 +47,10 @@ class TExportTransactions : public TRecordExportTask {
   void CloseSeries() override;
   void HandOverBeforePause() override;
 
- private:
+ protected:
+  // Takes the toolkit's transactions object (which must offer the version the records need) and
+  // notes whether it offers the creation date.
+  ITable& TakeTransactions();
   // Whether the current transaction lies after the last period of the range.
   bool BeyondRange();
   // Whether the current transaction passes the creation filters and is of a type exported.
@@ -71,5 +74,8 @@ class TExportTransactions : public TRecordExportTask {
   TExportSeriesGroup FGroup;
   std::string FHeaderRow, FLineRows, FNoteRows;
 };
+
+// Whether a creation-date filter's date is set (after the calendar's day 0).
+bool IsSetFilterDate(const TExportTransactions::TDate& date);
 
 }  // namespace ledgerbeam

@@ -4,17 +4,22 @@
 #include <iostream>
 #include <string>
 
+#include "standin/demo/DemoSQLEdition.h"
 #include "standin/demo/DemoWriter.h"
 
 namespace {
 int Usage() {
-  std::cerr << "usage: ledgerbeam-demo --folder DIR [--companies N] [--seed N] [--scale N] [--with-faults]\n";
+  std::cerr << "usage: ledgerbeam-demo --folder DIR [--companies N] [--seed N] [--scale N] [--with-faults]\n"
+               "                       [--edition pervasive|sql --sql-server SERVER]\n"
+               "  --edition sql writes the SQL edition: a database on the PostgreSQL server SERVER (a host name or\n"
+               "  a socket folder; the administrator's login from PGUSER, PGPASSWORD, PGPORT)\n";
   return 2;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
   ledgerbeam::standin::TDemoOptions options;
+  std::string edition = "pervasive", sqlServer;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -27,6 +32,10 @@ int main(int argc, char** argv) {
       options.Seed = std::strtoull(v, nullptr, 10);
     } else if (arg == "--scale" && (v = value())) {
       options.Scale = std::atoi(v);
+    } else if (arg == "--edition" && (v = value())) {
+      edition = v;
+    } else if (arg == "--sql-server" && (v = value())) {
+      sqlServer = v;
     } else if (arg == "--with-faults") {
       options.WithFaults = true;
     } else if (arg == "--help" || arg == "-h") {
@@ -37,9 +46,15 @@ int main(int argc, char** argv) {
     }
   }
   if (options.Folder.empty() || options.Companies < 1 || options.Scale < 1) return Usage();
+  if ((edition != "pervasive" && edition != "sql") || (edition == "sql") != !sqlServer.empty()) return Usage();
   try {
     const auto result = ledgerbeam::standin::WriteDemoInstallation(options);
     std::cout << "Wrote " << result.CompanyFolders.size() << " companies, " << result.Records << " records.\n";
+    if (edition == "sql") {
+      const auto sql = ledgerbeam::standin::MakeSQLEdition(result, options.Folder, sqlServer);
+      std::cout << "SQL edition: database " << sql.Database << " on " << sqlServer << "\n";
+      std::cout << "ODBCSYSINI=" << sql.OdbcSysIni << "\n";
+    }
     std::cout << "EXCHEQUER_HOME=" << result.ProgramsFolder << "\n";
     return 0;
   } catch (const std::exception& e) {

@@ -13,6 +13,7 @@
 #include "exchequer/PluginLibraries.h"
 #include "standin/StandinInstallation.h"
 #include "standin/demo/DemoWriter.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TestInstallation.h"
 
@@ -24,49 +25,6 @@ namespace {
 std::string NotFoundText(const std::string& id) {
   return "Invalid Exchequer company ID - company '" + id + "' not found in the registered companies list.";
 }
-
-// Sets an environment variable (or removes it, for null) for the life of the object.
-class TEnvironmentVariable {
- public:
-  TEnvironmentVariable(const char* name, const char* value) : FName(name) {
-    if (const char* old = getenv(name)) {
-      FHad = true;
-      FOld = old;
-    }
-    if (value != nullptr)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~TEnvironmentVariable() {
-    if (FHad)
-      setenv(FName, FOld.c_str(), 1);
-    else
-      unsetenv(FName);
-  }
-
- private:
-  const char* FName;
-  std::string FOld;
-  bool FHad = false;
-};
-
-class TTempFolder {
- public:
-  TTempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "ledgerbeam-installation-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-    FPath = pattern;
-  }
-  ~TTempFolder() {
-    std::error_code ec;
-    fs::remove_all(FPath, ec);
-  }
-  const std::string& Path() const { return FPath; }
-
- private:
-  std::string FPath;
-};
 
 // A data directory holding the given names: files, or folders when they end in "/".
 std::string MakeDataDirectory(const std::string& root, const std::string& name, const std::string& contents) {
