@@ -180,6 +180,10 @@ class TMainForm : public QMainWindow, public IExportRunView {
   void mnuFileSaveExportSettingsClick() { SaveExportSettings(false); }
   void mnuFileSaveExportSettingsAsClick() { SaveExportSettings(true); }
 
+ signals:
+  // A progress row has been redrawn from the run's report (or cleared).
+  void ExportRowChanged(int row);
+
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;

@@ -134,6 +134,7 @@ void TMainForm::RowChanged(int index) {
     lvwExportProgress->selectRow(index);
     lvwExportProgress->scrollToItem(lvwExportProgress->item(index, pcCompanyID), QAbstractItemView::EnsureVisible);
   }
+  emit ExportRowChanged(index);
 }
 
 void TMainForm::ResetExportProgress() {
