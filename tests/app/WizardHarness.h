@@ -23,6 +23,9 @@
 #include "standin/StandinInstallation.h"
 #include "tests/support/TestInstallation.h"
 
+// Test messages show Qt strings as text.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
 namespace ledgerbeam::testing {
 
 inline QApplication& TestApplication() {
