@@ -225,10 +225,9 @@ QWidget* TMainForm::BuildExportOptionsPage() {
   for (QVBoxLayout*& c : column) {
     c = new QVBoxLayout;
     c->setSpacing(2);
-    columnsLayout->addLayout(c);
+    columnsLayout->addLayout(c, 1);
     columnsLayout->addSpacing(12);
   }
-  columnsLayout->addStretch(1);
   auto* periodSlash1 = new QLabel(QStringLiteral("/"));
   auto* periodSlash2 = new QLabel(QStringLiteral("/"));
   TItemBlock tx = NewItemBlock(column[0], chkExportTransactions);

@@ -125,6 +125,7 @@ void TMainForm::RowChanged(int index) {
   state->setIcon(StateIcon(row.StateIcon));
   state->setData(kStateIconRole, static_cast<int>(row.StateIcon));
   lvwExportProgress->item(index, pcStatus)->setText(QString::fromStdString(row.StatusText));
+  lvwExportProgress->item(index, pcStatus)->setToolTip(QString::fromStdString(row.StatusText));
   lvwExportProgress->item(index, pcExported)->setText(QString::fromStdString(row.Exported));
   lvwExportProgress->item(index, pcFailed)->setText(QString::fromStdString(row.Failed));
   lvwExportProgress->item(index, pcMessage)->setText(QString::fromStdString(row.Message));

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <cstdio>
 
 #include "app/ExportCompleteFrm.h"
@@ -38,8 +39,12 @@ bool WaitFor(const std::function<bool()>& done, int milliseconds) {
 
 // A window's picture with a title bar drawn above it (the offscreen platform has no decorations).
 QPixmap Framed(const QPixmap& content, const QString& title) {
+  // Drawn in the window's own units, so that a high-DPI picture keeps its sharpness.
   const int bar = 30;
-  QPixmap framed(content.width() + 2, content.height() + bar + 1);
+  const qreal ratio = content.devicePixelRatio();
+  const QSize size = content.deviceIndependentSize().toSize();
+  QPixmap framed(QSize(size.width() + 2, size.height() + bar + 1) * ratio);
+  framed.setDevicePixelRatio(ratio);
   framed.fill(QColor(0x3c, 0x4a, 0x5e));
   QPainter p(&framed);
   p.drawPixmap(1, bar, content);
@@ -47,7 +52,7 @@ QPixmap Framed(const QPixmap& content, const QString& title) {
   QFont font = QApplication::font();
   font.setBold(true);
   p.setFont(font);
-  p.drawText(QRect(12, 0, framed.width() - 24, bar), Qt::AlignVCenter | Qt::AlignLeft, title);
+  p.drawText(QRect(12, 0, size.width() - 22, bar), Qt::AlignVCenter | Qt::AlignLeft, title);
   return framed;
 }
 
@@ -56,7 +61,7 @@ QPixmap WithOverlay(QWidget& window, QWidget& overlay, QPoint at, bool frame) {
   QPixmap base = Framed(window.grab(), window.windowTitle());
   const QPixmap top = frame ? Framed(overlay.grab(), overlay.windowTitle()) : overlay.grab();
   QPainter p(&base);
-  p.fillRect(QRect(at + QPoint(4, 4), top.size()), QColor(0, 0, 0, 60));
+  p.fillRect(QRect(at + QPoint(4, 4), top.deviceIndependentSize().toSize()), QColor(0, 0, 0, 60));
   p.drawPixmap(at, top);
   return base;
 }
@@ -119,16 +124,19 @@ bool Shoot(const QString& outFolder, const QString& exportFolder, QSize size, co
     shooter.Save(WithOverlay(form, dialog, Centred(form, dialog.size()), true), QStringLiteral("7-complete"));
     dialog.hide();
   };
+  // The second company's balances, caught while they stream: pictured, then paused.
+  bool shot = false;
+  QObject::connect(&form, &TMainForm::ExportRowChanged, &form, [&](int index) {
+    const TExportProgressRow& row = form.RunController().Rows()[index];
+    if (shot || index <= 11 || row.Finished || row.StatusText.find(" (") == std::string::npos || row.Exported.empty())
+      return;
+    shot = true;
+    shooter.SaveWindow(form, QStringLiteral("5-running"));
+    QTimer::singleShot(0, &form, [&] { form.btnPauseExportClick(); });
+  });
   form.btnExportWizardFinishClick();
-  const auto streaming = [&] {
-    for (const TExportProgressRow& row : form.RunController().Rows())
-      if (row.Identifier != kOpenToolkitIdentifier && !row.Exported.empty() && !row.Finished) return true;
-    return !form.RunController().Running();
-  };
-  WaitFor(streaming, 60000);
-  shooter.SaveWindow(form, QStringLiteral("5-running"));
-  form.btnPauseExportClick();
   if (!WaitFor([&] { return !form.RunController().Running() && prompts.CompletionDialogs > 0; }, 600000)) return false;
+  if (!shot) std::fprintf(stderr, "ledgerbeam-screenshots: the run ended before it could be pictured\n");
 
   // The errors menu dropped below its button.
   form.popExportErrors->popup(form.btnExportErrors->mapToGlobal(form.btnExportErrors->rect().bottomLeft()));
