@@ -10,9 +10,8 @@ int main(int argc, char** argv) {
   ledgerbeam::TreatWriteSignalsAsErrors();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Ledgerbeam"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Ledgerbeam"));
-  // Qt reads the locale into the process; the regional separators are taken from it once, then the
-  // program's own number and date texts run in the C locale.
+  // The regional separators are read from the user's locale once; the program's own number and date
+  // texts then run in the C locale (the window's date pickers keep Qt's view of the locale).
   ledgerbeam::LoadRegionalSettingsFromLocale();
   ledgerbeam::standin::RegisterStandinToolkit();
 
