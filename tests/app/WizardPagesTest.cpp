@@ -169,12 +169,14 @@ TEST(WizardFolder, TypingDropsForbiddenCharactersAndABareNameFallsBack) {
   QTest::keyClicks(f.txtExportFolderPath, "/tm*p?/<a>|\"b:\\c");
   EXPECT_EQ(f.txtExportFolderPath->text(), "/tmp/ab:\\c");
   // A bare name of an existing folder, left: the program's folder.
+  const QString previous = QDir::currentPath();
   QDir::setCurrent(QString::fromStdString(w.Installation.Root()));
   w.Installation.MakeFolder("bare");
   f.txtExportFolderPath->setText("bare");
   ASSERT_TRUE(f.pnlExportFolderError->isHidden());
   f.btnExportFolderBrowse->setFocus();
   EXPECT_EQ(f.txtExportFolderPath->text(), f.ApplicationPath());
+  QDir::setCurrent(previous);
 }
 
 std::string Describe(QWidget* widget) {

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "app/WizardWidgets.h"
+#include "tasks/ExportFolderLock.h"
 #include "tests/app/WizardHarness.h"
 
 namespace ledgerbeam::testing {
@@ -90,6 +91,27 @@ TEST(WizardRun, AToolkitThatCannotBeCreatedLeavesTheUserFreeToRetry) {
   EXPECT_FALSE(w.Form->btnPauseExport->isEnabled());
   // Put right, the same page runs.
   setenv("EXCHEQUER_HOME", home.c_str(), 1);
+  w.StartRun();
+  ASSERT_TRUE(WaitUntil([&] { return w.Prompts.CompletionDialogs == 1; }));
+  EXPECT_EQ(w.StatusColumn(), (QStringList{"Success", "Success"}));
+}
+
+TEST(WizardRun, AFolderHeldByAnotherRunIsNamedAndTheUserCanRetry) {
+  TWizard w(1);
+  w.Open();
+  w.GoToOptions();
+  w.Form->chkExportVATRates->click();
+  w.Form->btnExportWizardNext->click();
+  auto other = std::make_unique<TExportFolderLock>();
+  std::string error;
+  ASSERT_TRUE(other->Acquire(w.Folder, error));
+  w.StartRun();
+  EXPECT_FALSE(w.Form->RunController().Running());
+  ASSERT_EQ(w.Prompts.Messages.size(), 2u);
+  EXPECT_EQ(w.Prompts.Messages[1].Caption, "Export Folder Not Available");
+  EXPECT_TRUE(w.Prompts.Messages[1].Text.contains("in use by another export"));
+  EXPECT_TRUE(w.Form->btnExportWizardFinish->isEnabled());
+  other.reset();
   w.StartRun();
   ASSERT_TRUE(WaitUntil([&] { return w.Prompts.CompletionDialogs == 1; }));
   EXPECT_EQ(w.StatusColumn(), (QStringList{"Success", "Success"}));
