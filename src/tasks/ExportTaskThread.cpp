@@ -31,10 +31,12 @@ struct TExportTaskThread::TTaskLink {
 
 TExportTaskThread::TExportTaskThread() : FLink(std::make_shared<TTaskLink>()) {}
 
-TExportTaskThread::~TExportTaskThread() {
+TExportTaskThread::~TExportTaskThread() { Stop(); }
+
+void TExportTaskThread::Stop() {
   Detach();
   Terminate();
-  if (FWorker.joinable() && FWorker.get_id() != std::this_thread::get_id()) FWorker.join();
+  WaitFor();
 }
 
 void TExportTaskThread::Detach() {

@@ -70,9 +70,12 @@ class TExportTaskThread {
 
   // Main thread.
   // Cuts the task off from its host: calls it has queued and not yet run do nothing, a worker waiting
-  // for one goes on at once, and later reports go nowhere. The task's destructor does it first, so
-  // ending a task (or its host) never waits on a call the main thread would have to serve.
+  // for one goes on at once, and later reports go nowhere. Ending a task (or its host) therefore never
+  // waits on a call the main thread would have to serve.
   void Detach();
+  // Detaches, terminates and waits for the worker. The owner calls it before destroying a task whose
+  // worker may still run: the worker runs the derived class's code, which must outlive it.
+  void Stop();
   void ToggleTaskPaused() { FTaskPaused = !FTaskPaused.load(); }
   void Terminate() { FTerminated = true; }
   bool Terminated() const { return FTerminated.load(); }

@@ -41,8 +41,9 @@ TExportRunController::TExportRunController(IMainThreadDispatcher& dispatcher, TE
     : FDispatcher(dispatcher), fdacExportErrors(errors) {}
 
 TExportRunController::~TExportRunController() {
-  // The task detaches itself and ends its worker without waiting on this thread; its queued calls
-  // then do nothing.
+  // The task is cut off from this controller and its worker ended without waiting on this thread;
+  // its queued calls then do nothing.
+  if (thdCurrentExportThread) thdCurrentExportThread->Stop();
   thdCurrentExportThread.reset();
   FFolderLock.Release();
 }
