@@ -2,6 +2,7 @@
 // the errors menu, closing during a run, and the window's answers while records stream.
 #include <QClipboard>
 #include <QFile>
+#include <QMenu>
 #include <QPainter>
 #include <QTest>
 #include <QTimer>
@@ -279,6 +280,28 @@ TEST(WizardErrors, TheErrorsListIsCopiedAndSavedAfterARunWithFailures) {
   f.btnExportWizardBack->click();
   EXPECT_EQ(f.ExportErrors().RowCount(), 0u);
   EXPECT_FALSE(f.btnExportErrors->isEnabled());
+}
+
+TEST(WizardErrors, TheClickThatClosesTheMenuOverItsButtonDoesNotOpenItAgain) {
+  TWizard w(1, 1, true);
+  w.Open();
+  w.GoToOptions();
+  w.Form->chkExportGLAccounts->click();
+  w.RunToEnd();
+  TMainForm& f = *w.Form;
+  ASSERT_TRUE(f.btnExportErrors->isEnabled());
+  int shown = 0;
+  QObject::connect(f.popExportErrors, &QMenu::aboutToShow, &f, [&] {
+    ++shown;
+    QTimer::singleShot(0, f.popExportErrors, &QMenu::close);  // closed again at once
+  });
+  f.btnExportErrors->click();
+  EXPECT_EQ(shown, 1);
+  f.btnExportErrors->click();  // the click that closed it
+  EXPECT_EQ(shown, 1);
+  Settle(150);
+  f.btnExportErrors->click();
+  EXPECT_EQ(shown, 2);
 }
 
 // Counts the paint events of a widget.
