@@ -284,18 +284,18 @@ TPromptAnswer TMainForm::Ask(TPromptIcon icon, const QString& caption, const QSt
 
 void TMainForm::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  if (!FActivated) QTimer::singleShot(0, this, [this] {
+  // Start-up runs once the window is on the screen, so that its reasons can be shown over it.
+  if (!FActivated)
+    QTimer::singleShot(0, this, [this] {
       if (!FActivated) FormActivate();
     });
 }
 
 void TMainForm::FormActivate() {
   FActivated = true;
-  std::string esn = ReadESN();
-  if (esn.empty()) esn = "Cannot Read ESN";
   FInstallationESN = QString::fromStdString(ReadESN());
-  grpExchequerInstallation->setTitle(QStringLiteral("Exchequer Installation (") + QString::fromStdString(esn) +
-                                     QLatin1Char(')'));
+  const QString shownESN = FInstallationESN.isEmpty() ? QStringLiteral("Cannot Read ESN") : FInstallationESN;
+  grpExchequerInstallation->setTitle(QStringLiteral("Exchequer Installation (") + shownESN + QLatin1Char(')'));
 
   std::string error;
   std::shared_ptr<IToolkit> toolkit = CreateExchToolkit(error);

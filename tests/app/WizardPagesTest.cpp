@@ -79,6 +79,15 @@ TEST(WizardStart, AnInstallationWithoutCompaniesShowsTheEmptyListAndWhy) {
   EXPECT_FALSE(w.Form->btnExportWizardNext->isEnabled());
 }
 
+TEST(WizardStart, AnESNThatCannotBeReadIsSaidSoAndNothingElseChanges) {
+  TWizard w(2);
+  EditInstallation(w.Installation, [](standin::TStandinInstallation& i) { i.ESN.clear(); });
+  w.Open();
+  EXPECT_EQ(w.Form->grpExchequerInstallation->title(), "Exchequer Installation (Cannot Read ESN)");
+  EXPECT_EQ(GridIDs(*w.Form).size(), 2);
+  EXPECT_TRUE(w.Prompts.Messages.empty());
+}
+
 TEST(WizardCompanies, SearchFilterAndSelectionWorkOnTheRowsShown) {
   TWizard w(4);  // DEMO01, NORTH1, EURO01, CO0004
   w.Open();
