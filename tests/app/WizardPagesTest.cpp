@@ -340,6 +340,15 @@ TEST(WizardOptions, AnEmptiedEditGetsItsValueBackWithoutMarkingTheSettingsModifi
   f.btnExportOptionsSelectAll->setFocus();
   EXPECT_EQ(f.txtTransactionStartYear->text(), "1900");
   EXPECT_FALSE(f.SettingsModified());
+  // Stock codes are typed in upper case, 16 at most; neither they nor dates mark the settings.
+  f.chkExportStock->click();
+  f.mnuFileSaveExportSettings->trigger();
+  ASSERT_FALSE(f.SettingsModified());
+  f.txtStockStartCode->setFocus();
+  QTest::keyClicks(f.txtStockStartCode, "ab-12345678901234");
+  EXPECT_EQ(f.txtStockStartCode->text(), "AB-1234567890123");
+  f.dtpTransactionsCreatedSince->setDate(QDate(2020, 1, 2));
+  EXPECT_FALSE(f.SettingsModified());
   f.txtTransactionStartYear->setFocus();
   f.txtTransactionStartYear->end(false);
   QTest::keyClick(f.txtTransactionStartYear, Qt::Key_Backspace);
