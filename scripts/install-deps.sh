@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libgl1-mesa-dev
+  qt6-base-dev libgl1-mesa-dev fonts-dejavu-core
   libsqlite3-dev sqlite3
   libssl-dev
   nlohmann-json3-dev libcli11-dev

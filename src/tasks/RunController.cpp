@@ -73,11 +73,15 @@ std::vector<std::string> TExportRunController::UnavailableTaskNames() const {
 }
 
 bool TExportRunController::StartRun(const std::string& exportFolder, std::string& errorText) {
+  FStartFailure = sfNone;
   if (Running()) {
     errorText = "An export is already in progress.";
     return false;
   }
-  if (!FFolderLock.Acquire(exportFolder, errorText)) return false;
+  if (!FFolderLock.Acquire(exportFolder, errorText)) {
+    FStartFailure = sfFolder;
+    return false;
+  }
   FExportFolder = exportFolder;
   intCurrentExportTaskNumber = -1;
   sSkipRemainingCompanyTasksError.clear();
@@ -85,6 +89,7 @@ bool TExportRunController::StartRun(const std::string& exportFolder, std::string
   ResetExportProgress();
   ExchToolkit = CreateExchToolkit(errorText);
   if (!ExchToolkit) {
+    FStartFailure = sfToolkit;
     FFolderLock.Release();
     return false;
   }

@@ -64,6 +64,9 @@ class TExportRunController : public IExportTaskHost {
   // Starts a run into the export folder, which the run holds until it ends; false with the error
   // text when another run holds the folder, it cannot be opened, or the toolkit cannot be created.
   bool StartRun(const std::string& exportFolder, std::string& errorText);
+  // What stopped the last StartRun that failed.
+  enum TStartFailure { sfNone, sfFolder, sfToolkit };
+  TStartFailure StartFailure() const { return FStartFailure; }
   TExportStatus ExportStatus() const { return FExportStatus; }
   bool Running() const { return FExportStatus != esNotRunning; }
 
@@ -103,6 +106,7 @@ class TExportRunController : public IExportTaskHost {
   TExportStatus FExportStatus = esNotRunning;
   std::shared_ptr<IToolkit> ExchToolkit;
   TExportFolderLock FFolderLock;
+  TStartFailure FStartFailure = sfNone;
 };
 
 }  // namespace ledgerbeam

@@ -1,0 +1,88 @@
+#include "app/CompaniesModel.h"
+
+#include <algorithm>
+
+namespace ledgerbeam {
+
+namespace {
+constexpr int kCompanyIDSize = 10;
+constexpr int kCompanyNameSize = 45;
+}  // namespace
+
+void TCompaniesTableModel::SetCompanies(std::vector<TCompanyRow> rows) {
+  beginResetModel();
+  for (TCompanyRow& row : rows) {
+    row.CompanyID.truncate(kCompanyIDSize);
+    row.CompanyName.truncate(kCompanyNameSize);
+  }
+  std::sort(rows.begin(), rows.end(), [](const TCompanyRow& a, const TCompanyRow& b) {
+    return QString::compare(a.CompanyID, b.CompanyID, Qt::CaseSensitive) < 0;
+  });
+  FRows = std::move(rows);
+  endResetModel();
+}
+
+void TCompaniesTableModel::SetSelected(int row, bool selected) {
+  if (row < 0 || row >= static_cast<int>(FRows.size()) || FRows[row].Selected == selected) return;
+  FRows[row].Selected = selected;
+  emit dataChanged(index(row, colSelected), index(row, colSelected));
+}
+
+int TCompaniesTableModel::SelectedCount() const {
+  return static_cast<int>(std::count_if(FRows.begin(), FRows.end(), [](const TCompanyRow& r) { return r.Selected; }));
+}
+
+std::vector<TSelectedCompany> TCompaniesTableModel::SelectedCompanies() const {
+  std::vector<TSelectedCompany> companies;
+  for (const TCompanyRow& row : FRows)
+    if (row.Selected) companies.push_back({row.CompanyID.toStdString(), row.CompanyName.toStdString()});
+  return companies;
+}
+
+int TCompaniesTableModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(FRows.size());
+}
+
+int TCompaniesTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : colCount; }
+
+QVariant TCompaniesTableModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= static_cast<int>(FRows.size())) return {};
+  const TCompanyRow& row = FRows[index.row()];
+  if (role == Qt::DisplayRole) {
+    switch (index.column()) {
+      case colCompanyID: return row.CompanyID;
+      case colCompanyName: return row.CompanyName;
+      case colSelected: return row.Selected ? QStringLiteral("Yes") : QStringLiteral("No");
+    }
+  }
+  if (role == Qt::TextAlignmentRole && index.column() == colSelected)
+    return QVariant::fromValue(Qt::AlignCenter);
+  return {};
+}
+
+QVariant TCompaniesTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  switch (section) {
+    case colCompanyID: return QStringLiteral("Company ID");
+    case colCompanyName: return QStringLiteral("Company Name");
+    case colSelected: return QStringLiteral("Selected");
+  }
+  return {};
+}
+
+void TCompaniesFilterModel::SetFilter(TSelectionFilter selection, const QString& search) {
+  FSelection = selection;
+  FSearch = search.trimmed().isEmpty() ? QString() : search;
+  invalidateFilter();
+}
+
+bool TCompaniesFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
+  const auto* model = static_cast<const TCompaniesTableModel*>(sourceModel());
+  const TCompanyRow& row = model->Companies()[sourceRow];
+  if (FSelection == sfSelected && !row.Selected) return false;
+  if (FSelection == sfUnselected && row.Selected) return false;
+  if (FSearch.isEmpty()) return true;
+  return row.CompanyID.contains(FSearch, Qt::CaseInsensitive) || row.CompanyName.contains(FSearch, Qt::CaseInsensitive);
+}
+
+}  // namespace ledgerbeam

@@ -1,0 +1,60 @@
+#include "app/LoadSaveSettings.h"
+
+#include <QFileInfo>
+
+#include "tasks/ExportErrors.h"
+
+namespace ledgerbeam {
+
+namespace {
+const QString kSettingsFilter = QStringLiteral("Text File (JSON format) (*.json)");
+const QString kLoadCaption = QStringLiteral("Load Exchequer Export Settings");
+}  // namespace
+
+QString SettingsDialogFolder(const QString& currentFile, const QString& applicationPath) {
+  return currentFile.isEmpty() ? applicationPath : QFileInfo(currentFile).absolutePath();
+}
+
+bool LoadExportSettingsFile(QWidget* parent, IUserPrompts& prompts, const QString& currentFile,
+                            const QString& applicationPath, const std::string& installationESN,
+                            TExportSettings& settings, QString& path) {
+  const QString chosen = prompts.OpenFileName(parent, QStringLiteral("Select Exchequer Export Settings File ..."),
+                                              SettingsDialogFolder(currentFile, applicationPath), kSettingsFilter);
+  if (chosen.isEmpty()) return false;
+  TExportSettings loaded;
+  std::string error;
+  if (!LoadExportSettingsFromFile(chosen.toStdString(), loaded, error)) {
+    prompts.Message(parent, TPromptIcon::Error, kLoadCaption, QString::fromStdString(error), TPromptButtons::Ok,
+                    TPromptAnswer::Ok);
+    return false;
+  }
+  if (!SettingsESNMatches(loaded, installationESN) &&
+      prompts.Message(parent, TPromptIcon::Warning, kLoadCaption,
+                      QString::fromStdString(ESNMismatchQuestion(loaded.Environment.ESN, installationESN)),
+                      TPromptButtons::YesNo, TPromptAnswer::Yes) != TPromptAnswer::Yes)
+    return false;
+  settings = std::move(loaded);
+  path = chosen;
+  return true;
+}
+
+QString SaveExportSettingsFile(QWidget* parent, IUserPrompts& prompts, const QString& currentFile, bool saveAs,
+                               const QString& applicationPath, const TExportSettings& settings) {
+  QString path = currentFile;
+  if (path.isEmpty() || saveAs) {
+    path = prompts.SaveFileName(parent, QStringLiteral("Save Exchequer Export Settings As..."),
+                                SettingsDialogFolder(currentFile, applicationPath), kSettingsFilter);
+    if (path.isEmpty()) return {};
+    path = QString::fromStdString(EnsureFileExtension(path.toStdString(), ".json"));
+  }
+  std::string error;
+  if (!SaveExportSettingsToFile(path.toStdString(), settings, CurrentExportEnvironment(), error)) {
+    prompts.Message(parent, TPromptIcon::Error, QStringLiteral("Error Saving Settings File"),
+                    QStringLiteral("Error saving the export settings file - ") + QString::fromStdString(error),
+                    TPromptButtons::Ok, TPromptAnswer::Ok);
+    return {};
+  }
+  return path;
+}
+
+}  // namespace ledgerbeam

@@ -1,0 +1,100 @@
+// The File menu: new settings, loading and saving settings files, and the modified flag.
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTableWidget>
+
+#include "app/LoadSaveSettings.h"
+#include "app/MainFrm.h"
+#include "exchequer/Exchequer.h"
+
+namespace ledgerbeam {
+
+void TMainForm::MarkSettingsModified() { mnuFileSaveExportSettings->setEnabled(true); }
+
+void TMainForm::SetCurrentSettingsFile(const QString& path) {
+  sCurrentExportSettingsFilePath = path;
+  mnuFileSaveExportSettings->setEnabled(false);
+  setWindowTitle(path.isEmpty() ? sMainFormTitle : sMainFormTitle + QStringLiteral("   [") + path + QLatin1Char(']'));
+}
+
+bool TMainForm::ConfirmSaveSettings() {
+  if (!SettingsModified()) return true;
+  switch (Ask(TPromptIcon::Question, QStringLiteral("Export Settings Not Saved"),
+              QStringLiteral("Do you want to save changes to the current export selections?"),
+              TPromptButtons::YesNoCancel, TPromptAnswer::Yes)) {
+    case TPromptAnswer::Yes: return SaveExportSettings(false);
+    case TPromptAnswer::No: return true;
+    default: return false;
+  }
+}
+
+bool TMainForm::SaveExportSettings(bool saveAs) {
+  CollectSelectedCompanies();
+  const QString path = SaveExportSettingsFile(this, FPrompts, sCurrentExportSettingsFilePath, saveAs, sApplicationPath,
+                                              CurrentExportSettings());
+  if (path.isEmpty()) return false;
+  SetCurrentSettingsFile(path);
+  return true;
+}
+
+void TMainForm::mnuFileLoadExportSettingsClick() {
+  // Loading is offered on the companies page only, never during a run.
+  if (CurrentPage() != wpSelectCompanies || FRunController->Running()) return;
+  if (!ConfirmSaveSettings()) return;
+  TExportSettings settings;
+  QString path;
+  if (!LoadExportSettingsFile(this, FPrompts, sCurrentExportSettingsFilePath, sApplicationPath,
+                              FInstallationESN.toStdString(), settings, path))
+    return;
+  // Companies: the file's IDs in any case; those this installation lacks are passed over.
+  QStringList wanted;
+  for (const TSelectedCompany& company : settings.SelectedCompanies)
+    wanted << QString::fromStdString(company.CompanyID).toUpper();
+  const QModelIndex current = grdCompaniesList->currentIndex();
+  const int currentRow = current.isValid() ? FCompaniesFilter.mapToSource(current).row() : -1;
+  for (int row = 0; row < static_cast<int>(fdacCompanies.Companies().size()); ++row)
+    fdacCompanies.SetSelected(row, wanted.contains(fdacCompanies.Companies()[row].CompanyID.toUpper()));
+  if (currentRow >= 0) {
+    const QModelIndex back = FCompaniesFilter.mapFromSource(fdacCompanies.index(currentRow, 0));
+    if (back.isValid()) grdCompaniesList->setCurrentIndex(back);
+  }
+  const int count = fdacCompanies.SelectedCount();
+  UpdateSelectedCompaniesLabel(count);
+  ApplyExportOptions(settings);
+  SetCurrentSettingsFile(path);
+  SetCompanySelectionValid(count > 0);
+}
+
+void TMainForm::mnuFileNewExportSettingsClick() {
+  // A run keeps its choices until it ends.
+  if (FRunController->Running()) return;
+  if (CurrentPage() == wpProcessExport && !btnExportWizardFinish->isEnabled() &&
+      Ask(TPromptIcon::Warning, QStringLiteral("Clear Export Results"),
+          QStringLiteral("Starting a new export will clear the current export results - are you sure?"),
+          TPromptButtons::YesNo, TPromptAnswer::No) != TPromptAnswer::Yes)
+    return;
+  if (!ConfirmSaveSettings()) return;
+  txtCompanySearchFilter->clear();
+  optCompaniesFilterAll->setChecked(true);
+  ApplyCompaniesFilter();
+  for (int row = 0; row < static_cast<int>(fdacCompanies.Companies().size()); ++row)
+    fdacCompanies.SetSelected(row, false);
+  UpdateSelectedCompaniesLabel(0);
+  SetCompanySelectionValid(false);
+  ResetExportOptions();
+  if (CurrentPage() != wpSelectCompanies) {
+    if (CurrentPage() == wpProcessExport) ResetExportProgress();
+    ShowWizardPage(wpSelectCompanies);
+    btnExportWizardBack->setEnabled(false);
+    btnExportWizardNext->setEnabled(false);
+    btnExportWizardFinish->setEnabled(false);
+    mnuFileLoadExportSettings->setEnabled(true);
+  }
+  SetCurrentSettingsFile({});
+}
+
+}  // namespace ledgerbeam

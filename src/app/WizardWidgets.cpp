@@ -1,0 +1,101 @@
+#include "app/WizardWidgets.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpressionValidator>
+#include <QStyle>
+
+namespace ledgerbeam {
+
+TErrorPanel::TErrorPanel(const QString& text, QWidget* parent) : QFrame(parent) {
+  setObjectName(QStringLiteral("ErrorPanel"));
+  setFrameShape(QFrame::StyledPanel);
+  setStyleSheet(QStringLiteral("#ErrorPanel { background: #fff4e0; border: 1px solid #e0b060; border-radius: 3px; }"));
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(8, 4, 8, 4);
+  auto* icon = new QLabel;
+  const int size = style()->pixelMetric(QStyle::PM_SmallIconSize);
+  icon->setPixmap(StateIcon(rsiWarning).pixmap(size, size));
+  layout->addWidget(icon);
+  FText = new QLabel(text);
+  FText->setWordWrap(true);
+  layout->addWidget(FText, 1);
+}
+
+void TErrorPanel::SetText(const QString& text) { FText->setText(text); }
+QString TErrorPanel::Text() const { return FText->text(); }
+
+namespace {
+
+// Turns typed and pasted text into upper case.
+class TUpperCaseValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int&) const override {
+    input = input.toUpper();
+    return Acceptable;
+  }
+};
+
+}  // namespace
+
+QLineEdit* NewNumericEdit(int maxDigits, const QString& text) {
+  auto* edit = new QLineEdit(text);
+  edit->setMaxLength(maxDigits);
+  edit->setAlignment(Qt::AlignRight);
+  edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+  edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QString(maxDigits + 2, QLatin1Char('0'))) + 12);
+  return edit;
+}
+
+QLineEdit* NewStockCodeEdit(const QString& placeholder) {
+  auto* edit = new QLineEdit;
+  edit->setMaxLength(16);
+  edit->setPlaceholderText(placeholder);
+  edit->setValidator(new TUpperCaseValidator(edit));
+  edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("MMMMMMMMM")) + 12);
+  return edit;
+}
+
+QIcon StateIcon(TRowStateIcon which) {
+  if (which == rsiNone) return {};
+  QIcon icon;
+  for (int size : {16, 32, 48}) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal s = size;
+    QPen mark(Qt::white, s / 8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    if (which == rsiWarning) {
+      QPainterPath triangle;
+      triangle.moveTo(s / 2, s * 0.06);
+      triangle.lineTo(s * 0.97, s * 0.92);
+      triangle.lineTo(s * 0.03, s * 0.92);
+      triangle.closeSubpath();
+      p.fillPath(triangle, QColor(0xe8, 0xa3, 0x17));
+      mark.setColor(QColor(0x30, 0x20, 0x00));
+      p.setPen(mark);
+      p.drawLine(QPointF(s / 2, s * 0.36), QPointF(s / 2, s * 0.62));
+      p.drawPoint(QPointF(s / 2, s * 0.78));
+    } else {
+      p.setPen(Qt::NoPen);
+      p.setBrush(which == rsiSuccess ? QColor(0x2e, 0x9e, 0x44) : QColor(0xd0, 0x31, 0x2d));
+      p.drawEllipse(QRectF(s * 0.04, s * 0.04, s * 0.92, s * 0.92));
+      p.setPen(mark);
+      if (which == rsiSuccess) {
+        p.drawPolyline(QPolygonF({QPointF(s * 0.28, s * 0.52), QPointF(s * 0.44, s * 0.68), QPointF(s * 0.72, s * 0.34)}));
+      } else {
+        p.drawLine(QPointF(s * 0.32, s * 0.32), QPointF(s * 0.68, s * 0.68));
+        p.drawLine(QPointF(s * 0.68, s * 0.32), QPointF(s * 0.32, s * 0.68));
+      }
+    }
+    p.end();
+    icon.addPixmap(pixmap);
+  }
+  return icon;
+}
+
+}  // namespace ledgerbeam

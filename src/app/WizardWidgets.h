@@ -1,0 +1,34 @@
+#pragma once
+// Small widgets of the wizard: the error panel of a page, the numeric and code edits, and the state
+// icons of the progress list.
+#include <QFrame>
+#include <QIcon>
+#include <QLineEdit>
+
+#include "tasks/RunController.h"
+
+class QLabel;
+
+namespace ledgerbeam {
+
+// An icon and a text on a pale background, shown under a page's controls while its input is wrong.
+class TErrorPanel : public QFrame {
+  Q_OBJECT
+ public:
+  explicit TErrorPanel(const QString& text, QWidget* parent = nullptr);
+  void SetText(const QString& text);
+  QString Text() const;
+
+ private:
+  QLabel* FText;
+};
+
+// A right-aligned edit of at most maxDigits digits; anything else typed or pasted is refused.
+QLineEdit* NewNumericEdit(int maxDigits, const QString& text);
+// A stock code edit: upper case, at most 16 characters, with a placeholder ("Start" / "End").
+QLineEdit* NewStockCodeEdit(const QString& placeholder);
+
+// The icon of a progress row's state (none for rsiNone).
+QIcon StateIcon(TRowStateIcon icon);
+
+}  // namespace ledgerbeam

@@ -1,0 +1,123 @@
+#pragma once
+// The real window on a stand-in installation, on Qt's offscreen platform, with every modal question
+// answered by TScriptedPrompts.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QRadioButton>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <clocale>
+#include <functional>
+#include <memory>
+
+#include "app/MainFrm.h"
+#include "app/ScriptedPrompts.h"
+#include "standin/StandinInstallation.h"
+#include "tests/support/TestInstallation.h"
+
+// Test messages show Qt strings as text.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace ledgerbeam::testing {
+
+inline QApplication& TestApplication() {
+  static int argc = 1;
+  static char name[] = "test_app";
+  static char* argv[] = {name, nullptr};
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Made once and kept for the whole program.
+  static QApplication* app = [] {
+    auto* a = new QApplication(argc, argv);
+    std::setlocale(LC_ALL, "C");
+    return a;
+  }();
+  return *app;
+}
+
+// Serves the event loop until done() answers true or the time is up; returns done().
+inline bool WaitUntil(const std::function<bool()>& done, int milliseconds = 20000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > milliseconds) return done();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  return true;
+}
+
+// Lets queued calls run for a while.
+inline void Settle(int milliseconds) {
+  WaitUntil([] { return false; }, milliseconds);
+}
+
+// Changes what the stand-in toolkit reports about its installation.
+inline void EditInstallation(const TTestInstallation& inst, const std::function<void(standin::TStandinInstallation&)>& edit) {
+  standin::TStandinInstallation recorded = standin::ReadStandinInstallation(inst.ProgramsFolder());
+  edit(recorded);
+  standin::WriteStandinInstallation(inst.ProgramsFolder(), recorded);
+}
+
+class TWizard {
+ public:
+  explicit TWizard(int companies = 2, int scale = 1, bool withFaults = false)
+      : Installation(companies, scale, withFaults) {
+    TestApplication();
+  }
+
+  // Opens the window and waits for its start-up.
+  void Open() {
+    Form = std::make_unique<TMainForm>(Prompts);
+    Form->SetApplicationPath(QString::fromStdString(Installation.MakeFolder("program")));
+    Form->show();
+    ASSERT_TRUE(WaitUntil([this] { return Form->Activated(); }));
+  }
+
+  // Selects the given companies (by grid row), or all, and goes on to the options page with the
+  // folder `out`.
+  void GoToOptions(const std::string& out = "out") {
+    Form->btnCompanySelectAllClick();
+    Form->btnExportWizardNext->click();
+    Folder = Installation.MakeFolder(out);
+    Form->txtExportFolderPath->setText(QString::fromStdString(Folder));
+    Form->btnExportWizardNext->click();
+    ASSERT_EQ(Form->CurrentPage(), TMainForm::wpChooseExportOptions);
+  }
+
+  // From the options page to the last page and through a whole run, answering Yes to its question.
+  void RunToEnd() {
+    Form->btnExportWizardNext->click();
+    ASSERT_EQ(Form->CurrentPage(), TMainForm::wpProcessExport);
+    StartRun();
+    ASSERT_TRUE(WaitUntil([this] { return !Form->RunController().Running() && Prompts.CompletionDialogs > 0; }));
+  }
+
+  void StartRun() {
+    Prompts.Answers.push_back(TPromptAnswer::Yes);
+    Form->btnExportWizardFinish->click();
+  }
+
+  QString Cell(int row, int column) const {
+    const QTableWidgetItem* item = Form->lvwExportProgress->item(row, column);
+    return item ? item->text() : QString();
+  }
+  QStringList StatusColumn() const {
+    QStringList statuses;
+    for (int r = 0; r < Form->lvwExportProgress->rowCount(); ++r) statuses << Cell(r, 3);
+    return statuses;
+  }
+
+  TTestInstallation Installation;
+  TScriptedPrompts Prompts;
+  std::unique_ptr<TMainForm> Form;
+  std::string Folder;
+};
+
+}  // namespace ledgerbeam::testing

@@ -1,0 +1,459 @@
+// The window's start-up and its first three pages: companies, export folder, options, and moving
+// between them.
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+#include "app/WizardWidgets.h"
+#include "exchequer/Exchequer.h"
+#include "tasks/ExportTaskFactory.h"
+#include "tests/app/WizardHarness.h"
+
+namespace ledgerbeam::testing {
+namespace {
+
+QStringList GridIDs(TMainForm& form) {
+  QStringList ids;
+  QAbstractItemModel* model = form.grdCompaniesList->model();
+  for (int r = 0; r < model->rowCount(); ++r) ids << model->index(r, 0).data().toString();
+  return ids;
+}
+
+TEST(WizardStart, ShowsTheInstallationAndItsCompaniesInIDOrder) {
+  TWizard w(3);
+  w.Open();
+  TMainForm& f = *w.Form;
+  EXPECT_EQ(f.windowTitle().toStdString().rfind("Ledgerbeam - Version ", 0), 0u);
+  EXPECT_EQ(f.grpExchequerInstallation->title(),
+            QStringLiteral("Exchequer Installation (") + QString::fromStdString(ReadESN()) + ")");
+  EXPECT_EQ(f.lblDatabaseEditionValue->text(), "Pervasive");
+  EXPECT_FALSE(f.lblApplicationVersionValue->text().isEmpty());
+  EXPECT_EQ(f.lblProgramsFolderValue->text().toStdString(), ExchProgramsFolder());
+  EXPECT_EQ(GridIDs(f), (QStringList{"DEMO01", "EURO01", "NORTH1"}));
+  EXPECT_EQ(f.lblSelectCompanies->text(), "Select one or more companies to export (0 of 3 selected).");
+  // Only the first page's tab shows; every wizard button starts disabled; nothing is modified.
+  EXPECT_TRUE(f.pgcExportWizard->tabBar()->isTabVisible(0));
+  EXPECT_FALSE(f.pgcExportWizard->tabBar()->isTabVisible(1));
+  EXPECT_FALSE(f.btnExportWizardBack->isEnabled());
+  EXPECT_FALSE(f.btnExportWizardNext->isEnabled());
+  EXPECT_FALSE(f.btnExportWizardFinish->isEnabled());
+  EXPECT_FALSE(f.SettingsModified());
+  EXPECT_FALSE(f.pnlCompaniesError->isHidden());
+  // The Pervasive edition offers no created-since filter.
+  EXPECT_EQ(f.cmbCustomersFilter->count(), 2);
+  EXPECT_EQ(f.cmbSuppliersFilter->itemText(1), "Last Used Since");
+  EXPECT_TRUE(w.Prompts.Messages.empty());
+}
+
+TEST(WizardStart, AnInstallationThatCannotBeReadIsNamedAndTheWindowCloses) {
+  TWizard w(1);
+  setenv("EXCHEQUER_HOME", (w.Installation.Root() + "/missing").c_str(), 1);
+  w.Open();
+  ASSERT_EQ(w.Prompts.Messages.size(), 1u);
+  const auto& m = w.Prompts.Messages[0];
+  EXPECT_EQ(m.Caption, "Error Retrieving Exchequer Companies List");
+  EXPECT_EQ(m.Icon, TPromptIcon::Error);
+  EXPECT_TRUE(m.Text.startsWith("Error reading Exchequer companies list :\r\n\r\n"));
+  EXPECT_TRUE(m.Text.endsWith("\r\n\r\nApplication will now close."));
+  EXPECT_FALSE(w.Form->isVisible());
+}
+
+TEST(WizardStart, AnInstallationWithoutCompaniesShowsTheEmptyListAndWhy) {
+  TWizard w(1);
+  EditInstallation(w.Installation, [](standin::TStandinInstallation& i) { i.Companies.clear(); });
+  w.Open();
+  EXPECT_TRUE(w.Form->isVisible());
+  EXPECT_TRUE(w.Prompts.Messages.empty());
+  EXPECT_TRUE(GridIDs(*w.Form).isEmpty());
+  EXPECT_EQ(w.Form->lblSelectCompanies->text(), "Select one or more companies to export (0 of 0 selected).");
+  EXPECT_FALSE(w.Form->pnlCompaniesError->isHidden());
+  EXPECT_TRUE(w.Form->pnlCompaniesError->Text().contains("no companies"));
+  EXPECT_FALSE(w.Form->btnExportWizardNext->isEnabled());
+}
+
+TEST(WizardStart, AnESNThatCannotBeReadIsSaidSoAndNothingElseChanges) {
+  TWizard w(2);
+  EditInstallation(w.Installation, [](standin::TStandinInstallation& i) { i.ESN.clear(); });
+  w.Open();
+  EXPECT_EQ(w.Form->grpExchequerInstallation->title(), "Exchequer Installation (Cannot Read ESN)");
+  EXPECT_EQ(GridIDs(*w.Form).size(), 2);
+  EXPECT_TRUE(w.Prompts.Messages.empty());
+}
+
+TEST(WizardCompanies, SearchFilterAndSelectionWorkOnTheRowsShown) {
+  TWizard w(4);  // DEMO01, NORTH1, EURO01, CO0004
+  w.Open();
+  TMainForm& f = *w.Form;
+  // The search matches the ID or the name anywhere, in any case.
+  QTest::keyClicks(f.txtCompanySearchFilter, "eUr");
+  EXPECT_EQ(GridIDs(f), (QStringList{"EURO01"}));
+  f.txtCompanySearchFilter->setText("   ");  // blank: no search
+  EXPECT_EQ(GridIDs(f).size(), 4);
+  f.txtCompanySearchFilter->setText("ltd");
+  const QStringList ltd = GridIDs(f);
+  ASSERT_GE(ltd.size(), 2);
+  // Select All changes only the rows shown; the label counts the whole table.
+  f.btnCompanySelectAll->click();
+  EXPECT_EQ(f.lblSelectCompanies->text(),
+            QString("Select one or more companies to export (%1 of 4 selected).").arg(ltd.size()));
+  EXPECT_TRUE(f.pnlCompaniesError->isHidden());
+  EXPECT_TRUE(f.btnExportWizardNext->isEnabled());
+  EXPECT_TRUE(f.SettingsModified());
+  f.txtCompanySearchFilter->clear();
+  f.optCompaniesFilterUnselected->click();
+  EXPECT_EQ(GridIDs(f).size(), 4 - ltd.size());
+  f.optCompaniesFilterSelected->click();
+  EXPECT_EQ(GridIDs(f), ltd);
+  // Toggling a row under the "Selected" filter makes it disappear from the grid.
+  f.grdCompaniesList->setCurrentIndex(f.grdCompaniesList->model()->index(0, 0));
+  f.btnCompanyToggle->click();
+  EXPECT_EQ(GridIDs(f).size(), ltd.size() - 1);
+  // Space toggles too (keyboard use); Select None under "Selected" empties the selection.
+  f.optCompaniesFilterAll->click();
+  f.btnCompanySelectNone->click();
+  EXPECT_EQ(f.lblSelectCompanies->text(), "Select one or more companies to export (0 of 4 selected).");
+  EXPECT_FALSE(f.btnExportWizardNext->isEnabled());
+  f.grdCompaniesList->setFocus();
+  f.grdCompaniesList->setCurrentIndex(f.grdCompaniesList->model()->index(2, 0));
+  QTest::keyClick(f.grdCompaniesList, Qt::Key_Space);
+  EXPECT_EQ(f.grdCompaniesList->model()->index(2, 2).data().toString(), "Yes");
+  EXPECT_EQ(f.lblSelectCompanies->text(), "Select one or more companies to export (1 of 4 selected).");
+}
+
+TEST(WizardFolder, TheFolderMustExistAndBeWritable) {
+  TWizard w(1);
+  w.Open();
+  TMainForm& f = *w.Form;
+  f.btnCompanySelectAllClick();
+  f.btnExportWizardNext->click();
+  ASSERT_EQ(f.CurrentPage(), TMainForm::wpChooseExportFolder);
+  EXPECT_TRUE(f.btnExportWizardBack->isEnabled());
+  EXPECT_FALSE(f.mnuFileLoadExportSettings->isEnabled());
+  EXPECT_EQ(f.txtExportFolderPath->text(), f.ApplicationPath());  // the program's folder at start
+  EXPECT_TRUE(f.btnExportWizardNext->isEnabled());
+
+  f.txtExportFolderPath->setText(QString::fromStdString(w.Installation.Root() + "/nowhere"));
+  EXPECT_FALSE(f.pnlExportFolderError->isHidden());
+  EXPECT_FALSE(f.btnExportWizardNext->isEnabled());
+
+  // An existing folder that cannot take a file: the warning, and the wizard stays.
+  f.txtExportFolderPath->setText("/proc");
+  ASSERT_TRUE(f.btnExportWizardNext->isEnabled());
+  f.btnExportWizardNext->click();
+  EXPECT_EQ(f.CurrentPage(), TMainForm::wpChooseExportFolder);
+  ASSERT_EQ(w.Prompts.Messages.size(), 1u);
+  EXPECT_EQ(w.Prompts.Messages[0].Caption, "Invalid Export Folder Path");
+  EXPECT_EQ(w.Prompts.Messages[0].Icon, TPromptIcon::Warning);
+
+  // Browse: the chosen folder replaces the text; a cancelled dialog changes nothing.
+  const QString chosen = QString::fromStdString(w.Installation.MakeFolder("chosen"));
+  w.Prompts.FileNames = {chosen};
+  f.btnExportFolderBrowse->click();
+  EXPECT_EQ(f.txtExportFolderPath->text(), chosen);
+  EXPECT_EQ(w.Prompts.DialogTitles.last(), "Select Export Folder ...");
+  f.btnExportFolderBrowse->click();
+  EXPECT_EQ(f.txtExportFolderPath->text(), chosen);
+  f.btnExportWizardNext->click();
+  EXPECT_EQ(f.CurrentPage(), TMainForm::wpChooseExportOptions);
+  // No file is left behind by the check.
+  EXPECT_TRUE(QDir(chosen).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+TEST(WizardFolder, TypingDropsForbiddenCharactersAndABareNameFallsBack) {
+  TWizard w(1);
+  w.Open();
+  TMainForm& f = *w.Form;
+  f.btnCompanySelectAllClick();
+  f.btnExportWizardNext->click();
+  f.txtExportFolderPath->clear();
+  f.txtExportFolderPath->setFocus();
+  QTest::keyClicks(f.txtExportFolderPath, "/tm*p?/<a>|\"b:\\c");
+  EXPECT_EQ(f.txtExportFolderPath->text(), "/tmp/ab:\\c");
+  // A bare name of an existing folder, left: the program's folder.
+  const QString previous = QDir::currentPath();
+  QDir::setCurrent(QString::fromStdString(w.Installation.Root()));
+  w.Installation.MakeFolder("bare");
+  f.txtExportFolderPath->setText("bare");
+  ASSERT_TRUE(f.pnlExportFolderError->isHidden());
+  f.btnExportFolderBrowse->setFocus();
+  EXPECT_EQ(f.txtExportFolderPath->text(), f.ApplicationPath());
+  QDir::setCurrent(previous);
+}
+
+std::string Describe(QWidget* widget) {
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text().toStdString();
+  return widget->metaObject()->className() + std::string(" ") + std::to_string(widget->y());
+}
+
+struct TEnablingCase {
+  const char* Name;
+  std::function<void(TMainForm&)> Act;
+  std::function<std::vector<std::pair<QWidget*, bool>>(TMainForm&)> Expected;
+};
+
+TEST(WizardOptions, EnablingRulesFollowTheItemsTheFormatAndTheFilters) {
+  TWizard w(1);
+  w.Open();
+  w.GoToOptions();
+  TMainForm& f = *w.Form;
+  const std::vector<TEnablingCase> cases = {
+      {"nothing ticked", [](TMainForm&) {},
+       [](TMainForm& f) {
+         return std::vector<std::pair<QWidget*, bool>>{{f.chkTransactionLinks, false}, {f.chkCustomerNotes, false},
+                                                       {f.cmbCustomersFilter, false}, {f.txtStockStartCode, false},
+                                                       {f.txtStockLocBalEndCode, false}, {f.chkJobNotes, false}};
+       }},
+      {"items ticked, JSON", [](TMainForm& f) {
+         for (QCheckBox* b : {f.chkExportTransactions, f.chkExportCustomers, f.chkExportStock, f.chkExportJobs,
+                              f.chkExportStockItemBalances})
+           b->click();
+       },
+       [](TMainForm& f) {
+         return std::vector<std::pair<QWidget*, bool>>{
+             {f.chkTransactionLinks, true}, {f.chkTransactionMatching, true}, {f.txtTransactionStartYear, true},
+             {f.chkCustomerLinks, true}, {f.cmbCustomersFilter, true}, {f.dtpCustomersFilterDate, false},
+             {f.chkStockLinks, true}, {f.txtStockEndCode, true}, {f.chkJobLinks, true},
+             {f.txtStockLocBalStartCode, true}, {f.cmbSuppliersFilter, false}};
+       }},
+      {"CSV", [](TMainForm& f) { f.optExportFormatCSV->click(); },
+       [](TMainForm& f) {
+         return std::vector<std::pair<QWidget*, bool>>{
+             {f.chkTransactionLinks, false}, {f.chkTransactionMatching, false}, {f.chkTransactionNotes, true},
+             {f.chkCustomerLinks, false}, {f.chkStockLinks, false}, {f.chkJobLinks, false}, {f.chkJobNotes, true}};
+       }},
+      {"JSON again, a filter chosen", [](TMainForm& f) {
+         f.optExportFormatJSON->click();
+         f.cmbCustomersFilter->setCurrentIndex(1);
+       },
+       [](TMainForm& f) {
+         return std::vector<std::pair<QWidget*, bool>>{{f.chkTransactionLinks, true}, {f.chkStockLinks, true},
+                                                       {f.dtpCustomersFilterDate, true}};
+       }},
+  };
+  for (const TEnablingCase& c : cases) {
+    c.Act(f);
+    for (const auto& [widget, enabled] : c.Expected(f))
+      EXPECT_EQ(widget->isEnabled(), enabled) << c.Name << ": " << Describe(widget);
+  }
+  // CSV leaves the Links boxes ticked.
+  EXPECT_TRUE(f.chkTransactionLinks->isChecked());
+  // The stand-in offers ITransaction11: the creation-date boxes follow Transactions, their dates
+  // follow the boxes.
+  EXPECT_TRUE(f.chkFilterTransactionsByCreationStartDate->isEnabled());
+  EXPECT_FALSE(f.dtpTransactionsCreatedSince->isEnabled());
+  f.chkFilterTransactionsByCreationStartDate->click();
+  EXPECT_TRUE(f.dtpTransactionsCreatedSince->isEnabled());
+  EXPECT_EQ(f.dtpTransactionsCreatedSince->date(), QDate::currentDate());
+}
+
+TEST(WizardOptions, WithoutITransaction11TheCreationDateBoxesStayDisabled) {
+  TWizard w(1);
+  EditInstallation(w.Installation, [](standin::TStandinInstallation& i) { i.WithheldInterfaces.insert("ITransaction11"); });
+  w.Open();
+  w.GoToOptions();
+  w.Form->chkExportTransactions->click();
+  EXPECT_TRUE(w.Form->chkTransactionNotes->isEnabled());
+  EXPECT_FALSE(w.Form->chkFilterTransactionsByCreationStartDate->isEnabled());
+  EXPECT_FALSE(w.Form->chkFilterTransactionsByCreationEndDate->isEnabled());
+}
+
+TEST(WizardOptions, SelectAllNoneAndTheItemCheck) {
+  TWizard w(1);
+  w.Open();
+  w.GoToOptions();
+  TMainForm& f = *w.Form;
+  EXPECT_FALSE(f.btnExportWizardNext->isEnabled());
+  EXPECT_EQ(f.pnlExportOptionsError->Text(), "Choose one or more data items to export.");
+  EXPECT_FALSE(f.pnlExportOptionsError->isHidden());
+  f.btnExportOptionsSelectNone->click();
+  EXPECT_FALSE(f.chkCustomerContacts->isChecked());
+  EXPECT_FALSE(f.chkExportAnalysisCodes->isChecked());
+  f.btnExportOptionsSelectAll->click();
+  EXPECT_TRUE(f.chkExportAnalysisCodes->isChecked());
+  EXPECT_TRUE(f.chkStockAlternateCodes->isChecked());
+  EXPECT_FALSE(f.chkFilterTransactionsByCreationStartDate->isChecked());  // not an Include box
+  EXPECT_TRUE(f.pnlExportOptionsError->isHidden());
+  f.chkExportAnalysisCodes->click();
+  EXPECT_TRUE(f.btnExportWizardNext->isEnabled());
+}
+
+TEST(WizardOptions, NumericEditsTakeDigitsOnlyAndCorrectTheirValuesWhenLeft) {
+  TWizard w(1);
+  w.Open();
+  w.GoToOptions();
+  TMainForm& f = *w.Form;
+  f.chkExportTransactions->click();
+  struct TEditCase {
+    QLineEdit* Edit;
+    const char* Typed;
+    const char* Left;
+  };
+  const TEditCase cases[] = {
+      {f.txtTransactionStartPeriod, "0", "1"},      {f.txtTransactionFinishPeriod, "00", "1"},
+      {f.txtTransactionStartYear, "1899", "1900"},  {f.txtTransactionFinishYear, "2025", "2025"},
+      {f.txtTransactionStartPeriod, "12", "12"},    {f.txtMaxRecordsPerFile, "0", "0"},
+  };
+  for (const TEditCase& c : cases) {
+    c.Edit->setFocus();
+    c.Edit->selectAll();
+    QTest::keyClicks(c.Edit, c.Typed);
+    f.btnExportOptionsSelectAll->setFocus();
+    EXPECT_EQ(c.Edit->text(), c.Left) << c.Typed;
+  }
+  // Letters are refused as typed and pasted text holding any is refused whole.
+  f.txtTransactionFinishYear->setFocus();
+  f.txtTransactionFinishYear->selectAll();
+  QTest::keyClicks(f.txtTransactionFinishYear, "2a0b2c4");
+  EXPECT_EQ(f.txtTransactionFinishYear->text(), "2024");
+  QApplication::clipboard()->setText("12x");
+  f.txtMaxRecordsPerFile->setFocus();
+  f.txtMaxRecordsPerFile->selectAll();
+  f.txtMaxRecordsPerFile->paste();
+  EXPECT_EQ(f.txtMaxRecordsPerFile->text(), "0");
+  QApplication::clipboard()->setText("250");
+  f.txtMaxRecordsPerFile->selectAll();
+  f.txtMaxRecordsPerFile->paste();
+  EXPECT_EQ(f.txtMaxRecordsPerFile->text(), "250");
+}
+
+TEST(WizardOptions, AnEmptiedEditGetsItsValueBackWithoutMarkingTheSettingsModified) {
+  TWizard w(1);
+  w.Open();
+  w.GoToOptions();
+  TMainForm& f = *w.Form;
+  f.chkExportTransactions->click();
+  // Saved, so the settings count as unmodified.
+  w.Prompts.FileNames = {QString::fromStdString(w.Installation.Root() + "/s.json")};
+  f.mnuFileSaveExportSettingsAs->trigger();
+  ASSERT_FALSE(f.SettingsModified());
+  f.txtTransactionStartYear->setFocus();
+  f.txtTransactionStartYear->selectAll();
+  QTest::keyClick(f.txtTransactionStartYear, Qt::Key_Delete);
+  f.btnExportOptionsSelectAll->setFocus();
+  EXPECT_EQ(f.txtTransactionStartYear->text(), "1900");
+  EXPECT_FALSE(f.SettingsModified());
+  // Stock codes are typed in upper case, 16 at most; neither they nor dates mark the settings.
+  f.chkExportStock->click();
+  f.mnuFileSaveExportSettings->trigger();
+  ASSERT_FALSE(f.SettingsModified());
+  f.txtStockStartCode->setFocus();
+  QTest::keyClicks(f.txtStockStartCode, "ab-12345678901234");
+  EXPECT_EQ(f.txtStockStartCode->text(), "AB-1234567890123");
+  f.dtpTransactionsCreatedSince->setDate(QDate(2020, 1, 2));
+  EXPECT_FALSE(f.SettingsModified());
+  f.txtTransactionStartYear->setFocus();
+  f.txtTransactionStartYear->end(false);
+  QTest::keyClick(f.txtTransactionStartYear, Qt::Key_Backspace);
+  QTest::keyClicks(f.txtTransactionStartYear, "5");
+  f.btnExportOptionsSelectAll->setFocus();
+  EXPECT_EQ(f.txtTransactionStartYear->text(), "1905");
+  EXPECT_TRUE(f.SettingsModified());
+}
+
+TEST(WizardOptions, TooManyRecordsPerFileKeepsThePageFromGoingOn) {
+  TWizard w(1);
+  w.Open();
+  w.GoToOptions();
+  TMainForm& f = *w.Form;
+  f.chkExportVATRates->click();
+  ASSERT_TRUE(f.btnExportWizardNext->isEnabled());
+  f.txtMaxRecordsPerFile->setText("2147483648");
+  EXPECT_FALSE(f.btnExportWizardNext->isEnabled());
+  EXPECT_FALSE(f.pnlExportOptionsError->isHidden());
+  EXPECT_TRUE(f.pnlExportOptionsError->Text().contains("2147483647"));
+  f.txtMaxRecordsPerFile->setText("2147483647");
+  EXPECT_TRUE(f.btnExportWizardNext->isEnabled());
+  EXPECT_TRUE(f.pnlExportOptionsError->isHidden());
+}
+
+TEST(WizardOptions, KindsThisBuildCannotExportAreRefusedBeforeTheRun) {
+  TWizard w(1);
+  w.Open();
+  w.GoToOptions();
+  TMainForm& f = *w.Form;
+  // Whichever kinds the core cannot export yet are named; the others go on.
+  QStringList unavailable;
+  for (const TExportTaskKind& kind : ExportTaskKinds())
+    if (kind.Selected && !IsExportTaskAvailable(kind.Identifier)) unavailable << kind.DisplayName;
+  f.btnExportOptionsSelectAll->click();
+  f.btnExportWizardNext->click();
+  if (unavailable.isEmpty()) {
+    EXPECT_EQ(f.CurrentPage(), TMainForm::wpProcessExport);
+    return;
+  }
+  EXPECT_EQ(f.CurrentPage(), TMainForm::wpChooseExportOptions);
+  ASSERT_EQ(w.Prompts.Messages.size(), 1u);
+  for (const QString& name : unavailable) EXPECT_TRUE(w.Prompts.Messages[0].Text.contains('"' + name + '"')) << name.toStdString();
+  EXPECT_FALSE(w.Prompts.Messages[0].Text.contains("\"Export VAT Rates\""));
+}
+
+TEST(WizardNavigation, PagesKeepTheirChoicesAndTheButtonsFollowThePage) {
+  TWizard w(2);
+  w.Open();
+  w.GoToOptions();
+  TMainForm& f = *w.Form;
+  f.chkExportVATRates->click();
+  f.btnExportWizardNext->click();
+  ASSERT_EQ(f.CurrentPage(), TMainForm::wpProcessExport);
+  EXPECT_FALSE(f.btnExportWizardNext->isEnabled());
+  EXPECT_TRUE(f.btnExportWizardFinish->isEnabled());
+  EXPECT_EQ(w.StatusColumn().size(), 4);  // two companies: open and VAT rates each
+  // Back before a run asks nothing.
+  f.btnExportWizardBack->click();
+  EXPECT_EQ(f.CurrentPage(), TMainForm::wpChooseExportOptions);
+  EXPECT_TRUE(w.Prompts.Messages.empty());
+  EXPECT_TRUE(f.chkExportVATRates->isChecked());
+  EXPECT_FALSE(f.btnExportWizardFinish->isEnabled());
+  // The keyboard: Alt+Left goes back, Alt+Right goes on.
+  QTest::keyClick(&f, Qt::Key_Left, Qt::AltModifier);
+  EXPECT_EQ(f.CurrentPage(), TMainForm::wpChooseExportFolder);
+  EXPECT_EQ(f.txtExportFolderPath->text().toStdString(), w.Folder);
+  QTest::keyClick(&f, Qt::Key_Left, Qt::AltModifier);
+  EXPECT_EQ(f.CurrentPage(), TMainForm::wpSelectCompanies);
+  EXPECT_FALSE(f.btnExportWizardBack->isEnabled());
+  EXPECT_TRUE(f.mnuFileLoadExportSettings->isEnabled());
+  QTest::keyClick(&f, Qt::Key_Right, Qt::AltModifier);
+  EXPECT_EQ(f.CurrentPage(), TMainForm::wpChooseExportFolder);
+  // The folder may have gone meanwhile: the page checks it again.
+  f.btnExportWizardNext->click();
+  ASSERT_EQ(f.CurrentPage(), TMainForm::wpChooseExportOptions);
+  QDir(QString::fromStdString(w.Folder)).removeRecursively();
+  f.btnExportWizardBack->click();
+  EXPECT_FALSE(f.pnlExportFolderError->isHidden());
+  EXPECT_FALSE(f.btnExportWizardNext->isEnabled());
+}
+
+TEST(WizardClosing, EscapeAsksOffTheFirstPageAndTheAnswerDecides) {
+  TWizard w(1);
+  w.Open();
+  TMainForm& f = *w.Form;
+  f.btnCompanySelectAllClick();
+  f.btnExportWizardNext->click();
+  // Modified settings: the save question decides; Cancel keeps the window.
+  w.Prompts.Answers = {TPromptAnswer::Cancel};
+  QTest::keyClick(&f, Qt::Key_Escape);
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_EQ(w.Prompts.Captions(), QStringList{"Export Settings Not Saved"});
+  // Unmodified, off the first page: "Exit Ledgerbeam - Are you sure?", No by default.
+  w.Prompts.FileNames = {QString::fromStdString(w.Installation.Root() + "/s.json")};
+  f.mnuFileSaveExportSettingsAs->trigger();
+  QTest::keyClick(&f, Qt::Key_Escape);
+  EXPECT_TRUE(f.isVisible());
+  ASSERT_EQ(w.Prompts.Messages.size(), 2u);
+  EXPECT_EQ(w.Prompts.Messages[1].Caption, "Exit Ledgerbeam");
+  EXPECT_EQ(w.Prompts.Messages[1].Default, TPromptAnswer::No);
+  w.Prompts.Answers = {TPromptAnswer::Yes};
+  f.mnuFileExit->trigger();
+  EXPECT_FALSE(f.isVisible());
+}
+
+}  // namespace
+}  // namespace ledgerbeam::testing

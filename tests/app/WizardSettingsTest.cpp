@@ -1,0 +1,249 @@
+// The File menu: settings saved and loaded back into every control, the title and the modified
+// flag, files refused whole, the ESN question, and "New".
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QTableView>
+
+#include "exchequer/Exchequer.h"
+#include "tests/app/WizardHarness.h"
+#include "tests/support/FileText.h"
+
+namespace ledgerbeam::testing {
+namespace {
+
+void WriteFile(const std::string& path, const std::string& text) {
+  QFile file(QString::fromStdString(path));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(text.data(), static_cast<qint64>(text.size()));
+}
+
+// A settings file of this installation with the given options.
+std::string SettingsText(const std::string& companies, const std::string& options, const std::string& esn = ReadESN()) {
+  return R"({"Environment":{"ESN":")" + esn + R"("},"SelectedCompanies":[)" + companies + R"(],"ExportOptions":{)" +
+         options + "}}";
+}
+
+QStringList SelectedIDs(TMainForm& f) {
+  QStringList ids;
+  for (const TCompanyRow& row : f.CompaniesTable().Companies())
+    if (row.Selected) ids << row.CompanyID;
+  return ids;
+}
+
+TEST(WizardSettings, SavedSettingsComeBackIntoEveryControl) {
+  TWizard w(3);
+  w.Open();
+  TMainForm& f = *w.Form;
+  // Choices on both pages.
+  f.grdCompaniesList->setCurrentIndex(f.grdCompaniesList->model()->index(2, 0));
+  f.grdCompaniesListDblClick();  // NORTH1
+  f.btnExportWizardNext->click();
+  f.btnExportWizardNext->click();
+  f.optExportFormatCSV->click();
+  f.txtMaxRecordsPerFile->setText("250");
+  for (QCheckBox* b : {f.chkExportTransactions, f.chkExportCustomers, f.chkExportStock, f.chkExportVATRates,
+                       f.chkFilterTransactionsByCreationEndDate, f.chkCustomerContacts, f.chkStockBOMList})
+    b->click();
+  f.txtTransactionStartPeriod->setText("3");
+  f.txtTransactionFinishYear->setText("2030");
+  f.dtpTransactionsCreatedUpto->setDate(QDate(2024, 3, 5));
+  f.cmbCustomersFilter->setCurrentIndex(1);
+  f.dtpCustomersFilterDate->setDate(QDate(2023, 12, 31));
+  f.txtStockStartCode->setText("AB");
+  f.txtStockLocBalEndCode->setText("ZZ");
+  const TExportSettings saved = f.CurrentExportSettings();
+
+  // Saved under a name without ".json": the extension is added, the title names the file and the
+  // settings count as unmodified.
+  const std::string base = w.Installation.Root() + "/settings";
+  w.Prompts.FileNames = {QString::fromStdString(base)};
+  f.mnuFileSaveExportSettingsAs->trigger();
+  const QString path = QString::fromStdString(base + ".json");
+  ASSERT_TRUE(QFile::exists(path));
+  EXPECT_EQ(w.Prompts.DialogTitles.last(), "Save Exchequer Export Settings As...");
+  EXPECT_EQ(f.windowTitle(), f.windowTitle().section("   [", 0, 0) + "   [" + path + "]");
+  EXPECT_FALSE(f.SettingsModified());
+  const std::string text = ReadFileText(base + ".json");
+  EXPECT_NE(text.find(R"({"CompanyID":"NORTH1","CompanyName":)"), std::string::npos);
+  EXPECT_NE(text.find(R"("TransactionFilterCreatedUptoDate":"2024-03-05T00:00:00.000Z")"), std::string::npos);
+
+  // "New" clears both pages (but not the folder) and returns to the first page.
+  f.mnuFileNewExportSettings->trigger();
+  EXPECT_EQ(f.CurrentPage(), TMainForm::wpSelectCompanies);
+  EXPECT_TRUE(SelectedIDs(f).isEmpty());
+  EXPECT_FALSE(f.chkExportVATRates->isChecked());
+  EXPECT_TRUE(f.optExportFormatJSON->isChecked());
+  EXPECT_EQ(f.txtMaxRecordsPerFile->text(), "1000");
+  EXPECT_TRUE(f.chkStockBOMList->isChecked() && f.chkCustomerContacts->isChecked());
+  EXPECT_EQ(f.cmbCustomersFilter->currentIndex(), 0);
+  EXPECT_FALSE(f.btnExportWizardNext->isEnabled());
+  EXPECT_FALSE(f.btnExportWizardBack->isEnabled());
+  EXPECT_TRUE(f.mnuFileLoadExportSettings->isEnabled());
+  EXPECT_TRUE(f.CurrentSettingsFile().isEmpty());
+  EXPECT_EQ(f.windowTitle().indexOf("["), -1);
+
+  // Loaded again: every choice is back, unmodified, the title names the file.
+  w.Prompts.FileNames = {path};
+  f.mnuFileLoadExportSettings->trigger();
+  EXPECT_EQ(w.Prompts.DialogTitles.last(), "Select Exchequer Export Settings File ...");
+  EXPECT_EQ(w.Prompts.DialogFolders.last(), f.ApplicationPath());  // no current file after "New"
+  EXPECT_EQ(SelectedIDs(f), QStringList{"NORTH1"});
+  EXPECT_EQ(f.lblSelectCompanies->text(), "Select one or more companies to export (1 of 3 selected).");
+  EXPECT_TRUE(f.btnExportWizardNext->isEnabled());
+  TExportSettings loaded = f.CurrentExportSettings();
+  loaded.SelectedCompanies = saved.SelectedCompanies;  // collected when the page is left
+  EXPECT_TRUE(loaded == saved);
+  EXPECT_EQ(f.dtpCustomersFilterDate->date(), QDate(2023, 12, 31));
+  EXPECT_TRUE(f.dtpCustomersFilterDate->isEnabled());  // the enabling rules follow the loaded values
+  EXPECT_FALSE(f.chkCustomerLinks->isEnabled());        // CSV
+  EXPECT_FALSE(f.SettingsModified());
+  EXPECT_EQ(f.CurrentSettingsFile(), path);
+  EXPECT_TRUE(w.Prompts.Messages.empty());
+
+  // "Save Settings" now writes the current file without asking.
+  f.btnCompanySelectAllClick();
+  ASSERT_TRUE(f.SettingsModified());
+  f.mnuFileSaveExportSettings->trigger();
+  EXPECT_FALSE(f.SettingsModified());
+  EXPECT_EQ(w.Prompts.DialogTitles.size(), 2);
+  EXPECT_NE(ReadFileText(base + ".json").find("DEMO01"), std::string::npos);
+  // The next dialog starts in the current file's folder.
+  f.mnuFileSaveExportSettingsAs->trigger();
+  EXPECT_EQ(w.Prompts.DialogFolders.last(), QString::fromStdString(w.Installation.Root()));
+}
+
+TEST(WizardSettings, AFileIsCheckedWholeBeforeAnyControlChanges) {
+  TWizard w(2);
+  w.Open();
+  TMainForm& f = *w.Form;
+  f.btnCompanySelectAllClick();
+  const std::string path = w.Installation.Root() + "/bad.json";
+  struct TCase {
+    const char* Name;
+    std::string Text;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {"not JSON", "{", "Error parsing the export settings - the file does not contain valid JSON."},
+      {"an array", "[1,2]", "Error reading/parsing the export settings file : "},
+      {"no options", R"({"Environment":{},"SelectedCompanies":[]})",
+       "Error parsing the export settings - the file is missing key parts of the data structure."},
+      {"a value out of range", SettingsText(R"({"CompanyID":"DEMO01"})", R"("VATRates":true,"MaxRecordsPerFile":-5)"),
+       "MaxRecordsPerFile"},
+      {"a date that is no date", SettingsText("", R"("VATRates":true,"CustomerFilterDate":"soon")"),
+       "CustomerFilterDate"},
+  };
+  for (const TCase& c : cases) {
+    WriteFile(path, c.Text);
+    w.Prompts.Messages.clear();
+    w.Prompts.Answers = {TPromptAnswer::No};  // the modified settings are not saved first
+    w.Prompts.FileNames = {QString::fromStdString(path)};
+    f.mnuFileLoadExportSettings->trigger();
+    ASSERT_EQ(w.Prompts.Messages.size(), 2u) << c.Name;
+    EXPECT_EQ(w.Prompts.Messages[1].Caption, "Load Exchequer Export Settings") << c.Name;
+    EXPECT_EQ(w.Prompts.Messages[1].Icon, TPromptIcon::Error) << c.Name;
+    EXPECT_TRUE(w.Prompts.Messages[1].Text.contains(c.Expected)) << c.Name << ": " << w.Prompts.Messages[1].Text.toStdString();
+    // Nothing changed.
+    EXPECT_EQ(SelectedIDs(f).size(), 2) << c.Name;
+    EXPECT_FALSE(f.chkExportVATRates->isChecked()) << c.Name;
+    EXPECT_TRUE(f.CurrentSettingsFile().isEmpty()) << c.Name;
+    EXPECT_TRUE(f.SettingsModified()) << c.Name;
+  }
+}
+
+TEST(WizardSettings, AnotherInstallationsFileLoadsOnlyAfterTheESNQuestion) {
+  TWizard w(2);
+  w.Open();
+  TMainForm& f = *w.Form;
+  const std::string path = w.Installation.Root() + "/other.json";
+  // Companies match without regard to case; those this installation lacks are passed over.
+  WriteFile(path, SettingsText(R"({"CompanyID":"north1"},{"CompanyID":"NOPE99"})", R"("VATRates":true)",
+                               "111-222-333-444-555-666"));
+  w.Prompts.FileNames = {QString::fromStdString(path)};
+  w.Prompts.Answers = {TPromptAnswer::No};
+  f.mnuFileLoadExportSettings->trigger();
+  ASSERT_EQ(w.Prompts.Messages.size(), 1u);
+  const auto& question = w.Prompts.Messages[0];
+  EXPECT_EQ(question.Caption, "Load Exchequer Export Settings");
+  EXPECT_EQ(question.Icon, TPromptIcon::Warning);
+  EXPECT_EQ(question.Default, TPromptAnswer::Yes);
+  EXPECT_TRUE(question.Text.contains("\r\n\r\nSettings File ESN : 111-222-333-444-555-666\r\n\r\nExchequer Installation ESN : " +
+                                     QString::fromStdString(ReadESN())));
+  EXPECT_TRUE(SelectedIDs(f).isEmpty());
+  EXPECT_FALSE(f.chkExportVATRates->isChecked());
+
+  w.Prompts.FileNames = {QString::fromStdString(path)};
+  w.Prompts.Answers = {TPromptAnswer::Yes};
+  f.mnuFileLoadExportSettings->trigger();
+  EXPECT_EQ(SelectedIDs(f), QStringList{"NORTH1"});
+  EXPECT_EQ(f.lblSelectCompanies->text(), "Select one or more companies to export (1 of 2 selected).");
+  EXPECT_TRUE(f.chkExportVATRates->isChecked());
+}
+
+TEST(WizardSettings, MissingKeysTakeTheirDefaultsAndAFilterTheListLacksBecomesNoFilter) {
+  TWizard w(1);
+  w.Open();
+  TMainForm& f = *w.Form;
+  const std::string path = w.Installation.Root() + "/partial.json";
+  // "Created Since" (2) saved on the SQL edition; this is the Pervasive edition.
+  WriteFile(path, SettingsText(R"({"CompanyID":"DEMO01"})",
+                               R"("Customers":true,"CustomerFilterField":2,"SupplierFilterField":1,"Suppliers":true)"));
+  w.Prompts.FileNames = {QString::fromStdString(path)};
+  f.mnuFileLoadExportSettings->trigger();
+  EXPECT_TRUE(w.Prompts.Messages.empty());
+  EXPECT_EQ(f.cmbCustomersFilter->currentIndex(), 0);
+  EXPECT_EQ(f.cmbSuppliersFilter->currentIndex(), 1);
+  EXPECT_TRUE(f.dtpSuppliersFilterDate->isEnabled());
+  EXPECT_EQ(f.dtpSuppliersFilterDate->date(), QDate::currentDate());
+  // Missing: no format chosen, the Include boxes unticked, the edits at their defaults.
+  EXPECT_FALSE(f.optExportFormatJSON->isChecked());
+  EXPECT_FALSE(f.optExportFormatCSV->isChecked());
+  EXPECT_FALSE(f.chkCustomerNotes->isChecked());
+  EXPECT_EQ(f.txtMaxRecordsPerFile->text(), "1000");
+  EXPECT_EQ(f.txtTransactionFinishYear->text(), "9999");
+  EXPECT_FALSE(f.chkCustomerLinks->isEnabled());  // Links need JSON chosen
+}
+
+TEST(WizardSettings, CancellingTheSaveQuestionKeepsEverything) {
+  TWizard w(1);
+  w.Open();
+  TMainForm& f = *w.Form;
+  f.btnCompanySelectAllClick();
+  // New: the save question's Cancel stops it; Yes with a cancelled dialog stops it too.
+  for (TPromptAnswer answer : {TPromptAnswer::Cancel, TPromptAnswer::Yes}) {
+    w.Prompts.Answers = {answer};
+    f.mnuFileNewExportSettings->trigger();
+    EXPECT_EQ(SelectedIDs(f).size(), 1);
+    EXPECT_EQ(w.Prompts.Messages.back().Caption, "Export Settings Not Saved");
+    EXPECT_EQ(w.Prompts.Messages.back().Buttons, TPromptButtons::YesNoCancel);
+  }
+  // Load asks the same first.
+  w.Prompts.Answers = {TPromptAnswer::Cancel};
+  f.mnuFileLoadExportSettings->trigger();
+  EXPECT_EQ(w.Prompts.DialogTitles.filter("Select Exchequer").size(), 0);
+  // Yes and a name: saved, then cleared.
+  w.Prompts.Answers = {TPromptAnswer::Yes};
+  w.Prompts.FileNames = {QString::fromStdString(w.Installation.Root() + "/kept.JSON")};
+  f.mnuFileNewExportSettings->trigger();
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(w.Installation.Root() + "/kept.JSON")));
+  EXPECT_TRUE(SelectedIDs(f).isEmpty());
+}
+
+TEST(WizardSettings, AFileThatCannotBeWrittenIsReportedAndNothingChanges) {
+  TWizard w(1);
+  w.Open();
+  TMainForm& f = *w.Form;
+  f.btnCompanySelectAllClick();
+  w.Prompts.FileNames = {QString::fromStdString(w.Installation.Root() + "/missing/s.json")};
+  f.mnuFileSaveExportSettingsAs->trigger();
+  ASSERT_EQ(w.Prompts.Messages.size(), 1u);
+  EXPECT_EQ(w.Prompts.Messages[0].Caption, "Error Saving Settings File");
+  EXPECT_TRUE(w.Prompts.Messages[0].Text.startsWith("Error saving the export settings file - "));
+  EXPECT_TRUE(f.SettingsModified());
+  EXPECT_TRUE(f.CurrentSettingsFile().isEmpty());
+}
+
+}  // namespace
+}  // namespace ledgerbeam::testing
