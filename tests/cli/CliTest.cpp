@@ -183,7 +183,7 @@ TEST_F(LedgerbeamCli, ExportExitStatuses) {
                   R"("TransactionFilterCreatedSinceDate":"2021-01-01T00:00:00.000Z")",
             ESN),
        "", true, 0, ""},
-      {"kind not exportable yet", text(vat + R"(,"Customers":true)", ESN), "", true, 2, "\"Export Customers\""},
+      {"kind not exportable yet", text(vat + R"(,"Jobs":true)", ESN), "", true, 2, "\"Export Jobs\""},
       {"nothing chosen", text("", ESN), "", true, 2, "no kind of data"},
       {"unknown company", text(vat, ESN, "NOWHERE"), "", true, 2, "none of the settings file's companies"},
   };
