@@ -31,7 +31,7 @@ TEST_F(OpenItemRecord, AnInvoiceWithItsAccountTotalsAndDelivery) {
   TRowInserter(Database(), "Customers").Set("acCode", "AAA001").Set("acCompany", "Test Trading Ltd ").Insert();
   Rows.Transaction("SIN000001", 1, 0, 2024, 3, [](TRowInserter& r) {
     r.Set("thAcCode", "AAA001").Set("thOutstanding", "C").Set("thDueDate", "20240331").Set("thYourRef", "PO-1");
-    r.Set("thLongYourRef", "ALT-1").Set("thTotals0", 120.004).Set("thTotals1", 100.005).Set("thTotals3", 60.0);
+    r.Set("thLongYourRef", "ALT-1").Set("thTotals0", 120.004).Set("thTotals1", 100.125).Set("thTotals3", 60.0);
     r.Set("thTotals4", 50.0).Set("thDelAddressLine1", "1 Quay St").Set("thDeliveryPostcode", "LS1 1AA");
     r.Set("thDeliveryCountryCode", "GB").Set("thUserField1", "U1").Set("thUserField10", "U10");
   });
