@@ -122,6 +122,33 @@ TEST_F(TradersExport, OneOwnersRowsStayInOneFile) {
   }
 }
 
+TEST_F(TradersExport, EachDiscountsBreaksGoToOneFileAfterItsRow) {
+  standin::TRowInserter(*Db, "Customers").Set("acCode", "AAA001").Set("acCompany", "First Ltd").Insert();
+  standin::TRowInserter d(*Db, "CustomerDiscounts");
+  standin::TRowInserter b(*Db, "CustomerQtyBreaks");
+  for (int n = 1; n <= 2; ++n) {
+    const std::string key = "AAA001/" + std::to_string(n);
+    d.Set("OwnerCode", "AAA001").Set("EntryNo", n).Set("DiscountKey", key).Set("adType", 4);
+    d.Set("adStockCode", "STK" + std::to_string(n)).Insert();
+    for (int q = 1; q <= 2; ++q) b.Set("OwnerCode", key).Set("EntryNo", q).Set("qbQuantityFrom", 10.0 * q).Insert();
+  }
+  TExportSettings s = TraderSettings(ffCSV, 1);
+  s.Suppliers = false;
+  const std::string folder = Run(s);
+  const auto discounts = RowsByFile(folder, "CustomerDiscounts", cclTraderDiscounts);
+  ASSERT_FALSE(discounts.empty());
+  ASSERT_EQ(discounts[0].size(), 2u);
+  EXPECT_EQ(discounts[0][0].substr(0, 12), "AAA001,STK1,");
+  EXPECT_EQ(discounts[0][1].substr(0, 12), "AAA001,STK2,");
+  // The first discount's breaks fill the first file; the second's begin the next one.
+  const auto breaks = RowsByFile(folder, "CustomerQtyBreaks", cclTraderQtyBreaks);
+  ASSERT_GE(breaks.size(), 2u);
+  ASSERT_EQ(breaks[0].size(), 2u);
+  ASSERT_EQ(breaks[1].size(), 2u);
+  for (const std::string& row : breaks[0]) EXPECT_EQ(row.substr(0, 12), "AAA001,STK1,");
+  for (const std::string& row : breaks[1]) EXPECT_EQ(row.substr(0, 12), "AAA001,STK2,");
+}
+
 TEST_F(TradersExport, LastUsedFilter) {
   TExportSettings s = TraderSettings(ffJSON);
   s.CustomerFilterField = s.SupplierFilterField = tffLastUsedSince;
