@@ -538,14 +538,29 @@ void AppendCSVRow(std::string& out, int listNo, const TJsonValue& record) {
   if (list == nullptr) return;
   const std::vector<bool>& plain = PlainMemberColumns(listNo);
   const char decimalSeparator = RegionalSettings().DecimalSeparator;
+  // Records of one kind have their members in the same places: where each plain column's member
+  // was found in the record before is tried first (lists whose columns follow another order than
+  // the record's members, such as the traders', would otherwise search for every column).
+  thread_local std::array<std::vector<std::uint32_t>, kCSVColumnListCount> lastFound;
+  std::vector<std::uint32_t>& found = lastFound[listNo];
+  if (found.size() != list->Count()) found.assign(list->Count(), 0);
+  const auto members = record.Kind() == TJsonKind::jkObject ? record.Members() : std::span<const TJsonMember>();
   std::size_t hint = 0;
   for (std::size_t i = 0; i < list->Count(); ++i) {
     if (i > 0) out.push_back(',');
     const TJsonValue* value;
     if (plain[i]) {
-      std::size_t from = hint > 0 ? hint - 1 : 0;
-      value = record.Find((*list)[i].Path, from);
-      if (value) hint = from;
+      if (found[i] < members.size() && members[found[i]].Key.Text() == (*list)[i].Path) {
+        value = &members[found[i]].Value;
+        hint = found[i] + 1;
+      } else {
+        std::size_t from = hint > 0 ? hint - 1 : 0;
+        value = record.Find((*list)[i].Path, from);
+        if (value) {
+          hint = from;
+          found[i] = static_cast<std::uint32_t>(from - 1);
+        }
+      }
     } else {
       value = LookUpPath(record, (*list)[i].Path, hint);
     }
