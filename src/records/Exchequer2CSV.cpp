@@ -538,27 +538,27 @@ void AppendCSVRow(std::string& out, int listNo, const TJsonValue& record) {
   if (list == nullptr) return;
   const std::vector<bool>& plain = PlainMemberColumns(listNo);
   const char decimalSeparator = RegionalSettings().DecimalSeparator;
-  // Records of one kind have their members in the same places: where each plain column's member
-  // was found in the record before is tried first (lists whose columns follow another order than
-  // the record's members, such as the traders', would otherwise search for every column).
-  thread_local std::array<std::vector<std::uint32_t>, kCSVColumnListCount> lastFound;
-  std::vector<std::uint32_t>& found = lastFound[listNo];
-  if (found.size() != list->Count()) found.assign(list->Count(), 0);
-  const auto members = record.Kind() == TJsonKind::jkObject ? record.Members() : std::span<const TJsonMember>();
+  // Records of one kind hold their members in the same places: the place where a column's member
+  // was found in the last row is looked at first.
+  thread_local std::array<std::vector<std::size_t>, kCSVColumnListCount> lastPlaces;
+  std::vector<std::size_t>& places = lastPlaces[listNo];
+  places.resize(list->Count(), 0);
+  const auto members = record.Members();
   std::size_t hint = 0;
   for (std::size_t i = 0; i < list->Count(); ++i) {
     if (i > 0) out.push_back(',');
     const TJsonValue* value;
     if (plain[i]) {
-      if (found[i] < members.size() && members[found[i]].Key.Text() == (*list)[i].Path) {
-        value = &members[found[i]].Value;
-        hint = found[i] + 1;
+      const std::string_view path = (*list)[i].Path;
+      if (places[i] < members.size() && members[places[i]].Key.Text() == path) {
+        value = &members[places[i]].Value;
+        hint = places[i] + 1;
       } else {
         std::size_t from = hint > 0 ? hint - 1 : 0;
-        value = record.Find((*list)[i].Path, from);
+        value = record.Find(path, from);
         if (value) {
           hint = from;
-          found[i] = static_cast<std::uint32_t>(from - 1);
+          places[i] = from - 1;
         }
       }
     } else {

@@ -108,11 +108,18 @@ void TExportTraders::RollOver() {
   if (!MainSeries().NeedsNewFile(MaxRecordsPerFile())) return;
   try {
     FGroup.HandOver();
+    MainSeries().OpenNext();
   } catch (const EExportRecordsLost& e) {
     RecordsLost(e, 0);
     throw;
   }
-  MainSeries().OpenNext();
+}
+
+void TExportTraders::HandOverSeries() {
+  if (FNotes)
+    FGroup.HandOver();
+  else
+    TRecordExportTask::HandOverSeries();
 }
 
 void TExportTraders::HandOverBeforeRecord() {
@@ -185,7 +192,14 @@ void TExportTraders::WriteBuiltRecord(const TJsonObject& record) {
   if (anyNewFile) HandOverBeforeRecord();
   MainSeries().WriteRecord(FMainRow, FContext.sRecordDescription);
   for (std::size_t i = 0; i < FArraysUsed; ++i) {
-    if (newFile[i]) FArrays[i].Series->OpenNext();
+    if (newFile[i]) {
+      try {
+        FArrays[i].Series->OpenNext();
+      } catch (const EExportRecordsLost& e) {
+        // The file before could not be finished; its rows are not traders of their own.
+        throw std::runtime_error(e.what());
+      }
+    }
     FArrays[i].Series->WriteRows(FArrays[i].Text, FArrays[i].Rows);
   }
   FGroup.RecordWritten();

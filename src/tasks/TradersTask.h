@@ -42,6 +42,7 @@ class TExportTraders : public TNavigatedTableTask {
   void RollOver() override;
   void WriteBuiltRecord(const TJsonObject& record) override;
   void CloseSeries() override;
+  void HandOverSeries() override;
 
  private:
   // "Customer" or "Supplier": the first word of the secondary series' names.

@@ -102,7 +102,7 @@ class TTransactionWriter {
     FHeader.Set("thYear", year - 1900).Set("thPeriod", period).Set("thTransDate", transDate);
     FHeader.Set("thDueDate", R.Chance(4) ? (R.Chance(50) ? "" : "20230229") : DateText(year, period, std::min(28, day + 14)));
     FHeader.Set("thCreationDate", R.Chance(3) ? (R.Chance(50) ? "" : "2024131") : DateText(year, period, day));
-    FHeader.Set("thCreationTime", Code("", 80000 + R.Below(100000), 6)).Set("thOriginator", R.Pick(kUsers));
+    FHeader.Set("thCreationTime", TimeText()).Set("thOriginator", R.Pick(kUsers));
     FHeader.Set("thOperator", R.Pick(kUsers)).Set("thCurrency", currency);
     FHeader.Set("thCompanyRate", 1 + R.Amount(0, 1, 6)).Set("thDailyRate", 1 + R.Amount(0, 1, 6));
     FHeader.Set("thYourRef", R.Chance(60) ? "PO-" + std::to_string(10000 + R.Below(90000)) : "");
@@ -191,6 +191,9 @@ class TTransactionWriter {
     }
     return sum;
   }
+
+  // An Exchequer time "hhmmss" within working hours.
+  std::string TimeText() { return Code("", (8 + R.Below(10)) * 10000 + R.Below(60) * 100 + R.Below(60), 6); }
 
   static TLineValues Add(TLineValues a, const TLineValues& b) {
     a.Net += b.Net;
@@ -293,9 +296,10 @@ class TTransactionWriter {
                              {1, 0, "https://portal.example.com/doc?id=" + ourRef, "Portal document"},
                              {1, 9, "C:\\Portal\\order.htm", "Portal page"}};
     for (int n = 1, count = 1 + R.Below(3); n <= count; ++n) {
-      const TLink& link = choices[R.Below(8)];
+      // The first link of each owner takes the kinds in turn, so that every kind occurs.
+      const TLink& link = choices[n == 1 ? FLinkedOwners++ % 8 : R.Below(8)];
       FLink.Set("OwnerCode", ourRef).Set("EntryNo", n).Set("lkType", link.Type).Set("lkObjectType", link.DocType);
-      FLink.Set("lkDate", R.Chance(5) ? "" : date).Set("lkTime", Code("", 90000 + R.Below(80000), 6));
+      FLink.Set("lkDate", R.Chance(5) ? "" : date).Set("lkTime", TimeText());
       FLink.Set("lkUser", R.Pick(kUsers)).Set("lkFileName", link.File).Set("lkDescription", link.Description);
       FLink.Insert();
       ++Records;
@@ -305,8 +309,9 @@ class TTransactionWriter {
   void WriteNotes(const std::string& ourRef, int year, int period) {
     // Dated notes are stored first now and then: the export puts the general ones first anyway.
     const int general = R.Below(3), dated = R.Below(3);
+    const bool datedFirst = R.Chance(30);
     for (int pass = 0; pass < 2; ++pass) {
-      const bool datedPass = (pass == 0) == R.Chance(30);
+      const bool datedPass = (pass == 0) == datedFirst;
       const int count = datedPass ? dated : general;
       for (int n = 1; n <= count; ++n) {
         FNote.Set("OwnerCode", ourRef).Set("ntType", datedPass ? 1 : 0).Set("ntLineNo", n);
@@ -330,6 +335,7 @@ class TTransactionWriter {
   int FGLCode = 0;
   std::string FCostCentre, FDepartment, FLocation;
   int FMatchEntries = 0;
+  int FLinkedOwners = 0;
   std::vector<std::pair<std::string, double>> FOpenInvoices[2];
 };
 
@@ -345,7 +351,8 @@ std::uint64_t FillDemoTransactions(TCompanyDatabase& db, const TDemoCompanyProfi
   constexpr int kFirstYear = 2021, kPeriods = 5 * 12;
   for (int i = 0; i < count; ++i) {
     const int slot = static_cast<int>(static_cast<long long>(i) * kPeriods / count);
-    writer.Write(i + 1, PickType(r), kFirstYear + slot / 12, 1 + slot % 12);
+    // The first documents are one of every type, so that each type occurs at any scale.
+    writer.Write(i + 1, i < kTypeCount ? i : PickType(r), kFirstYear + slot / 12, 1 + slot % 12);
   }
   if (withFaults) {
     TRowInserter f(db, "_faults");
