@@ -19,7 +19,7 @@ companies=$(build/bin/ledgerbeam-cli companies --json | sed -n 's/^ *"CompanyID"
 for format in JSON CSV; do
   settings="demo/all-kinds-$format.settings.json"
   cat > "$settings" <<JSON
-{"Environment":{"ESN":"$esn"},"SelectedCompanies":[$companies],"ExportOptions":{"ExportFileFormat":"$format","MaxRecordsPerFile":1000,"Transactions":true,"TransactionLinks":true,"TransactionNotes":true,"TransactionMatching":true,"StockItemBalances":true,"SystemSettings":true,"CostCentres":true,"Departments":true,"GLAccounts":true,"Locations":true,"VATRates":true,"Currencies":true,"Employees":true,"AnalysisCodes":true}}
+{"Environment":{"ESN":"$esn"},"SelectedCompanies":[$companies],"ExportOptions":{"ExportFileFormat":"$format","MaxRecordsPerFile":1000,"Transactions":true,"TransactionLinks":true,"TransactionNotes":true,"TransactionMatching":true,"Customers":true,"CustomerLinks":true,"CustomerNotes":true,"CustomerContacts":true,"CustomerDiscounts":true,"Suppliers":true,"SupplierLinks":true,"SupplierNotes":true,"SupplierContacts":true,"SupplierDiscounts":true,"SupplierFilterField":1,"SupplierFilterDate":"2024-03-01T00:00:00.000Z","SalesLedgerOpenItems":true,"PurchaseLedgerOpenItems":true,"StockItemBalances":true,"SystemSettings":true,"CostCentres":true,"Departments":true,"GLAccounts":true,"Locations":true,"VATRates":true,"Currencies":true,"Employees":true,"AnalysisCodes":true}}
 JSON
   folder="demo/export-$(echo "$format" | tr 'A-Z' 'a-z')"
   mkdir -p "$folder"

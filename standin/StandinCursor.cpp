@@ -29,6 +29,16 @@ const TChildLink kChildLinks[] = {
     {"Stock", "Notes", "StockNotes", "stCode"},
     {"Jobs", "Links", "JobLinks", "jrCode"},
     {"Jobs", "Notes", "JobNotes", "jrCode"},
+    {"Customers", "Contacts", "CustomerContacts", "acCode"},
+    {"Customers", "Discounts", "CustomerDiscounts", "acCode"},
+    {"Customers", "MultiBuys", "CustomerMultiBuys", "acCode"},
+    {"CustomerContacts", "Roles", "CustomerContactRoles", "ContactKey"},
+    {"CustomerDiscounts", "QtyBreaks", "CustomerQtyBreaks", "DiscountKey"},
+    {"Suppliers", "Contacts", "SupplierContacts", "acCode"},
+    {"Suppliers", "Discounts", "SupplierDiscounts", "acCode"},
+    {"Suppliers", "MultiBuys", "SupplierMultiBuys", "acCode"},
+    {"SupplierContacts", "Roles", "SupplierContactRoles", "ContactKey"},
+    {"SupplierDiscounts", "QtyBreaks", "SupplierQtyBreaks", "DiscountKey"},
 };
 
 // Records a record points at: (table, name) -> (target table, field holding the target's key). When

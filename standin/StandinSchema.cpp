@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "standin/StandinAccountTables.h"
+
 namespace ledgerbeam::standin {
 namespace {
 
@@ -70,6 +72,8 @@ void AddTransactionTables(std::vector<TTableDef>& t) {
   // Index 10: by year and period. The numbers between are not offered by the stand-in.
   while (transactions.Indexes.size() < 10) transactions.Indexes.push_back(NoIndex());
   transactions.Indexes.push_back(IntPairKey("thYear", "thPeriod"));
+  // Index 11: by outstanding flag (the open items of a ledger lie together).
+  transactions.Indexes.push_back(TextKey("thOutstanding"));
   t.push_back(std::move(transactions));
   t.push_back({"TransactionLines",
                Columns("tlFolioNum:I tlLineNo:I tlABSLineNo:I tlAcCode:T tlAnalysisCode:T tlB2BLineNo:I "
@@ -162,7 +166,7 @@ std::vector<TTableDef> BuildTables() {
                {IntKey("scCode")}});
   t.push_back({"VATRates", Columns("svCode:T svDesc:T svRate:R svInclude:I"), {TextKey("svCode")}});
   t.push_back({"UserFieldSetup",
-               Columns("Category:I HeaderCaption1-12:T HeaderEnabled1-12:I LineCaption1-10:T LineEnabled1-10:I"),
+               Columns("Category:I HeaderCaption1-15:T HeaderEnabled1-15:I LineCaption1-10:T LineEnabled1-10:I"),
                {IntKey("Category")}});
   for (const char* name : {"CostCentres", "Departments"})
     t.push_back({name, Columns("cdCode:T cdName:T cdInactive:I"), {TextKey("cdCode")}});
@@ -188,12 +192,7 @@ std::vector<TTableDef> BuildTables() {
                        "anRevenueType:I anPandLGL:I anWIPGL:I anLineType:I anLineTypeCaption:T anPayrollCode:T "
                        "anUplift:R anUpliftGL:I"),
                {TextKey("anCode")}});
-  for (const char* name : {"Customers", "Suppliers"})
-    t.push_back({name,
-                 Columns("acCode:T acCompany:T acAddressLine1-5:T acPostCode:T acCountryCode:T acContact:T "
-                         "acPhone:T acPhone2:T acFax:T acEmailAddr:T acCurrency:I acCostCentre:T acDepartment:T "
-                         "acVATCode:T acInclusiveVATCode:T acLocation:T acCOSGL:I acSalesGL:I"),
-                 {TextKey("acCode")}});
+  AddAccountTables(t);
   t.push_back({"Stock",
                Columns("stCode:T stFolioNum:I stAltCode:T stDescLine1-6:T stType:I stBinLocation:T stQtyInStock:R "
                        "stUnitOfStock:T stCostPriceCur:I stCostPrice:R stValuationMethod:I"),
@@ -209,6 +208,10 @@ std::vector<TTableDef> BuildTables() {
 }
 
 }  // namespace
+
+std::vector<TColumnDef> SchemaColumns(const std::string& spec) { return Columns(spec); }
+TIndexDef SchemaTextKey(const std::string& column) { return TextKey(column); }
+TIndexDef SchemaIntKey(const std::string& column) { return IntKey(column); }
 
 const std::vector<TTableDef>& StandinTables() {
   static const std::vector<TTableDef> tables = BuildTables();

@@ -39,6 +39,13 @@ struct TTableDef {
 };
 
 const std::vector<TTableDef>& StandinTables();
+
+// For tables defined in files of their own: columns written as "name:T name:I name:R" ("name1-5:T"
+// stands for name1 ... name5), and the keys of text and integer columns.
+std::vector<TColumnDef> SchemaColumns(const std::string& spec);
+TIndexDef SchemaTextKey(const std::string& column);
+TIndexDef SchemaIntKey(const std::string& column);
+
 const TTableDef* FindStandinTable(const std::string& name);
 
 // The column holding the stored key of an index ("_k0", "_k10").

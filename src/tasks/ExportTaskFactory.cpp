@@ -5,6 +5,8 @@
 #include "tasks/ReferenceTasks.h"
 #include "exchequer/Exchequer.h"
 #include "tasks/TransactionsSQLTask.h"
+#include "tasks/TradersTask.h"
+#include "tasks/OpenItemsTask.h"
 #include "tasks/TransactionsTask.h"
 #include "tasks/VATRatesTask.h"
 
@@ -75,6 +77,25 @@ std::unique_ptr<TExportTaskThread> CreateExportTask(const std::string& identifie
     task->SetFilterCreatedSinceDate(settings.TransactionFilterCreatedSinceDate);
     task->SetFilterByCreationEndDate(settings.TransactionFilterByCreationEndDate);
     task->SetFilterCreatedUptoDate(settings.TransactionFilterCreatedUptoDate);
+    return task;
+  }
+  if (identifier == "ExportCustomers" || identifier == "ExportSuppliers") {
+    // Links exist only inside JSON records; notes, contacts and discounts go to series of their own in CSV.
+    const bool json = settings.ExportFileFormat != ffCSV;
+    const bool customers = identifier == "ExportCustomers";
+    auto task = std::make_unique<TExportTraders>();
+    task->SetTraderType(customers ? acCustomer : acSupplier);
+    task->SetIncludeLinks((customers ? settings.CustomerLinks : settings.SupplierLinks) && json);
+    task->SetIncludeNotes(customers ? settings.CustomerNotes : settings.SupplierNotes);
+    task->SetIncludeContacts(customers ? settings.CustomerContacts : settings.SupplierContacts);
+    task->SetIncludeDiscounts(customers ? settings.CustomerDiscounts : settings.SupplierDiscounts);
+    task->SetFilterByField(customers ? settings.CustomerFilterField : settings.SupplierFilterField);
+    task->SetFilterDate(customers ? settings.CustomerFilterDate : settings.SupplierFilterDate);
+    return task;
+  }
+  if (identifier == "ExportSalesOpenItems" || identifier == "ExportPurchaseOpenItems") {
+    auto task = std::make_unique<TExportOpenItems>();
+    task->SetTraderType(identifier == "ExportSalesOpenItems" ? acCustomer : acSupplier);
     return task;
   }
   if (identifier == "ExportVATRates") return std::make_unique<TExportVATRates>();

@@ -79,15 +79,17 @@ void TRecordExportTask::ProgressReport() {
 }
 
 void TRecordExportTask::HandOverBeforePause() {
-  if (FMainSeries && FMainSeries->IsOpen()) {
-    try {
-      FMainSeries->Flush();
-    } catch (const EExportRecordsLost& e) {
-      RecordsLost(e, 0);
-    }
+  try {
+    HandOverSeries();
+  } catch (const EExportRecordsLost& e) {
+    RecordsLost(e, 0);
   }
   ProgressReport();
   FlushProgress();
+}
+
+void TRecordExportTask::HandOverSeries() {
+  if (FMainSeries && FMainSeries->IsOpen()) FMainSeries->Flush();
 }
 
 void TRecordExportTask::WriteCurrentRecord() {

@@ -54,6 +54,9 @@ class TRecordExportTask : public TExportTaskThread {
   // Before the task waits at the pause gate: hands the waiting records to the file and shows the
   // counts, so that the row and the file agree while the task is paused.
   void HandOverBeforePause() override;
+  // Hands the records gathered so far to the files (the main series; tasks with series that are
+  // handed over together hand them all).
+  virtual void HandOverSeries();
   // Opens the next file of the main series when none is open or the open one is full.
   virtual void RollOver();
   // Builds the record with BuildRecord and writes it; a failure is logged and counted.

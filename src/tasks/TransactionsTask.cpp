@@ -177,18 +177,11 @@ void TExportTransactions::RollOver() {
   FLines->OpenNext();
 }
 
-void TExportTransactions::HandOverBeforePause() {
-  if (!FLines) {
-    TRecordExportTask::HandOverBeforePause();
-    return;
-  }
-  try {
+void TExportTransactions::HandOverSeries() {
+  if (FLines)
     FGroup.HandOver();
-  } catch (const EExportRecordsLost& e) {
-    RecordsLost(e, 0);
-  }
-  ProgressReport();
-  FlushProgress();
+  else
+    TRecordExportTask::HandOverSeries();
 }
 
 void TExportTransactions::HandOverBeforeRecord() {

@@ -45,7 +45,7 @@ class TExportTransactions : public TRecordExportTask {
   void RollOver() override;
   void WriteBuiltRecord(const TJsonObject& record) override;
   void CloseSeries() override;
-  void HandOverBeforePause() override;
+  void HandOverSeries() override;
 
  protected:
   // Takes the toolkit's transactions object (which must offer the version the records need) and

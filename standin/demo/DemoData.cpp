@@ -1,6 +1,7 @@
 #include "standin/demo/DemoData.h"
 
 #include "standin/demo/DemoRandom.h"
+#include "standin/demo/DemoTraders.h"
 #include "standin/demo/DemoTransactions.h"
 
 #include <cstdio>
@@ -209,6 +210,8 @@ TDemoCompanyProfile DemoCompanyProfile(int index) {
       p.JobCosting = false;
       p.Paperless = false;
       p.Currencies = 1;
+      // Accounts without contacts, long codes and quantity break folios.
+      p.Withheld = "IAccount7 {668A5C93-6392-4091-8442-1DBFACD367D7} {9ED85776-CF04-47C9-BF21-17C0AA5D4C00}";
       break;
     case 2:
       p.Code = "EURO01";
@@ -355,6 +358,7 @@ std::uint64_t FillDemoCompany(TCompanyDatabase& db, const TDemoCompanyProfile& p
     }
     records += static_cast<std::uint64_t>(count);
   }
+  records += FillDemoTraderDetails(db, ledger, seed, withFaults);
 
   TRowInserter st(db, "Stock");
   TRowInserter sl(db, "StockLocations");

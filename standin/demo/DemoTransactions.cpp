@@ -37,6 +37,14 @@ const std::vector<std::string> kUsers = {"MANAGER", "ACCOUNTS", "SALES1", "JBLOG
 bool IsPayment(int type) { return type == 1 || type == 12; }
 bool IsPurchase(int type) { return type >= 11 && type <= 21; }
 bool HasAccount(int type) { return type <= 21; }
+// The outstanding flag of an unsettled document: "C" in the sales ledger, "S" in the purchase ledger
+// (returns and applications, types 26 to 30, included), "W" for a works order, none for the others.
+const char* OutstandingFlag(int type) {
+  if (HasAccount(type)) return IsPurchase(type) ? "S" : "C";
+  if (type == 25) return "W";
+  if (type >= 26) return type % 2 == 0 ? "C" : "S";
+  return "";
+}
 
 int PickType(TRandom& r) {
   static const int total = [] {
@@ -101,7 +109,6 @@ class TTransactionWriter {
     FHeader.Set("thLongYourRef", R.Chance(20) ? "Order placed by telephone, ref. " + std::to_string(R.Below(999)) : "");
     FHeader.Set("thJobCode", R.Chance(15) ? Code("JOB", 1 + R.Below(20), 3) : "");
     FHeader.Set("thAnalysisCode", R.Chance(15) ? Code("AN", 1 + R.Below(30), 4) : "");
-    FHeader.Set("thOutstanding", IsPayment(type) ? "" : (R.Chance(30) ? "O" : "C"));
     FHeader.Set("thOverrideLocation", R.Chance(10) ? "NTH" : "").Set("thWeekMonth", period);
     FHeader.Set("thControlGL", IsPurchase(type) ? 2100 : 1100).Set("thHoldFlag", R.Chance(5) ? 1 : 0);
     if (HasAccount(type) && !IsPayment(type) && R.Chance(50)) {
@@ -138,6 +145,7 @@ class TTransactionWriter {
     const double settled = IsPayment(type) ? gross : (R.Chance(50) ? gross : 0.0);
     FHeader.Set("thNetValue", totals.Net).Set("thTotalVAT", totals.Vat).Set("thTotalCost", totals.Cost);
     FHeader.Set("thTotalLineDiscount", totals.Discounts).Set("thAmountSettled", settled);
+    FHeader.Set("thOutstanding", !IsPayment(type) && settled < gross ? OutstandingFlag(type) : "");
     const double values[12] = {gross,   gross,          settled, gross - settled, gross - settled, totals.Net,
                                totals.Net, totals.Cost, IsPurchase(type) ? -gross : gross,
                                IsPurchase(type) ? -gross : gross, 0.0, R.Chance(5) ? 0.015 : 0.0};

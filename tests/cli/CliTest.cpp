@@ -188,7 +188,15 @@ TEST_F(LedgerbeamCli, ExportExitStatuses) {
                   R"("TransactionFilterCreatedSinceDate":"2021-01-01T00:00:00.000Z")",
             ESN),
        "", true, 0, ""},
-      {"kind not exportable yet", text(vat + R"(,"Customers":true)", ESN), "", true, 2, "\"Export Customers\""},
+      {"customers, suppliers and open items with every option",
+       text(vat + R"(,"Customers":true,"CustomerLinks":true,"CustomerNotes":true,"CustomerContacts":true,)"
+                  R"("CustomerDiscounts":true,"CustomerFilterField":1,"CustomerFilterDate":"2024-03-01T00:00:00.000Z",)"
+                  R"("Suppliers":true,"SupplierLinks":true,"SupplierNotes":true,"SupplierContacts":true,)"
+                  R"("SupplierDiscounts":true,"SupplierFilterField":2,"SupplierFilterDate":"2024-03-01T00:00:00.000Z",)"
+                  R"("SalesLedgerOpenItems":true,"PurchaseLedgerOpenItems":true)",
+            ESN),
+       "", true, 0, ""},
+      {"kind not exportable yet", text(vat + R"(,"Jobs":true)", ESN), "", true, 2, "\"Export Jobs\""},
       {"nothing chosen", text("", ESN), "", true, 2, "no kind of data"},
       {"unknown company", text(vat, ESN, "NOWHERE"), "", true, 2, "none of the settings file's companies"},
   };

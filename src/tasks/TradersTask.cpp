@@ -1,0 +1,215 @@
+#include "tasks/TradersTask.h"
+
+#include "common/Conventions.h"
+#include "exchequer/Exchequer.h"
+#include "records/Exchequer2CSV.h"
+#include "records/TraderRecords.h"
+
+namespace ledgerbeam {
+namespace {
+
+const TFieldName fCode("acCode"), fCompany("acCompany"), fLastUsed("acLastUsed");
+
+// A date not set counts as 30/12/1899, earlier than every real date.
+std::chrono::sys_days DayOf(const TCalendarDate& date) {
+  using namespace std::chrono;
+  if (!date.Valid()) return sys_days(year(1899) / December / 30);
+  return sys_days(year(date.Year) / month(static_cast<unsigned>(date.Month)) / day(static_cast<unsigned>(date.Day)));
+}
+
+bool IsSet(const TExportTraders::TDate& date) {
+  using namespace std::chrono;
+  return date.has_value() && date->ok() && sys_days(*date) > sys_days(year(1899) / December / 30);
+}
+
+}  // namespace
+
+int TExportTraders::CSVColumnList() const { return cclTraders; }
+
+TToolkitTable TExportTraders::Table() const {
+  return FTraderType == acCustomer ? TToolkitTable::ttCustomers : TToolkitTable::ttSuppliers;
+}
+
+std::vector<std::string> TExportTraders::SecondarySeriesNames() const {
+  const std::string kind = KindWord();
+  return {kind + "Contacts", kind + "Discounts", kind + "QtyBreaks", kind + "MultiBuys", kind + "Notes"};
+}
+
+TReadStatus TExportTraders::OpenSource() {
+  if (const TExchCompany* company = FindExchCompany(CompanyID())) FCompanyDataDirectory = company->DataDirectory;
+  return TNavigatedTableTask::OpenSource();
+}
+
+bool TExportTraders::Selected() {
+  // The created-since filter needs the SQL edition's creation dates; elsewhere it is not in force.
+  if (FFilterByField != tffLastUsedSince || !IsSet(FFilterDate)) return true;
+  return DayOf(ExchDateToDate(Current().Text(fLastUsed))) >= std::chrono::sys_days(*FFilterDate);
+}
+
+std::string TExportTraders::DescribeRecord() {
+  return std::string(TrimRightText(PlainText(Current().Text(fCode)))) + ", " +
+         std::string(TrimRightText(PlainText(Current().Text(fCompany))));
+}
+
+std::string TExportTraders::KeyText() { return std::string(TrimRightText(PlainText(Current().Text(fCode)))); }
+
+void TExportTraders::BuildRecord(TJsonObject& record) {
+  TTraderOptions options;
+  options.IsCustomer = FTraderType == acCustomer;
+  options.IncludeLinks = IncludeLinks();
+  options.IncludeNotes = IncludeNotes();
+  options.IncludeContacts = FIncludeContacts;
+  options.IncludeDiscounts = FIncludeDiscounts;
+  options.CompanyDataFolder = FCompanyDataDirectory;
+  TraderToJSON(*ExchToolkit(), Current(), record, options);
+}
+
+void TExportTraders::Execute() {
+  ClearEarlierFiles();
+  TReadStatus status = rsOK;
+  try {
+    status = OpenSource();
+    while (!Terminated() && status == rsOK) {
+      if (!PauseGate()) break;
+      // An account left out by the filter is neither described nor counted.
+      if (Selected()) ExportCurrentRecord();
+      status = Advance();
+    }
+  } catch (const std::exception& e) {
+    SetOuterError(e.what());
+  }
+  CloseFiles();
+  FinishTask(status);
+}
+
+void TExportTraders::PrepareCSVSeries() {
+  if (FNotes) return;
+  const std::string kind = KindWord();
+  const auto series = [this, &kind](const char* name, int listNo) {
+    return std::make_unique<TExportFileSeries>(ExportFolderPath(), kind + name, ExportFileExtension(),
+                                               TExportFileSeries::flCSV, GetCSVHeader(listNo) + "\r\n");
+  };
+  FNotes = series("Notes", cclNotes);
+  FContacts = series("Contacts", cclTraderContacts);
+  FDiscounts = series("Discounts", cclTraderDiscounts);
+  FQtyBreaks = series("QtyBreaks", cclTraderQtyBreaks);
+  FMultiBuys = series("MultiBuys", cclTraderMultiBuys);
+  FGroup.Add(MainSeries());
+  for (TExportFileSeries* s : {FNotes.get(), FContacts.get(), FDiscounts.get(), FQtyBreaks.get(), FMultiBuys.get()})
+    FGroup.Add(*s);
+}
+
+void TExportTraders::RollOver() {
+  if (ExportFileFormat() != ffCSV) {
+    TRecordExportTask::RollOver();
+    return;
+  }
+  PrepareCSVSeries();
+  if (!MainSeries().NeedsNewFile(MaxRecordsPerFile())) return;
+  try {
+    FGroup.HandOver();
+    MainSeries().OpenNext();
+  } catch (const EExportRecordsLost& e) {
+    RecordsLost(e, 0);
+    throw;
+  }
+}
+
+void TExportTraders::HandOverSeries() {
+  if (FNotes)
+    FGroup.HandOver();
+  else
+    TRecordExportTask::HandOverSeries();
+}
+
+void TExportTraders::HandOverBeforeRecord() {
+  try {
+    FGroup.HandOver();
+  } catch (const EExportRecordsLost& e) {
+    // Earlier records are lost; this one is not written either.
+    RecordsLost(e, 0);
+    throw std::runtime_error(e.what());
+  }
+}
+
+void TExportTraders::AddArrayRows(TExportFileSeries& series, const TJsonValue* array, int listNo) {
+  if (array == nullptr || !array->IsArray() || array->Items().empty()) return;
+  if (FArraysUsed == FArrays.size()) FArrays.emplace_back();
+  TArrayRows& rows = FArrays[FArraysUsed++];
+  rows.Series = &series;
+  rows.Text.clear();
+  rows.Rows = 0;
+  for (const TJsonValue& element : array->Items()) {
+    if (rows.Rows++ > 0) rows.Text.append("\r\n");
+    AppendCSVRow(rows.Text, listNo, element);
+  }
+}
+
+void TExportTraders::WriteBuiltRecord(const TJsonObject& record) {
+  if (ExportFileFormat() != ffCSV) {
+    TRecordExportTask::WriteBuiltRecord(record);
+    return;
+  }
+  // Every row of the trader is composed before any of them goes to a series, so that a trader that
+  // fails leaves no row behind. Each array's rows go to one file of their series: notes, contacts,
+  // discounts (each discount's quantity breaks after it), multi-buys.
+  FMainRow.clear();
+  AppendCSVRow(FMainRow, cclTraders, record);
+  FArraysUsed = 0;
+  AddArrayRows(*FNotes, record.Find("acNotes"), cclNotes);
+  AddArrayRows(*FContacts, record.Find("acContacts"), cclTraderContacts);
+  if (const TJsonValue* discounts = record.Find("acDiscounts"); discounts != nullptr && discounts->IsArray()) {
+    AddArrayRows(*FDiscounts, discounts, cclTraderDiscounts);
+    for (const TJsonValue& discount : discounts->Items())
+      AddArrayRows(*FQtyBreaks, discount.Find("adQtyBreaks"), cclTraderQtyBreaks);
+  }
+  AddArrayRows(*FMultiBuys, record.Find("acMultiBuy"), cclTraderMultiBuys);
+
+  // Which arrays begin a new file of their series (a series opens its first file with its first rows).
+  std::vector<bool> newFile(FArraysUsed, false);
+  bool anyNewFile = false;
+  {
+    struct TState {
+      TExportFileSeries* Series;
+      bool Open;
+      int Rows;
+    };
+    std::vector<TState> states;
+    for (std::size_t i = 0; i < FArraysUsed; ++i) {
+      TExportFileSeries* series = FArrays[i].Series;
+      TState* state = nullptr;
+      for (TState& s : states)
+        if (s.Series == series) state = &s;
+      if (state == nullptr) state = &states.emplace_back(TState{series, series->IsOpen(), series->RecordsInFile()});
+      if (!state->Open || (MaxRecordsPerFile() > 0 && state->Rows >= MaxRecordsPerFile())) {
+        newFile[i] = anyNewFile = true;
+        state->Open = true;
+        state->Rows = 0;
+      }
+      state->Rows += FArrays[i].Rows;
+    }
+  }
+  if (anyNewFile) HandOverBeforeRecord();
+  MainSeries().WriteRecord(FMainRow, FContext.sRecordDescription);
+  for (std::size_t i = 0; i < FArraysUsed; ++i) {
+    if (newFile[i]) {
+      try {
+        FArrays[i].Series->OpenNext();
+      } catch (const EExportRecordsLost& e) {
+        // The file before could not be finished; its rows are not traders of their own.
+        throw std::runtime_error(e.what());
+      }
+    }
+    FArrays[i].Series->WriteRows(FArrays[i].Text, FArrays[i].Rows);
+  }
+  FGroup.RecordWritten();
+}
+
+void TExportTraders::CloseSeries() {
+  if (FNotes)
+    FGroup.Close();
+  else
+    TRecordExportTask::CloseSeries();
+}
+
+}  // namespace ledgerbeam
