@@ -125,7 +125,7 @@ TEST(TaskCourse, APausedTaskHandsItsRecordsToTheFileBeforeItWaits) {
 
 TEST(TaskCourse, TheRowNeverShowsMoreRecordsThanTheFileHolds) {
   TTaskRun run;
-  run.Task.Count = 300;
+  run.Task.Count = 1000;
   // Records come slowly, so that progress is shown while the file is being written.
   run.Task.AfterRecord = [](int) { std::this_thread::sleep_for(std::chrono::microseconds(500)); };
   int progressReports = 0;
@@ -136,7 +136,7 @@ TEST(TaskCourse, TheRowNeverShowsMoreRecordsThanTheFileHolds) {
   };
   run.Run();
   EXPECT_GT(progressReports, 1);
-  EXPECT_EQ(run.RecordsInFile(), 300);
+  EXPECT_EQ(run.RecordsInFile(), 1000);
 }
 
 TEST(TaskCourse, AnErrorClosingTheFileIsShownAfterACancel) {
