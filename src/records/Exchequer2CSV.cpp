@@ -568,6 +568,8 @@ void AppendCSVRow(std::string& out, int listNo, const TJsonValue& record) {
   }
 }
 
+void AppendCSVTextField(std::string& out, std::string_view text) { AppendTextField(out, text); }
+
 std::string JSONToCSV(int listNo, const TJsonValue& record) {
   std::string row;
   AppendCSVRow(row, listNo, record);

@@ -77,5 +77,7 @@ std::string GetCSVHeader(int listNo);
 std::string JSONToCSV(int listNo, const TJsonValue& record);
 // The same row appended to `out`, which keeps its storage from row to row.
 void AppendCSVRow(std::string& out, int listNo, const TJsonValue& record);
+// One text field, quoted as the rows quote theirs.
+void AppendCSVTextField(std::string& out, std::string_view text);
 
 }  // namespace ledgerbeam

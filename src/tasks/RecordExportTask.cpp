@@ -10,6 +10,8 @@
 
 namespace ledgerbeam {
 
+std::string TRecordExportTask::CSVHeader() const { return GetCSVHeader(CSVColumnList()); }
+
 TExportFileSeries& TRecordExportTask::MainSeries() {
   if (!FMainSeries) {
     const bool json = ExportFileFormat() == ffJSON;
@@ -17,7 +19,7 @@ TExportFileSeries& TRecordExportTask::MainSeries() {
     if (json) {
       header = "{\r\n" + JSONExportInformation() + ",\r\n\"" + RecordType() + "\": [\r\n";
     } else {
-      header = GetCSVHeader(CSVColumnList()) + "\r\n";
+      header = CSVHeader() + "\r\n";
     }
     FMainSeries = std::make_unique<TExportFileSeries>(ExportFolderPath(), MainSeriesName(), ExportFileExtension(),
                                                       json ? TExportFileSeries::flJSON : TExportFileSeries::flCSV,

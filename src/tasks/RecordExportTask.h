@@ -25,8 +25,10 @@ class TRecordExportTask : public TExportTaskThread {
     std::string sRecordDescription;
   };
 
-  // The CSV column list of the main series.
+  // The CSV column list of the main series, and its header line (the list's, unless a task adds a
+  // column of its own).
   virtual int CSVColumnList() const = 0;
+  virtual std::string CSVHeader() const;
   // Whether the records come from a fixed list of keys rather than a navigated toolkit list.
   virtual bool IsFixedList() const { return false; }
   // Opens the record source; a navigated task answers the read status of its first read.

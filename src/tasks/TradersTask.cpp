@@ -1,6 +1,9 @@
 #include "tasks/TradersTask.h"
 
+#include <cstdio>
+
 #include "common/Conventions.h"
+#include "exchequer/DataAccess.h"
 #include "exchequer/Exchequer.h"
 #include "records/Exchequer2CSV.h"
 #include "records/TraderRecords.h"
@@ -10,21 +13,37 @@ namespace {
 
 const TFieldName fCode("acCode"), fCompany("acCompany"), fLastUsed("acLastUsed");
 
-// A date not set counts as 30/12/1899, earlier than every real date.
-std::chrono::sys_days DayOf(const TCalendarDate& date) {
-  using namespace std::chrono;
-  if (!date.Valid()) return sys_days(year(1899) / December / 30);
-  return sys_days(year(date.Year) / month(static_cast<unsigned>(date.Month)) / day(static_cast<unsigned>(date.Day)));
-}
-
-bool IsSet(const TExportTraders::TDate& date) {
-  using namespace std::chrono;
-  return date.has_value() && date->ok() && sys_days(*date) > sys_days(year(1899) / December / 30);
-}
-
 }  // namespace
 
 int TExportTraders::CSVColumnList() const { return cclTraders; }
+
+std::string TExportTraders::CSVHeader() const {
+  return TRecordExportTask::CSVHeader() + (FCreationFilter ? ",CreationDate" : "");
+}
+
+void TExportTraders::ReadCreationDates() {
+  FCreationFilter = false;
+  FCreationDates.clear();
+  if (FFilterByField != tffCreatedSince || !IsSetFilterDate(FFilterDate) || Installation().ExchDatabaseType != 2)
+    return;
+  FCreationFilter = true;
+  const std::string letter = FTraderType == acCustomer ? "C" : "S";
+  char date[16];
+  std::snprintf(date, sizeof date, "%04d%02u%02u", static_cast<int>(FFilterDate->year()),
+                static_cast<unsigned>(FFilterDate->month()), static_cast<unsigned>(FFilterDate->day()));
+  const std::string sql =
+      "SELECT RTRIM(CS.acCode) AS acCode, N.EXCHQCHKcode2Trans1 AS CreationDate FROM EXCHQCHK N INNER JOIN CUSTSUPP "
+      "CS ON CS.acCode = N.EXCHQCHKcode1Trans7 AND CS.acCustSupp = '" + letter + "' AND CS.acSubType = '" + letter +
+      "' WHERE (N.RecPfix = 'N') AND (N.SubType = 65) AND (N.NType = 3) AND (N.NoteLine LIKE 'CREATED%') "
+      "AND (N.EXCHQCHKcode2Trans1 >= '" + date + "')";
+  TSQLRecordset rows;
+  std::string error;
+  if (!SQLQueryAsRecordset(CompanyID(), sql, rows, nullptr, error, "TExportTraders.Execute"))
+    throw std::runtime_error("Error retrieving trader creation dates : " + error);
+  // A later row for the same account replaces an earlier one.
+  for (rows.First(); !rows.Eof() && !Terminated(); rows.Next())
+    FCreationDates[std::string(rows.Field("acCode"))] = std::string(rows.Field("CreationDate"));
+}
 
 TToolkitTable TExportTraders::Table() const {
   return FTraderType == acCustomer ? TToolkitTable::ttCustomers : TToolkitTable::ttSuppliers;
@@ -41,8 +60,14 @@ TReadStatus TExportTraders::OpenSource() {
 }
 
 bool TExportTraders::Selected() {
+  if (FCreationFilter) {
+    const auto found = FCreationDates.find(std::string(TrimRightText(Current().Text(fCode))));
+    if (found == FCreationDates.end()) return false;
+    FCreationDate = ExchDateToText(found->second);
+    return true;
+  }
   // The created-since filter needs the SQL edition's creation dates; elsewhere it is not in force.
-  if (FFilterByField != tffLastUsedSince || !IsSet(FFilterDate)) return true;
+  if (FFilterByField != tffLastUsedSince || !IsSetFilterDate(FFilterDate)) return true;
   return DayOf(ExchDateToDate(Current().Text(fLastUsed))) >= std::chrono::sys_days(*FFilterDate);
 }
 
@@ -62,12 +87,14 @@ void TExportTraders::BuildRecord(TJsonObject& record) {
   options.IncludeDiscounts = FIncludeDiscounts;
   options.CompanyDataFolder = FCompanyDataDirectory;
   TraderToJSON(*ExchToolkit(), Current(), record, options);
+  if (FCreationFilter) record.AddString("CreationDate", FCreationDate);
 }
 
 void TExportTraders::Execute() {
   ClearEarlierFiles();
   TReadStatus status = rsOK;
   try {
+    ReadCreationDates();
     status = OpenSource();
     while (!Terminated() && status == rsOK) {
       if (!PauseGate()) break;
@@ -155,6 +182,10 @@ void TExportTraders::WriteBuiltRecord(const TJsonObject& record) {
   // discounts (each discount's quantity breaks after it), multi-buys.
   FMainRow.clear();
   AppendCSVRow(FMainRow, cclTraders, record);
+  if (FCreationFilter) {
+    FMainRow.push_back(',');
+    AppendCSVTextField(FMainRow, FCreationDate);
+  }
   FArraysUsed = 0;
   AddArrayRows(*FNotes, record.Find("acNotes"), cclNotes);
   AddArrayRows(*FContacts, record.Find("acContacts"), cclTraderContacts);

@@ -6,16 +6,18 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "tasks/ExportSeriesGroup.h"
+#include "tasks/FilterDates.h"
 #include "tasks/ReferenceTasks.h"
 
 namespace ledgerbeam {
 
 class TExportTraders : public TNavigatedTableTask {
  public:
-  using TDate = std::optional<std::chrono::year_month_day>;
+  using TDate = TFilterDate;
 
   TTraderType TraderType() const { return FTraderType; }
   void SetTraderType(TTraderType value) { FTraderType = value; }
@@ -31,6 +33,7 @@ class TExportTraders : public TNavigatedTableTask {
  protected:
   std::string RecordTypeName() const override { return FTraderType == acCustomer ? "Customers" : "Suppliers"; }
   int CSVColumnList() const override;
+  std::string CSVHeader() const override;
   TToolkitTable Table() const override;
   const char* TableInterface() const override { return "IAccount4"; }
   std::vector<std::string> SecondarySeriesNames() const override;
@@ -49,6 +52,9 @@ class TExportTraders : public TNavigatedTableTask {
   std::string KindWord() const { return FTraderType == acCustomer ? "Customer" : "Supplier"; }
   // Whether the current account passes the filter.
   bool Selected();
+  // The created-since filter on the SQL edition: the accounts' creation dates on or after the
+  // filter date, read from the company's database; raises the task's error when they cannot be.
+  void ReadCreationDates();
   // CSV: the secondary series, created with the main one; each opens its first file when its first
   // rows come.
   void PrepareCSVSeries();
@@ -60,6 +66,10 @@ class TExportTraders : public TNavigatedTableTask {
   TTraderFilterField FFilterByField = tffNone;
   TDate FFilterDate;
   std::string FCompanyDataDirectory;
+  // The created-since filter is in force: each account's creation date (as stored) by its code.
+  bool FCreationFilter = false;
+  std::unordered_map<std::string, std::string> FCreationDates;
+  std::string FCreationDate;  // the current account's
 
   // The rows of one record for one secondary series that go to one file (one array's elements).
   struct TArrayRows {

@@ -17,12 +17,6 @@ std::string DateDigits(const TExportTransactions::TDate& date) {
   return text;
 }
 
-std::string PeriodText(int period, int year) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d/%d", period, year);
-  return text;
-}
-
 }  // namespace
 
 std::string TExportTransactions_MSSQL::SelectionSQL(int startPeriod, int startYear, int finishPeriod, int finishYear,

@@ -23,30 +23,6 @@ const char* const kNotesSeries = "TransactionNotes";
 // Clearing removes every series of the transactions, then the notes series.
 const char* const kClearingPrefix = "Transaction";
 
-// "03/2021".
-std::string PeriodText(int period, int year) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d/%d", period, year);
-  return text;
-}
-
-// Days since 1970; a date that is not set counts as day 0 of the calendar the dates count from
-// (30 December 1899), which is earlier than every real date.
-std::chrono::sys_days DayOf(const TCalendarDate& date) {
-  using namespace std::chrono;
-  if (!date.Valid()) return sys_days(year(1899) / December / 30);
-  return sys_days(year(date.Year) / month(static_cast<unsigned>(date.Month)) / day(static_cast<unsigned>(date.Day)));
-}
-
-}  // namespace
-
-bool IsSetFilterDate(const TExportTransactions::TDate& date) {
-  using namespace std::chrono;
-  return date.has_value() && date->ok() && sys_days(*date) > sys_days(year(1899) / December / 30);
-}
-
-namespace {
-
 // The rows of the elements of an array member, joined by CR LF; answers their number.
 int AppendRowsOf(std::string& out, const TJsonObject& record, std::string_view member, int listNo) {
   const TJsonValue* array = record.Find(member);
@@ -60,6 +36,12 @@ int AppendRowsOf(std::string& out, const TJsonObject& record, std::string_view m
 }
 
 }  // namespace
+
+std::string PeriodText(int period, int year) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d/%d", period, year);
+  return text;
+}
 
 void TExportTransactions::AddExportInformationExtras(TJsonObject& info) const {
   info.AddString("ExportStartingFromPeriod", PeriodText(FExportStartPeriod, FExportStartYear));

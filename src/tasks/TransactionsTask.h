@@ -8,13 +8,14 @@
 #include <string>
 
 #include "tasks/ExportSeriesGroup.h"
+#include "tasks/FilterDates.h"
 #include "tasks/RecordExportTask.h"
 
 namespace ledgerbeam {
 
 class TExportTransactions : public TRecordExportTask {
  public:
-  using TDate = std::optional<std::chrono::year_month_day>;
+  using TDate = TFilterDate;
 
   bool IncludeTransactionMatching() const { return FIncludeTransactionMatching; }
   void SetIncludeTransactionMatching(bool value) { FIncludeTransactionMatching = value; }
@@ -75,7 +76,7 @@ class TExportTransactions : public TRecordExportTask {
   std::string FHeaderRow, FLineRows, FNoteRows;
 };
 
-// Whether a creation-date filter's date is set (after the calendar's day 0).
-bool IsSetFilterDate(const TExportTransactions::TDate& date);
+// A period and a year in full as "03/2021".
+std::string PeriodText(int period, int year);
 
 }  // namespace ledgerbeam

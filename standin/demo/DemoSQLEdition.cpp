@@ -167,12 +167,22 @@ void FillCompanySchema(PGconn* connection, const std::string& schema, const std:
                  ", thYear, thPeriod, thAcCode, thCreationDate FROM Transactions",
              schema + ".DOCUMENT", "thOurRef, thFolioNum, thDocType, thYear, thPeriod, thAcCode, thCreationDate");
   // Accounts and their creation audit notes, from the customer and supplier lists.
-  for (const auto& [table, letter] : {std::pair{"Customer", "C"}, std::pair{"Supplier", "S"}}) {
+  for (const auto& [table, letter] : {std::pair{"Customers", "C"}, std::pair{"Suppliers", "S"}}) {
     if (!HasTable(source, table)) continue;
     CopyRows(connection, source,
              std::string("SELECT acCode, '") + letter + "', '" + letter + "' FROM " + table, schema + ".CUSTSUPP",
              "acCode, acCustSupp, acSubType");
   }
+  // Creation audit notes: most accounts have one, dated from a hash of the code; some have an
+  // amendment note as well, and notes of other kinds stand beside them.
+  Run(connection, "INSERT INTO " + schema + ".EXCHQCHK SELECT 'N', 65, 3, 'CREATED ' || acCode, acCode, "
+                  "to_char(date '2018-01-01' + (abs(hashtext(acCode)) % 2400), 'YYYYMMDD') FROM " + schema +
+                  ".CUSTSUPP WHERE abs(hashtext(acCode)) % 7 <> 0");
+  Run(connection, "INSERT INTO " + schema + ".EXCHQCHK SELECT 'N', 65, 3, 'AMENDED ' || acCode, acCode, "
+                  "to_char(date '2025-01-01' + (abs(hashtext(acCode)) % 300), 'YYYYMMDD') FROM " + schema +
+                  ".CUSTSUPP WHERE abs(hashtext(acCode)) % 3 = 0");
+  Run(connection, "INSERT INTO " + schema + ".EXCHQCHK SELECT 'N', 66, 3, 'CREATED ' || acCode, acCode, "
+                  "'20260101' FROM " + schema + ".CUSTSUPP WHERE abs(hashtext(acCode)) % 5 = 0");
   Run(connection, "CREATE INDEX ON " + schema + ".DOCUMENT (thYear, thPeriod)");
 }
 

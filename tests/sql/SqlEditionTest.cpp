@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <set>
 
+#include "exchequer/DataAccess.h"
 #include "exchequer/Exchequer.h"
 #include "standin/StandinInstallation.h"
 #include "standin/demo/DemoSQLEdition.h"
@@ -224,6 +225,76 @@ TEST_F(SQLEdition, AnEmptyListCreatesNoFolderAndSucceeds) {
   EXPECT_EQ(run.Row(1).Exported, "");
   EXPECT_FALSE(fs::exists(out + "/DEMO01"));
   EXPECT_EQ(run.Row(3).StatusText, "Success");
+}
+
+TEST_F(SQLEdition, CreatedSinceKeepsTheAccountsCreatedOnOrAfterTheDate) {
+  // What the company's audit notes say, read directly.
+  ChangeCompanyData("CREATE TABLE demo01.expected AS SELECT RTRIM(CS.acCode) AS code, MAX(N.EXCHQCHKcode2Trans1) AS created "
+                    "FROM demo01.EXCHQCHK N JOIN demo01.CUSTSUPP CS ON CS.acCode = N.EXCHQCHKcode1Trans7 "
+                    "AND CS.acCustSupp = 'C' WHERE N.SubType = 65 AND N.NoteLine LIKE 'CREATED%' "
+                    "AND N.EXCHQCHKcode2Trans1 >= '20210101' GROUP BY CS.acCode; GRANT SELECT ON demo01.expected TO PUBLIC");
+  TSQLRecordset expectedRows;
+  std::string error;
+  ASSERT_TRUE(ReadExchCompanies(nullptr, error)) << error;
+  ASSERT_TRUE(SQLQueryAsRecordset("DEMO01", "SELECT code, created FROM demo01.expected ORDER BY code", expectedRows,
+                                  nullptr, error, "test"))
+      << error;
+  std::map<std::string, std::string> expected;
+  for (expectedRows.First(); !expectedRows.Eof(); expectedRows.Next()) {
+    const std::string created(expectedRows.Field("created"));
+    expected[std::string(expectedRows.Field("code"))] =
+        created.substr(6, 2) + "/" + created.substr(4, 2) + "/" + created.substr(0, 4);
+  }
+  ASSERT_GT(expected.size(), 2u);
+
+  for (TExportFileFormat format : {ffJSON, ffCSV}) {
+    TExportSettings settings;
+    settings.ExportFileFormat = format;
+    settings.MaxRecordsPerFile = 0;
+    settings.Customers = true;
+    settings.CustomerFilterField = tffCreatedSince;
+    settings.CustomerFilterDate = std::chrono::year(2021) / std::chrono::January / 1;
+    ResetInstallation();
+    TRunHarness run;
+    const std::string out = RunSQL(run, settings, format == ffJSON ? "json" : "csv");
+    EXPECT_EQ(run.Row(1).StatusText, "Success") << run.Row(1).Message;
+    std::map<std::string, std::string> exported;
+    if (format == ffJSON) {
+      const nlohmann::ordered_json document =
+          nlohmann::ordered_json::parse(ReadFileText(out + "/DEMO01/Customers_0000001.json").substr(3));
+      for (const auto& customer : document["Customers"]) {
+        EXPECT_EQ((--customer.end()).key(), "CreationDate");
+        std::string code = customer["acCode"];
+        code.erase(code.find_last_not_of(' ') + 1);
+        exported[code] = customer["CreationDate"];
+      }
+    } else {
+      const std::string text = ReadFileText(out + "/DEMO01/Customers_0000001.csv");
+      const std::string header = text.substr(3, text.find("\r\n") - 3);
+      EXPECT_EQ(header.substr(header.size() - 13), ",CreationDate");
+      EXPECT_EQ(header.rfind("acCode,", 0), 0u) << header.substr(0, 40);
+      std::size_t line = text.find("\r\n") + 2;
+      while (line < text.size()) {
+        const std::size_t end = text.find("\r\n", line);
+        const std::string row = text.substr(line, end - line);
+        // The code is the first field (quoted when it holds a comma or a quote).
+        std::string code;
+        if (row[0] == '"') {
+          for (std::size_t i = 1; i < row.size(); ++i) {
+            if (row[i] == '"' && i + 1 < row.size() && row[i + 1] == '"') code.push_back(row[i++]);
+            else if (row[i] == '"') break;
+            else code.push_back(row[i]);
+          }
+        } else {
+          code = row.substr(0, row.find(','));
+        }
+        code.erase(code.find_last_not_of(' ') + 1);
+        exported[code] = row.substr(row.rfind(',') + 1);
+        line = end + 2;
+      }
+    }
+    EXPECT_EQ(exported, expected);
+  }
 }
 
 }  // namespace
