@@ -55,7 +55,12 @@ void TExportFile::Create(const std::string& path) {
   FPath = path;
   FLength = 0;
   FWrittenBack = 0;
-  Write("\xEF\xBB\xBF");
+  try {
+    Write("\xEF\xBB\xBF");
+  } catch (...) {
+    Discard();
+    throw;
+  }
 }
 
 void TExportFile::Write(std::string_view text) {
@@ -107,6 +112,12 @@ void TExportFile::Commit() {
     ThrowSystemError("Error naming file", FPath, errno);
 }
 
+void TExportFile::Discard() {
+  if (FHandle < 0) return;
+  Abandon();
+  ::unlink((FPath + kPartialFileSuffix).c_str());
+}
+
 void TExportFile::Abandon() {
   if (FHandle < 0) return;
   ::close(FHandle);
@@ -140,7 +151,13 @@ void TExportFileSeries::OpenNamed(const std::string& fileName) {
 
 void TExportFileSeries::OpenPath(const std::string& path) {
   FFile.Create(path);
-  FFile.Write(FHeader);
+  try {
+    FFile.Write(FHeader);
+  } catch (...) {
+    // A file without its opening lines is never kept.
+    FFile.Discard();
+    throw;
+  }
   FLastFlushTick = TickCountMs();
 }
 

@@ -34,6 +34,8 @@ class TExportFile {
   void Commit();
   // Closes the file without giving it its finished name.
   void Abandon();
+  // Closes the file and removes it (a file that never became whole enough to keep).
+  void Discard();
   // Bytes written so far; cutting back to an earlier length takes back what followed it.
   long long Length() const { return FLength; }
   void CutBack(long long length);

@@ -16,6 +16,7 @@
 #include "standin/StandinInstallation.h"
 #include "standin/demo/DemoWriter.h"
 #include "tasks/ExportFolderLock.h"
+#include "tests/support/CliProcess.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TestInstallation.h"
 
@@ -28,10 +29,6 @@ std::string Quoted(const std::string& text) {
   return "'" + text + "'";
 }
 
-struct TCliResult {
-  int Status = -1;
-  std::string Out, Err;
-};
 
 class LedgerbeamCli : public ::testing::Test {
  protected:
@@ -320,12 +317,6 @@ TEST_F(LedgerbeamCli, ArgumentsAreCheckedPerCommand) {
   }
 }
 
-// How a run is started by a hostile environment.
-struct TStart {
-  int PendingSignal = 0;           // a signal that arrives as the program starts
-  rlim_t FileSizeLimit = RLIM_INFINITY;
-  bool OutputPipeClosed = false;   // its output goes to a pipe nobody reads
-};
 
 TEST_F(LedgerbeamCli, ASecondRunIntoTheSameFolderIsRefused) {
   const std::string folder = Inst.MakeFolder("out");
@@ -343,53 +334,10 @@ class LedgerbeamCliUnderFire : public LedgerbeamCli {
  protected:
   // Runs the export of a settings file into folder as `start` says; Status is the exit status, or
   // minus the signal that ended the program.
-  TCliResult Start(const std::string& settings, const std::string& folder, const TStart& start) const {
-    const std::string outFile = Inst.Root() + "/stdout.txt", errFile = Inst.Root() + "/stderr.txt";
-    const std::string program = std::string(LEDGERBEAM_BIN_DIR) + "/ledgerbeam-cli";
-    std::vector<std::string> args = {program, "export", "--settings", settings, "--folder", folder};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::string home = "EXCHEQUER_HOME=" + Inst.ProgramsFolder();
-    char* envp[] = {home.data(), nullptr};
-    int pipeEnds[2] = {-1, -1};
-    if (start.OutputPipeClosed) {
-      if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe");
-      close(pipeEnds[0]);
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-      // What this test program ignores is not ignored by the program under test.
-      signal(SIGPIPE, SIG_DFL);
-      signal(SIGXFSZ, SIG_DFL);
-      const int out = start.OutputPipeClosed ? pipeEnds[1] : open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(out, 1);
-      dup2(err, 2);
-      if (start.FileSizeLimit != RLIM_INFINITY) {
-        rlimit limit{start.FileSizeLimit, start.FileSizeLimit};
-        setrlimit(RLIMIT_FSIZE, &limit);
-      }
-      if (start.PendingSignal != 0) {
-        // Held back until the program takes its signals over: it arrives as the program starts.
-        sigset_t set;
-        sigemptyset(&set);
-        sigaddset(&set, start.PendingSignal);
-        sigprocmask(SIG_BLOCK, &set, nullptr);
-        raise(start.PendingSignal);
-      }
-      execve(program.c_str(), argv.data(), envp);
-      _exit(127);
-    }
-    if (start.OutputPipeClosed) close(pipeEnds[1]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    TCliResult result;
-    result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-    result.Out = ReadFileText(outFile);
-    result.Err = ReadFileText(errFile);
-    fs::remove(outFile);
-    return result;
+  TCliResult Start(const std::string& settings, const std::string& folder, TCliStart start) const {
+    start.Arguments = {"export", "--settings", settings, "--folder", folder};
+    start.Environment = {"EXCHEQUER_HOME=" + Inst.ProgramsFolder()};
+    return RunCli(start, Inst.Root());
   }
 
   std::string JSONSettings() const {

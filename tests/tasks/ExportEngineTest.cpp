@@ -330,6 +330,23 @@ TEST(ExportFileSeries, AFileThatCannotBeClosedWholeKeepsItsTemporaryName) {
   EXPECT_EQ(ReadFileText(f.Folder + "X_0000001.json.partial"), "\xEF\xBB\xBF" + f.Header + record);
 }
 
+TEST(ExportFileSeries, AFileWhoseOpeningLinesDoNotFitIsNotKept) {
+  for (rlim_t limit : {rlim_t{2}, rlim_t{5}}) {  // the byte-order mark, then the header, does not fit
+    TSeriesFixture f;
+    bool raised = false;
+    WithFileSizeLimit(limit, [&] {
+      try {
+        f.Series.OpenNext();
+      } catch (const std::exception&) {
+        raised = true;
+      }
+      f.Series.Close();
+    });
+    EXPECT_TRUE(raised) << limit;
+    EXPECT_TRUE(FilesIn(f.Folder).empty()) << limit;
+  }
+}
+
 TEST(ExportFileSeries, AFileWhoseFolderVanishedIsAnError) {
   TSeriesFixture f;
   f.Series.OpenNext();

@@ -1,0 +1,337 @@
+// Faults met by the real program while it exports every kind of data: toolkit errors inside walks
+// and sub-record lists, a full disk, the export folder removed or made read-only mid-run, a kill
+// mid-run and a rerun. After each: no crash, every file under a finished name whole, every record
+// either in a file exactly as a clean run writes it or in the errors list, and the rows of a
+// record's lists in step with the record.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "standin/StandinInstallation.h"
+#include "standin/demo/DemoWriter.h"
+#include "tests/support/CliProcess.h"
+#include "tests/support/ExportReader.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestInstallation.h"
+
+namespace fs = std::filesystem;
+
+namespace ledgerbeam::testing {
+namespace {
+
+// A kind of data as the files show it: its task's name, its series (JSON: one; CSV: the main one
+// and those of its lists).
+struct TKind {
+  const char* TaskName;
+  const char* JSONSeries;
+  const char* CSVSeries;
+  std::vector<const char*> Lists;  // CSV series whose rows belong to a main row (first column: its key)
+};
+
+const std::vector<TKind>& Kinds() {
+  static const std::vector<TKind> kinds = {
+      {"Export Transactions", "Transactions", "TransactionHeaders", {"TransactionLines", "TransactionNotes"}},
+      {"Export Customers", "Customers", "Customers",
+       {"CustomerContacts", "CustomerDiscounts", "CustomerQtyBreaks", "CustomerMultiBuys", "CustomerNotes"}},
+      {"Export Suppliers", "Suppliers", "Suppliers",
+       {"SupplierContacts", "SupplierDiscounts", "SupplierQtyBreaks", "SupplierMultiBuys", "SupplierNotes"}},
+      {"Export Stock Items", "Stock", "Stock",
+       {"BOMItems", "SerialBatch", "StockQtyBreaks", "StockMultiBuys", "StockAlternateCodes", "StockNotes"}},
+      {"Export Jobs", "Jobs", "Jobs", {"JobsNotes"}},
+      {"Export Sales Open Items", "SalesOpenItems", "SalesOpenItems", {}},
+      {"Export Purchase Open Items", "PurchaseOpenItems", "PurchaseOpenItems", {}},
+      {"Export Stock Item Balances", "StockItemBalances", "StockItemBalances", {}},
+      {"Export Cost Centres", "CostCentres", "CostCentres", {}},
+      {"Export Departments", "Departments", "Departments", {}},
+      {"Export G/L Accounts", "GLAccounts", "GLAccounts", {}},
+      {"Export Locations", "Locations", "Locations", {}},
+      {"Export VAT Rates", "VATRates", "VATRates", {}},
+      {"Export Currencies", "Currencies", "Currencies", {}},
+      {"Export Employees", "Employees", "Employees", {}},
+      {"Export Analysis Codes", "AnalysisCodes", "AnalysisCodes", {}},
+  };
+  return kinds;
+}
+
+// Every option of every kind this build exports.
+const char* const kAllOptions =
+    R"("Transactions":true,"TransactionLinks":true,"TransactionNotes":true,"TransactionMatching":true,)"
+    R"("Customers":true,"CustomerLinks":true,"CustomerNotes":true,"CustomerContacts":true,"CustomerDiscounts":true,)"
+    R"("Suppliers":true,"SupplierLinks":true,"SupplierNotes":true,"SupplierContacts":true,"SupplierDiscounts":true,)"
+
+    R"("SalesLedgerOpenItems":true,"PurchaseLedgerOpenItems":true,"StockItemBalances":true,"CostCentres":true,)"
+    R"("Departments":true,"GLAccounts":true,"Locations":true,"VATRates":true,"Currencies":true,"Employees":true,)"
+    R"("AnalysisCodes":true)";
+
+// One progress row as the program printed it.
+struct TPrintedRow {
+  std::string Status;
+  long long Exported = 0, Failed = 0;
+  std::string Message;
+};
+
+// "DEMO01  Export VAT Rates: Success (exported 23, failed 0) - message", by company and task name.
+std::map<std::pair<std::string, std::string>, TPrintedRow> PrintedRows(const std::string& out) {
+  static const std::regex line(R"(^(\S+)  ([^:]+): ([A-Za-z ]+?)(?: \(exported (\d+), failed (\d+)\))?(?: - (.*))?$)");
+  std::map<std::pair<std::string, std::string>, TPrintedRow> rows;
+  std::istringstream lines(out);
+  for (std::string text; std::getline(lines, text);) {
+    std::smatch m;
+    if (!std::regex_match(text, m, line)) continue;
+    TPrintedRow& row = rows[{m[1], m[2]}];
+    row.Status = m[3];
+    row.Exported = m[4].matched ? std::stoll(m[4]) : 0;
+    row.Failed = m[5].matched ? std::stoll(m[5]) : 0;
+    row.Message = m[6];
+  }
+  return rows;
+}
+
+// Failed records listed in an errors CSV file, by company and task name (a row naming a file that
+// could not be finished counts its records).
+std::map<std::pair<std::string, std::string>, long long> ListedFailures(const std::string& path) {
+  std::map<std::pair<std::string, std::string>, long long> listed;
+  const std::string text = ReadFileText(path);
+  if (text.empty()) return listed;
+  std::vector<TCSVRow> rows;
+  EXPECT_TRUE(ParseCSV(text, rows, ';')) << "the errors list is not whole";
+  static const std::regex fileRow(R"(^.*_\d{7}\.\w+ \((\d+) records\)$)");
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    if (rows[i].size() != 5) continue;
+    std::smatch m;
+    listed[{rows[i][1], rows[i][2]}] += std::regex_match(rows[i][3], m, fileRow) ? std::stoll(m[1]) : 1;
+  }
+  return listed;
+}
+
+class ExportUnderFaults : public ::testing::TestWithParam<const char*> {
+ protected:
+  std::string Format() const { return GetParam(); }
+  bool CSV() const { return Format() == std::string("CSV"); }
+
+  std::string Settings(int maxRecords = 40) const {
+    const std::string path = Inst.Root() + "/settings-" + Format() + ".json";
+    WriteFileText(path, R"({"Environment":{"ESN":")" + ESN + R"("},"SelectedCompanies":[{"CompanyID":"DEMO01"},)"
+                            R"({"CompanyID":"NORTH1"}],"ExportOptions":{"ExportFileFormat":")" + Format() +
+                            R"(","MaxRecordsPerFile":)" + std::to_string(maxRecords) + "," + kAllOptions + "}}");
+    return path;
+  }
+  TCliStart Export(const std::string& folder, const std::string& errorsCsv = "") const {
+    TCliStart start;
+    start.Arguments = {"export", "--settings", Settings(), "--folder", folder};
+    if (!errorsCsv.empty()) start.Arguments.insert(start.Arguments.end(), {"--errors-csv", errorsCsv});
+    start.Environment = {"EXCHEQUER_HOME=" + Inst.ProgramsFolder()};
+    return start;
+  }
+
+  // The installation's faults are set aside for a clean run.
+  void WithoutFaults(const std::function<void()>& run) {
+    for (int c = 0; c < 2; ++c)
+      Inst.CompanyDatabase(c)->Execute("CREATE TABLE _faults_aside AS SELECT * FROM _faults; DELETE FROM _faults");
+    run();
+    for (int c = 0; c < 2; ++c)
+      Inst.CompanyDatabase(c)->Execute("INSERT INTO _faults SELECT * FROM _faults_aside; DROP TABLE _faults_aside");
+  }
+  // What a clean run writes and prints.
+  void RunClean() {
+    WithoutFaults([&] {
+      const std::string folder = Inst.MakeFolder("clean");
+      const TCliResult result = RunCli(Export(folder), Inst.Root());
+      ASSERT_EQ(result.Status, 0) << result.Out << result.Err;
+      Clean = ReadExport(folder);
+    });
+  }
+
+  // Waits until the run has a file under way in a company folder (false when it ended first).
+  bool WaitForAFileUnderWay(const std::string& folder, TCliProcess& process) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::error_code ec;
+      for (const auto& entry : fs::recursive_directory_iterator(folder, ec))
+        if (entry.path().extension() == ".partial") return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+
+  // Every record in the files is exactly as the clean run wrote it; every record the clean run wrote
+  // is in the files or listed as failed (for rows that ran to their end); the rows of a record's
+  // lists are those of the clean run, and none belongs to a record that is not there.
+  void ExpectAccountedFor(const TExportContent& got, const TCliResult& result, const std::string& errorsCsv) {
+    const auto printed = PrintedRows(result.Out);
+    const auto listed = ListedFailures(errorsCsv);
+    for (const auto& [company, series] : got.Companies) {
+      for (const TKind& kind : Kinds()) {
+        SCOPED_TRACE(company + " " + kind.TaskName);
+        const std::string main = CSV() ? kind.CSVSeries : kind.JSONSeries;
+        const auto cleanCompany = Clean.Companies.find(company);
+        if (cleanCompany == Clean.Companies.end()) continue;
+        const TSeriesContent empty;
+        auto seriesOf = [&](const std::map<std::string, TSeriesContent>& all, const std::string& name) -> const TSeriesContent& {
+          const auto found = all.find(name);
+          return found == all.end() ? empty : found->second;
+        };
+        const TSeriesContent& mine = seriesOf(series, main);
+        const TSeriesContent& clean = seriesOf(cleanCompany->second, main);
+        // Records exactly as specified.
+        std::multiset<std::string> cleanRecords(clean.Records.begin(), clean.Records.end());
+        for (const TCSVRow& row : clean.Rows) cleanRecords.insert(nlohmann::json(row).dump());
+        std::size_t count = 0;
+        for (const std::string& record : mine.Records) {
+          EXPECT_EQ(cleanRecords.count(record), 1u) << "a record not as a clean run writes it: " << record.substr(0, 200);
+          ++count;
+        }
+        for (const TCSVRow& row : mine.Rows) {
+          EXPECT_EQ(cleanRecords.count(nlohmann::json(row).dump()), 1u) << "a row not as a clean run writes it: " << row[0];
+          ++count;
+        }
+        const auto row = printed.find({company, kind.TaskName});
+        if (row == printed.end()) continue;
+        EXPECT_EQ(static_cast<long long>(count), row->second.Exported) << "the row's count is not what the files hold";
+        const auto failures = listed.find({company, kind.TaskName});
+        const long long failed = failures == listed.end() ? 0 : failures->second;
+        EXPECT_EQ(failed, row->second.Failed) << "failed records not all listed";
+        if (row->second.Status == "Success" || row->second.Status == "Partial Success")
+          EXPECT_EQ(static_cast<long long>(count) + failed, static_cast<long long>(cleanRecords.size()))
+              << "records neither in a file nor listed";
+        if (!CSV()) continue;
+        // The rows of each record's lists.
+        std::set<std::string> keys;
+        for (const TCSVRow& r : mine.Rows)
+          for (std::size_t i = 0; i < std::min<std::size_t>(2, r.size()); ++i) keys.insert(r[i]);
+        for (const char* list : kind.Lists) {
+          std::map<std::string, std::multiset<std::string>> mineByKey, cleanByKey;
+          for (const TCSVRow& r : seriesOf(series, list).Rows) mineByKey[r[0]].insert(nlohmann::json(r).dump());
+          for (const TCSVRow& r : seriesOf(cleanCompany->second, list).Rows) cleanByKey[r[0]].insert(nlohmann::json(r).dump());
+          for (const auto& [key, rows] : mineByKey) {
+            EXPECT_TRUE(keys.count(key)) << list << " rows of " << key << ", which is not in the files";
+            EXPECT_EQ(rows, cleanByKey[key]) << list << " rows of " << key << " not as a clean run writes them";
+          }
+          for (const std::string& key : keys)
+            if (cleanByKey.count(key)) EXPECT_TRUE(mineByKey.count(key)) << list << " rows of " << key << " missing";
+        }
+      }
+    }
+  }
+
+  TTestInstallation Inst{2, 2, true};
+  const std::string ESN = standin::ReadStandinInstallation(Inst.ProgramsFolder()).ESN;
+  TExportContent Clean;
+};
+
+TEST_P(ExportUnderFaults, ToolkitErrorsInWalksAndListsCostOnlyTheirRecords) {
+  RunClean();
+  const std::string folder = Inst.MakeFolder("faulty"), errors = Inst.Root() + "/errors.csv";
+  const TCliResult result = RunCli(Export(folder, errors), Inst.Root());
+  EXPECT_EQ(result.Status, 1) << result.Err;
+  const TExportContent got = ReadExport(folder);
+  EXPECT_TRUE(got.Unfinished.empty());
+  EXPECT_FALSE(ReadFileText(errors).empty());
+  ExpectAccountedFor(got, result, errors);
+}
+
+TEST_P(ExportUnderFaults, AKillMidRunLeavesNoFinishedFileThatIsNotWholeAndARerunMends) {
+  RunClean();
+  const std::string folder = Inst.MakeFolder("killed");
+  WithoutFaults([&] {
+    {
+      TCliProcess process(Export(folder), Inst.Root());
+      ASSERT_TRUE(WaitForAFileUnderWay(folder, process));
+      process.Signal(SIGKILL);
+      EXPECT_EQ(process.Wait().Status, -SIGKILL);
+    }
+    (void)ReadExport(folder);  // every finished file whole
+    const TCliResult rerun = RunCli(Export(folder), Inst.Root());
+    EXPECT_EQ(rerun.Status, 0) << rerun.Out << rerun.Err;
+    const TExportContent got = ReadExport(folder);
+    EXPECT_TRUE(got.Unfinished.empty()) << got.Unfinished.front();
+    for (const auto& [company, series] : Clean.Companies)
+      for (const auto& [name, content] : series) {
+        EXPECT_EQ(got.Companies.at(company).at(name).Records, content.Records) << name;
+        EXPECT_EQ(got.Companies.at(company).at(name).Rows, content.Rows) << name;
+      }
+  });
+}
+
+// A small file system that fills up: the disk of the export folder.
+class TSmallDisk {
+ public:
+  TSmallDisk(const std::string& folder, const char* size) : FFolder(folder) {
+    const std::string options = std::string("size=") + size;
+    FMounted = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
+  }
+  ~TSmallDisk() {
+    if (FMounted) ::umount2(FFolder.c_str(), MNT_DETACH);
+  }
+  bool Mounted() const { return FMounted; }
+
+ private:
+  std::string FFolder;
+  bool FMounted = false;
+};
+
+TEST_P(ExportUnderFaults, AFullDiskLosesNothingSilently) {
+  if (geteuid() != 0) GTEST_SKIP() << "a small disk of its own needs root";
+  RunClean();
+  const std::string folder = Inst.MakeFolder("full"), errors = Inst.Root() + "/errors.csv";
+  TSmallDisk disk(folder, "600k");
+  ASSERT_TRUE(disk.Mounted());
+  TCliResult result;
+  WithoutFaults([&] { result = RunCli(Export(folder, errors), Inst.Root()); });
+  EXPECT_EQ(result.Status, 1) << result.Err;
+  EXPECT_NE(result.Out.find("No space left on device"), std::string::npos) << result.Out;
+  ExpectAccountedFor(ReadExport(folder), result, errors);
+}
+
+TEST_P(ExportUnderFaults, TheFolderRemovedMidRunIsAnErrorNotASuccess) {
+  RunClean();
+  const std::string folder = Inst.MakeFolder("removed"), errors = Inst.Root() + "/errors.csv";
+  TCliResult result;
+  WithoutFaults([&] {
+    TCliProcess process(Export(folder, errors), Inst.Root());
+    ASSERT_TRUE(WaitForAFileUnderWay(folder, process));
+    fs::remove_all(folder + "/DEMO01");
+    result = process.Wait();
+  });
+  EXPECT_EQ(result.Status, 1) << result.Err;
+  EXPECT_NE(result.Out.find("was removed (or its folder was) before it was complete"), std::string::npos) << result.Out;
+  ExpectAccountedFor(ReadExport(folder), result, errors);
+}
+
+TEST_P(ExportUnderFaults, TheFolderMadeReadOnlyMidRunLosesNothingSilently) {
+  if (geteuid() != 0) GTEST_SKIP() << "running the program as another user needs root";
+  RunClean();
+  // The program runs as an ordinary user, for whom a read-only folder is read-only.
+  const std::string folder = Inst.MakeFolder("readonly"), errors = Inst.Root() + "/errors.csv";
+  for (const auto& entry : fs::recursive_directory_iterator(Inst.Root())) (void)::chown(entry.path().c_str(), 65534, 65534);
+  (void)::chown(Inst.Root().c_str(), 65534, 65534);
+  TCliStart start = Export(folder, errors);
+  start.User = 65534;
+  start.Group = 65534;
+  TCliResult result;
+  WithoutFaults([&] {
+    TCliProcess process(start, Inst.Root());
+    ASSERT_TRUE(WaitForAFileUnderWay(folder, process));
+    fs::permissions(folder + "/DEMO01", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    result = process.Wait();
+  });
+  EXPECT_EQ(result.Status, 1) << result.Err;
+  EXPECT_NE(result.Out.find("Permission denied"), std::string::npos) << result.Out;
+  ExpectAccountedFor(ReadExport(folder), result, errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ExportUnderFaults, ::testing::Values("JSON", "CSV"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
+}  // namespace ledgerbeam::testing

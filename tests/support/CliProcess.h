@@ -1,0 +1,109 @@
+#pragma once
+// Runs ledgerbeam-cli as a separate process the way a hostile environment would: a signal pending
+// as it starts, a file size limit, output to a pipe nobody reads, another user's rights; started in
+// the background so that a test can act while it runs.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tests/support/FileText.h"
+
+namespace ledgerbeam::testing {
+
+struct TCliResult {
+  int Status = -1;  // the exit status, or minus the signal that ended the program
+  std::string Out, Err;
+};
+
+struct TCliStart {
+  std::vector<std::string> Arguments;  // after the program's name
+  std::vector<std::string> Environment;  // NAME=value, the whole environment
+  int PendingSignal = 0;                 // arrives as the program starts
+  rlim_t FileSizeLimit = RLIM_INFINITY;
+  bool OutputPipeClosed = false;         // its output goes to a pipe nobody reads
+  uid_t User = static_cast<uid_t>(-1);   // run as this user (when started by root)
+  gid_t Group = static_cast<gid_t>(-1);
+};
+
+class TCliProcess {
+ public:
+  // `scratch`: a folder for the output files.
+  TCliProcess(const TCliStart& start, const std::string& scratch)
+      : FOutFile(scratch + "/cli-stdout.txt"), FErrFile(scratch + "/cli-stderr.txt") {
+    const std::string program = std::string(LEDGERBEAM_BIN_DIR) + "/ledgerbeam-cli";
+    std::vector<std::string> args = start.Arguments;
+    args.insert(args.begin(), program);
+    std::vector<std::string> env = start.Environment;
+    std::vector<char*> argv, envp;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    int pipeEnds[2] = {-1, -1};
+    if (start.OutputPipeClosed) {
+      if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe");
+      close(pipeEnds[0]);
+    }
+    FPid = fork();
+    if (FPid < 0) throw std::runtime_error("fork");
+    if (FPid == 0) {
+      // What the test program ignores is not ignored by the program under test.
+      signal(SIGPIPE, SIG_DFL);
+      signal(SIGXFSZ, SIG_DFL);
+      const int out = start.OutputPipeClosed ? pipeEnds[1] : open(FOutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = open(FErrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(out, 1);
+      dup2(err, 2);
+      if (start.FileSizeLimit != RLIM_INFINITY) {
+        rlimit limit{start.FileSizeLimit, start.FileSizeLimit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+      }
+      if (start.User != static_cast<uid_t>(-1) && (setgid(start.Group) != 0 || setuid(start.User) != 0)) _exit(126);
+      if (start.PendingSignal != 0) {
+        // Held back until the program takes its signals over: it arrives as the program starts.
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, start.PendingSignal);
+        sigprocmask(SIG_BLOCK, &set, nullptr);
+        raise(start.PendingSignal);
+      }
+      execve(program.c_str(), argv.data(), envp.data());
+      _exit(127);
+    }
+    if (start.OutputPipeClosed) close(pipeEnds[1]);
+  }
+  ~TCliProcess() {
+    if (FPid > 0) {
+      kill(FPid, SIGKILL);
+      waitpid(FPid, nullptr, 0);
+    }
+  }
+  TCliProcess(const TCliProcess&) = delete;
+  TCliProcess& operator=(const TCliProcess&) = delete;
+
+  void Signal(int signal) const { kill(FPid, signal); }
+  TCliResult Wait() {
+    int status = 0;
+    waitpid(FPid, &status, 0);
+    FPid = -1;
+    TCliResult result;
+    result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    result.Out = ReadFileText(FOutFile);
+    result.Err = ReadFileText(FErrFile);
+    return result;
+  }
+
+ private:
+  std::string FOutFile, FErrFile;
+  pid_t FPid = -1;
+};
+
+inline TCliResult RunCli(const TCliStart& start, const std::string& scratch) { return TCliProcess(start, scratch).Wait(); }
+
+}  // namespace ledgerbeam::testing

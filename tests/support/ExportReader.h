@@ -1,0 +1,119 @@
+#pragma once
+// Reads an export folder back as a loader would: every file under a finished name must parse whole
+// (JSON: one object with its records array; CSV: a header and rows of as many fields, quoted as
+// RFC 4180 says). Files still under a temporary name are listed apart.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/FileText.h"
+
+namespace ledgerbeam::testing {
+
+using TCSVRow = std::vector<std::string>;
+
+struct TSeriesContent {
+  std::vector<std::string> Records;  // JSON: each record's compact text
+  std::vector<TCSVRow> Rows;         // CSV: the rows, headers left out
+};
+
+struct TExportContent {
+  // By company, then by series name (the file name before "_" and its number).
+  std::map<std::string, std::map<std::string, TSeriesContent>> Companies;
+  std::vector<std::string> Unfinished;  // files still under a temporary name
+};
+
+// Splits CSV text (after the byte-order mark) into rows of fields; false when it is not well formed.
+inline bool ParseCSV(const std::string& text, std::vector<TCSVRow>& rows, char separator = ',') {
+  rows.clear();
+  TCSVRow row;
+  std::string field;
+  bool quoted = false, wasQuoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        field.push_back('"');
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        field.push_back(c);
+      }
+    } else if (c == '"') {
+      if (!field.empty() || wasQuoted) return false;
+      quoted = wasQuoted = true;
+    } else if (c == separator) {
+      row.push_back(std::move(field));
+      field.clear();
+      wasQuoted = false;
+    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      row.push_back(std::move(field));
+      rows.push_back(std::move(row));
+      row.clear();
+      field.clear();
+      wasQuoted = false;
+      ++i;
+    } else if (c == '\r' || c == '\n') {
+      return false;  // a line end inside a field that is not quoted
+    } else {
+      if (wasQuoted) return false;
+      field.push_back(c);
+    }
+  }
+  return !quoted && field.empty() && row.empty();  // every row ends with CR LF
+}
+
+inline std::string SeriesName(const std::string& fileName) {
+  const std::size_t underscore = fileName.rfind('_');
+  return underscore == std::string::npos ? fileName.substr(0, fileName.find('.')) : fileName.substr(0, underscore);
+}
+
+inline TExportContent ReadExport(const std::string& folder) {
+  namespace fs = std::filesystem;
+  TExportContent content;
+  std::error_code ec;
+  for (const auto& company : fs::directory_iterator(folder, ec)) {
+    if (!company.is_directory()) continue;
+    for (const auto& file : fs::directory_iterator(company.path())) {
+      const std::string name = file.path().filename().string();
+      if (name.size() > 8 && name.substr(name.size() - 8) == ".partial") {
+        content.Unfinished.push_back(company.path().filename().string() + "/" + name);
+        continue;
+      }
+      const std::string text = ReadFileText(file.path().string());
+      SCOPED_TRACE(file.path().string());
+      if (text.rfind("\xEF\xBB\xBF", 0) != 0) {
+        ADD_FAILURE() << "no byte-order mark";
+        continue;
+      }
+      TSeriesContent& series = content.Companies[company.path().filename().string()][SeriesName(name)];
+      if (name.size() > 5 && name.substr(name.size() - 5) == ".json") {
+        try {
+          const nlohmann::ordered_json document = nlohmann::ordered_json::parse(text.substr(3));
+          const auto& records = (--document.end()).value();
+          for (const auto& record : records) series.Records.push_back(record.dump());
+        } catch (const std::exception& e) {
+          ADD_FAILURE() << "not whole JSON: " << e.what();
+        }
+      } else {
+        std::vector<TCSVRow> rows;
+        if (!ParseCSV(text.substr(3), rows) || rows.empty()) {
+          ADD_FAILURE() << "not whole CSV";
+          continue;
+        }
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+          if (rows[i].size() != rows[0].size()) ADD_FAILURE() << "row " << i << " has " << rows[i].size() << " fields";
+          series.Rows.push_back(rows[i]);
+        }
+      }
+    }
+  }
+  return content;
+}
+
+}  // namespace ledgerbeam::testing
