@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "exchequer/FieldName.h"
+#include "standin/StandinRecordPart.h"
 
 namespace ledgerbeam::standin {
 namespace {
@@ -29,6 +30,11 @@ const TChildLink kChildLinks[] = {
     {"Stock", "Notes", "StockNotes", "stCode"},
     {"Jobs", "Links", "JobLinks", "jrCode"},
     {"Jobs", "Notes", "JobNotes", "jrCode"},
+    {"Stock", "AltCodes", "StockAltCodes", "stCode"},
+    {"Stock", "BillOfMaterials", "StockBOM", "stCode"},
+    {"Stock", "SerialBatch", "StockSerialBatch", "stCode"},
+    {"Stock", "QtyBreaks", "StockQtyBreaks", "stCode"},
+    {"Stock", "MultiBuys", "StockMultiBuys", "stCode"},
 };
 
 // Records a record points at: (table, name) -> (target table, field holding the target's key). When
@@ -45,6 +51,24 @@ const TRelatedLink kRelatedLinks[] = {
     {"StockLocations", "Stock", "Stock", "slStockCode"},
     {"TransactionLines", "Stock", "Stock", "tlStockCode"},
     {"Transactions", "Account", "Customers", "thAcCode", "Suppliers"},
+    {"Stock", "Supplier", "Suppliers", "stSupplier"},
+    {"Stock", "Analysis", "AnalysisCodes", "stAnalysisCode"},
+    {"StockBOM", "Stock", "Stock", "bmStockCode"},
+    {"Jobs", "JobType", "JobTypes", "jrJobType"},
+};
+
+// Parts of a record offered as objects of their own: (table, name) -> the prefix of their columns in
+// the record's row. An empty prefix: the part's fields are the record's own.
+struct TRecordPartLink {
+  const char* Table;
+  const char* Name;
+  const char* Prefix;
+};
+const TRecordPartLink kRecordParts[] = {
+    {"Stock", "Intrastat", ""},          {"Stock", "Reorder", ""},            {"Stock", "SalesBandA", "stBandA_"},
+    {"Stock", "SalesBandB", "stBandB_"}, {"Stock", "SalesBandC", "stBandC_"}, {"Stock", "SalesBandD", "stBandD_"},
+    {"Stock", "SalesBandE", "stBandE_"}, {"Stock", "SalesBandF", "stBandF_"}, {"Stock", "SalesBandG", "stBandG_"},
+    {"Stock", "SalesBandH", "stBandH_"},
 };
 // A list walked in key order after another is reached by stepping forward when it lies at most this
 // many rows ahead; further away it is searched for.
@@ -388,6 +412,14 @@ TStandinCursor& TStandinCursor::RelatedCursor(const std::string& name, const cha
 }
 
 IToolkitObject& TStandinCursor::Related(std::string_view name) {
+  for (const TRecordPartLink& part : kRecordParts) {
+    if (FTable.Name != part.Table || name != part.Name) continue;
+    if (*part.Prefix == '\0') return *this;
+    auto it = FParts.find(name);
+    if (it == FParts.end())
+      it = FParts.emplace(std::string(name), std::make_unique<TStandinRecordPart>(*this, part.Prefix)).first;
+    return *it->second;
+  }
   for (const TRelatedLink& link : kRelatedLinks) {
     if (FTable.Name != link.Table || name != link.Name) continue;
     TStandinCursor& target = RelatedCursor(std::string(name), link.TargetTable);

@@ -90,6 +90,7 @@ class TStandinCursor : public ITable {
   int FRememberedIndex = 0;
   std::map<std::string, std::unique_ptr<TStandinCursor>, std::less<>> FChildren;
   std::map<std::string, std::unique_ptr<TStandinCursor>, std::less<>> FRelated;
+  std::map<std::string, std::unique_ptr<IToolkitObject>, std::less<>> FParts;
 };
 
 }  // namespace ledgerbeam::standin

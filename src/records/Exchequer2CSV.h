@@ -77,5 +77,8 @@ std::string GetCSVHeader(int listNo);
 std::string JSONToCSV(int listNo, const TJsonValue& record);
 // The same row appended to `out`, which keeps its storage from row to row.
 void AppendCSVRow(std::string& out, int listNo, const TJsonValue& record);
+// The rows of the elements of a record's array member (a transaction's lines, a stock item's
+// components), joined by CR LF without a final line end; answers their number (0 without the member).
+int AppendCSVRowsOf(std::string& out, const TJsonObject& record, std::string_view member, int listNo);
 
 }  // namespace ledgerbeam

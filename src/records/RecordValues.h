@@ -45,10 +45,23 @@ inline void AddRate(TJsonObject& o, TJsonKey key, IToolkitObject& src, const TFi
 inline void AddUnrounded(TJsonObject& o, TJsonKey key, IToolkitObject& src, const TFieldName& f) {
   o.AddFloat(key, src.Float(f));
 }
+// A member read from the table a code lookup positioned (a description, a name); the empty string
+// when the lookup found nothing.
+inline void AddLookedUpText(TJsonObject& o, TJsonKey key, bool found, IToolkitObject& table, const TFieldName& f) {
+  if (found)
+    AddTextValue(o, key, table, f);
+  else
+    o.AddString(key, std::string());
+}
 // A caption from a fixed table of texts; a code outside the table gives the empty string.
 template <std::size_t N>
 inline void AddCaption(TJsonObject& o, TJsonKey key, std::int64_t code, const char* const (&captions)[N]) {
   o.AddString(key, code >= 0 && code < static_cast<std::int64_t>(N) ? captions[code] : "");
+}
+// A caption member only for a code inside the table; any other code leaves the member out.
+template <std::size_t N>
+inline void AddKnownCaption(TJsonObject& o, TJsonKey key, std::int64_t code, const char* const (&captions)[N]) {
+  if (code >= 0 && code < static_cast<std::int64_t>(N)) o.AddString(key, captions[code]);
 }
 
 }  // namespace ledgerbeam

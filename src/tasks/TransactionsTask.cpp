@@ -43,18 +43,6 @@ bool IsSet(const TExportTransactions::TDate& date) {
   return date.has_value() && date->ok() && sys_days(*date) > sys_days(year(1899) / December / 30);
 }
 
-// The rows of the elements of an array member, joined by CR LF; answers their number.
-int AppendRowsOf(std::string& out, const TJsonObject& record, std::string_view member, int listNo) {
-  const TJsonValue* array = record.Find(member);
-  if (array == nullptr || !array->IsArray()) return 0;
-  int rows = 0;
-  for (const TJsonValue& element : array->Items()) {
-    if (rows++ > 0) out.append("\r\n");
-    AppendCSVRow(out, listNo, element);
-  }
-  return rows;
-}
-
 }  // namespace
 
 void TExportTransactions::AddExportInformationExtras(TJsonObject& info) const {
@@ -188,8 +176,8 @@ void TExportTransactions::WriteBuiltRecord(const TJsonObject& record) {
   FLineRows.clear();
   FNoteRows.clear();
   AppendCSVRow(FHeaderRow, cclTransactionHeaders, record);
-  const int lines = AppendRowsOf(FLineRows, record, "thLines", cclTransactionLines);
-  const int notes = AppendRowsOf(FNoteRows, record, "thNotes", cclNotes);
+  const int lines = AppendCSVRowsOf(FLineRows, record, "thLines", cclTransactionLines);
+  const int notes = AppendCSVRowsOf(FNoteRows, record, "thNotes", cclNotes);
   // The notes of one transaction always go to one file.
   if (notes > 0 && FNotes->NeedsNewFile(MaxRecordsPerFile())) {
     HandOverBeforeRecord();
