@@ -19,7 +19,7 @@ companies=$(build/bin/ledgerbeam-cli companies --json | sed -n 's/^ *"CompanyID"
 for format in JSON CSV; do
   settings="demo/all-kinds-$format.settings.json"
   cat > "$settings" <<JSON
-{"Environment":{"ESN":"$esn"},"SelectedCompanies":[$companies],"ExportOptions":{"ExportFileFormat":"$format","MaxRecordsPerFile":1000,"Transactions":true,"TransactionLinks":true,"TransactionNotes":true,"TransactionMatching":true,"StockItemBalances":true,"SystemSettings":true,"CostCentres":true,"Departments":true,"GLAccounts":true,"Locations":true,"VATRates":true,"Currencies":true,"Employees":true,"AnalysisCodes":true}}
+{"Environment":{"ESN":"$esn"},"SelectedCompanies":[$companies],"ExportOptions":{"ExportFileFormat":"$format","MaxRecordsPerFile":1000,"Transactions":true,"TransactionLinks":true,"TransactionNotes":true,"TransactionMatching":true,"Stock":true,"StockLinks":true,"StockNotes":true,"StockBOMList":true,"StockSerialBatchData":true,"StockQtyBreaksMultiBuy":true,"StockAlternateCodes":true,"Jobs":true,"JobLinks":true,"JobNotes":true,"StockItemBalances":true,"SystemSettings":true,"CostCentres":true,"Departments":true,"GLAccounts":true,"Locations":true,"VATRates":true,"Currencies":true,"Employees":true,"AnalysisCodes":true}}
 JSON
   folder="demo/export-$(echo "$format" | tr 'A-Z' 'a-z')"
   mkdir -p "$folder"

@@ -80,9 +80,10 @@ void TDemoStock::SalesBands(TRowInserter& row, int index) {
 }
 
 void TDemoStock::Item(TRowInserter& row, const std::string& code, int index, int type, int valuationMethod) {
-  // Neighbouring items mostly share their codes, as items of one range do.
-  const int run = index / 8;
-  const bool gaps = index % 13 == 6;
+  // Neighbouring items mostly share their codes, as items of one range do. Items are numbered
+  // across the letters (A, B, ..., Z, A-0001, B-0001, ...), so neighbours in code order are 26 apart.
+  const int run = index / (26 * 8);
+  const bool gaps = (index / 26) % 13 == 6;
   row.Set("stAnalysisCode", gaps ? "" : Code("AN", 1 + run % 30, 4));
   row.Set("stBalSheetGL", GLCode(R, FLedger)).Set("stBarCode", R.Chance(60) ? Code("50", 1000000 + index, 10) : "");
   row.Set("stBelowMinLevel", R.Chance(10)).Set("stBOMProductionTime", type == 3 ? R.Below(600) : 0);
@@ -95,7 +96,7 @@ void TDemoStock::Item(TRowInserter& row, const std::string& code, int index, int
   row.Set("stSSDPurchaseUnitWeight", R.Amount(0, 30, 4)).Set("stSSDSalesUnitWeight", R.Amount(0, 30, 4));
   row.Set("stSSDStockUnits", R.Amount(1, 12, 4)).Set("stSSDUnitDesc", "kg");
   row.Set("stIsService", type == 2 && index % 2 == 0).Set("stLastUsed", DemoDate(R, 2019, 2026));
-  row.Set("stLocation", gaps ? "" : FLedger.Locations[(index / 16) % FLedger.Locations.size()]);
+  row.Set("stLocation", gaps ? "" : FLedger.Locations[(run / 2) % FLedger.Locations.size()]);
   row.Set("stManufacturerWarrantyLength", R.Below(4)).Set("stManufacturerWarrantyUnits", R.Below(3));
   row.Set("stOperator", R.Chance(50) ? "MANAGER" : "SYSTEM").Set("stPandLGL", GLCode(R, FLedger));
   row.Set("stParentCode", index >= 26 ? std::string(1, code[0]) : "").Set("stPricingMethod", R.Below(4));
