@@ -23,7 +23,13 @@ inline void AddTimeText(TJsonObject& o, TJsonKey key, IToolkitObject& src, const
 }
 // A currency symbol: œ becomes £, then the text value convention.
 inline void AddCurrencySymbol(TJsonObject& o, TJsonKey key, IToolkitObject& src, const TFieldName& f) {
-  o.AddString(key, JsonText(FixCurrencySymbol(src.Text(f))));
+  // Composed in the member's own text, without a string of its own: œ (C5 93) becomes £ (C2 A3).
+  std::string& text = o.AddStringText(key);
+  AppendJsonTextValue(text, src.Text(f));
+  for (std::size_t pos = text.find("\xC5\x93"); pos != std::string::npos; pos = text.find("\xC5\x93", pos + 2)) {
+    text[pos] = '\xC2';
+    text[pos + 1] = '\xA3';
+  }
 }
 inline void AddNumber(TJsonObject& o, TJsonKey key, IToolkitObject& src, const TFieldName& f) {
   o.AddInteger(key, src.Int(f));
