@@ -11,7 +11,8 @@ namespace ledgerbeam::standin {
 
 class TStandinRecordPart : public IToolkitObject {
  public:
-  TStandinRecordPart(IToolkitObject& record, std::string prefix) : FRecord(record), FPrefix(std::move(prefix)) {}
+  TStandinRecordPart(IToolkitObject& record, std::string prefix)
+      : FRecord(record), FPrefix(std::move(prefix)) {}
 
   std::string_view Text(const TFieldName& field) override { return FRecord.Text(Column(field)); }
   std::int64_t Int(const TFieldName& field) override { return FRecord.Int(Column(field)); }

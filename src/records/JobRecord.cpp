@@ -10,19 +10,22 @@ namespace ledgerbeam {
 namespace {
 
 const TFieldName fAcCode("jrAcCode"), fAltCode("jrAltCode"), fChargeType("jrChargeType"), fCode("jrCode"),
-    fCompleted("jrCompleted"), fContact("jrContact"), fCostCentre("jrCostCentre"), fDepartment("jrDepartment"),
-    fDesc("jrDesc"), fEndDate("jrEndDate"), fFolio("jrFolio"), fJobType("jrJobType"), fManager("jrManager"),
-    fParent("jrParent"), fQSCode("jrQSCode"), fQuotePriceCurr("jrQuotePriceCurr"), fQuotePrice("jrQuotePrice"),
-    fRevisedEndDate("jrRevisedEndDate"), fSORNumber("jrSORNumber"), fStartDate("jrStartDate"),
-    fStatus("jrStatus"), fType("jrType"), fVATCode("jrVATCode");
+    fCompleted("jrCompleted"), fContact("jrContact"), fCostCentre("jrCostCentre"),
+    fDepartment("jrDepartment"), fDesc("jrDesc"), fEndDate("jrEndDate"), fFolio("jrFolio"),
+    fJobType("jrJobType"), fManager("jrManager"), fParent("jrParent"), fQSCode("jrQSCode"),
+    fQuotePriceCurr("jrQuotePriceCurr"), fQuotePrice("jrQuotePrice"), fRevisedEndDate("jrRevisedEndDate"),
+    fSORNumber("jrSORNumber"), fStartDate("jrStartDate"), fStatus("jrStatus"), fType("jrType"),
+    fVATCode("jrVATCode");
 const TFieldName fJtCode("jtCode"), fJtName("jtName"), fAcCompany("acCompany"), fCdName("cdName"),
-    fScDesc("scDesc"), fScSymbol("scSymbol"), fScPrintSymb("scPrintSymb"), fSvDesc("svDesc"), fSvRate("svRate");
-const TFieldName kUserFields[] = {TFieldName("jrUserField1"), TFieldName("jrUserField2"), TFieldName("jrUserField3"),
-                                  TFieldName("jrUserField4"), TFieldName("jrUserField5"), TFieldName("jrUserField6"),
-                                  TFieldName("jrUserField7"), TFieldName("jrUserField8"), TFieldName("jrUserField9"),
-                                  TFieldName("jrUserField10")};
-const TJsonKey kUserFieldKeys[] = {"jrUserField1", "jrUserField2", "jrUserField3", "jrUserField4", "jrUserField5",
-                                   "jrUserField6", "jrUserField7", "jrUserField8", "jrUserField9", "jrUserField10"};
+    fSvDesc("svDesc"), fSvRate("svRate");
+const TFieldName kUserFields[] = {TFieldName("jrUserField1"), TFieldName("jrUserField2"),
+                                  TFieldName("jrUserField3"), TFieldName("jrUserField4"),
+                                  TFieldName("jrUserField5"), TFieldName("jrUserField6"),
+                                  TFieldName("jrUserField7"), TFieldName("jrUserField8"),
+                                  TFieldName("jrUserField9"), TFieldName("jrUserField10")};
+const TJsonKey kUserFieldKeys[] = {"jrUserField1", "jrUserField2", "jrUserField3", "jrUserField4",
+                                   "jrUserField5", "jrUserField6", "jrUserField7", "jrUserField8",
+                                   "jrUserField9", "jrUserField10"};
 const TJsonKey kCaptionKeys[10] = {"jrUserField1Caption", "jrUserField2Caption", "jrUserField3Caption",
                                    "jrUserField4Caption", "jrUserField5Caption", "jrUserField6Caption",
                                    "jrUserField7Caption", "jrUserField8Caption", "jrUserField9Caption",
@@ -32,7 +35,8 @@ const TJsonKey kEnabledKeys[10] = {"jrUserField1Enabled", "jrUserField2Enabled",
                                    "jrUserField7Enabled", "jrUserField8Enabled", "jrUserField9Enabled",
                                    "jrUserField10Enabled"};
 
-const char* const kChargeTypeCaptions[] = {"Time & Materials", "Fixed Price", "Cost Plus %", "Non-Productive Job"};
+const char* const kChargeTypeCaptions[] = {"Time & Materials", "Fixed Price", "Cost Plus %",
+                                           "Non-Productive Job"};
 const char* const kStatusCaptions[] = {"Quotation", "Active", "Suspended", "Completed", "Closed"};
 const char* const kTypeCaptions[] = {"Contract", "Job", "Phase"};
 
@@ -57,9 +61,11 @@ void JobToJSON(IToolkit& toolkit, ITable& job, TJsonObject& o, bool includeLinks
   AddTextValue(o, "jrContact", job, fContact);
   if (v8) {
     AddTextValue(o, "jrCostCentre", job, fCostCentre);
-    AddLookedUpText(o, "jrCostCentreDescription", costCentreFound, toolkit.Table(TToolkitTable::ttCostCentres), fCdName);
+    AddLookedUpText(o, "jrCostCentreDescription", costCentreFound,
+                    toolkit.Table(TToolkitTable::ttCostCentres), fCdName);
     AddTextValue(o, "jrDepartment", job, fDepartment);
-    AddLookedUpText(o, "jrDepartmentDescription", departmentFound, toolkit.Table(TToolkitTable::ttDepartments), fCdName);
+    AddLookedUpText(o, "jrDepartmentDescription", departmentFound,
+                    toolkit.Table(TToolkitTable::ttDepartments), fCdName);
   }
   AddTextValue(o, "jrDesc", job, fDesc);
   AddDateText(o, "jrEndDate", job, fEndDate);
@@ -79,10 +85,8 @@ void JobToJSON(IToolkit& toolkit, ITable& job, TJsonObject& o, bool includeLinks
   AddTextValue(o, "jrQSCode", job, fQSCode);
   const std::int64_t currency = job.Int(fQuotePriceCurr);
   o.AddInteger("jrQuotePriceCurr", currency);
-  IToolkitObject& entry = setup.Currency(static_cast<int>(currency));
-  AddTextValue(o, "jrQuotePriceCurrDescription", entry, fScDesc);
-  AddCurrencySymbol(o, "jrQuotePriceCurrSymbol", entry, fScSymbol);
-  AddCurrencySymbol(o, "jrQuotePriceCurrPrintSymbol", entry, fScPrintSymb);
+  AddCurrencyTexts(setup, o, currency, "jrQuotePriceCurrDescription", "jrQuotePriceCurrSymbol",
+                   "jrQuotePriceCurrPrintSymbol");
   AddAmount(o, "jrQuotePrice", job, fQuotePrice);
   AddDateText(o, "jrRevisedEndDate", job, fRevisedEndDate);
   AddTextValue(o, "jrSORNumber", job, fSORNumber);
@@ -93,7 +97,8 @@ void JobToJSON(IToolkit& toolkit, ITable& job, TJsonObject& o, bool includeLinks
   const std::int64_t type = job.Int(fType);
   o.AddInteger("jrType", type);
   AddKnownCaption(o, "jrTypeCaption", type, kTypeCaptions);
-  for (std::size_t i = 0; i < std::size(kUserFields); ++i) AddTextValue(o, kUserFieldKeys[i], job, kUserFields[i]);
+  for (std::size_t i = 0; i < std::size(kUserFields); ++i)
+    AddTextValue(o, kUserFieldKeys[i], job, kUserFields[i]);
   AddTextValue(o, "jrVATCode", job, fVATCode);
   IToolkitObject& vat = setup.VATRate(job.Text(fVATCode));
   AddTextValue(o, "jrVATCodeDescription", vat, fSvDesc);

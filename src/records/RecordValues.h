@@ -51,6 +51,16 @@ inline void AddRate(TJsonObject& o, TJsonKey key, IToolkitObject& src, const TFi
 inline void AddUnrounded(TJsonObject& o, TJsonKey key, IToolkitObject& src, const TFieldName& f) {
   o.AddFloat(key, src.Float(f));
 }
+// The description, screen symbol and print symbol of a currency of the system setup, under the
+// three keys given.
+inline void AddCurrencyTexts(ISystemSetup& setup, TJsonObject& o, std::int64_t currency, TJsonKey description,
+                             TJsonKey screenSymbol, TJsonKey printSymbol) {
+  static const TFieldName fDesc("scDesc"), fSymbol("scSymbol"), fPrintSymbol("scPrintSymb");
+  IToolkitObject& entry = setup.Currency(static_cast<int>(currency));
+  AddTextValue(o, description, entry, fDesc);
+  AddCurrencySymbol(o, screenSymbol, entry, fSymbol);
+  AddCurrencySymbol(o, printSymbol, entry, fPrintSymbol);
+}
 // A member read from the table a code lookup positioned (a description, a name); the empty string
 // when the lookup found nothing.
 inline void AddLookedUpText(TJsonObject& o, TJsonKey key, bool found, IToolkitObject& table, const TFieldName& f) {

@@ -9,40 +9,47 @@ namespace {
 
 const TFieldName fAscAcCode("ascAcCode"), fAscAltCode("ascAltCode"), fAscAltDesc("ascAltDesc"),
     fAscUseReorderPrice("ascUseReorderPrice"), fAscReorderCurrency("ascReorderCurrency"),
-    fAscReorderPrice("ascReorderPrice"), fAscUseReorderQty("ascUseReorderQty"), fAscReorderQty("ascReorderQty"),
-    fAscUseReplacementQty("ascUseReplacementQty"), fAscReplacementQty("ascReplacementQty"),
-    fAscDisplayOrder("ascDisplayOrder"), fAscLastDateUsed("ascLastDateUsed"), fAscLastTimeUsed("ascLastTimeUsed");
+    fAscReorderPrice("ascReorderPrice"), fAscUseReorderQty("ascUseReorderQty"),
+    fAscReorderQty("ascReorderQty"), fAscUseReplacementQty("ascUseReplacementQty"),
+    fAscReplacementQty("ascReplacementQty"), fAscDisplayOrder("ascDisplayOrder"),
+    fAscLastDateUsed("ascLastDateUsed"), fAscLastTimeUsed("ascLastTimeUsed");
 const TFieldName fBmStockCode("bmStockCode"), fBmQuantityUsed("bmQuantityUsed"),
     fBmUnitCostCurrency("bmUnitCostCurrency"), fBmUnitCost("bmUnitCost");
-const TFieldName kStockDescLines[] = {TFieldName("stDescLine1"), TFieldName("stDescLine2"), TFieldName("stDescLine3"),
-                                      TFieldName("stDescLine4"), TFieldName("stDescLine5"), TFieldName("stDescLine6")};
+const TFieldName kStockDescLines[] = {TFieldName("stDescLine1"), TFieldName("stDescLine2"),
+                                      TFieldName("stDescLine3"), TFieldName("stDescLine4"),
+                                      TFieldName("stDescLine5"), TFieldName("stDescLine6")};
 const TJsonKey kComponentDescKeys[] = {"bmStockDescLine1", "bmStockDescLine2", "bmStockDescLine3",
                                        "bmStockDescLine4", "bmStockDescLine5", "bmStockDescLine6"};
 const TFieldName fSnBatchNo("snBatchNo"), fSnBatchQuantity("snBatchQuantity"),
-    fSnBatchQuantitySold("snBatchQuantitySold"), fSnBatchReturnedQty("snBatchReturnedQty"), fSnBinCode("snBinCode"),
-    fSnCompanyRate("snCompanyRate"), fSnCostPrice("snCostPrice"), fSnCostPriceCurrency("snCostPriceCurrency"),
-    fSnDailyRate("snDailyRate"), fSnInDate("snInDate"), fSnInDocRef("snInDocRef"), fSnInDocLine("snInDocLine"),
-    fSnInLocation("snInLocation"), fSnInOrderRef("snInOrderRef"), fSnInOrderLine("snInOrderLine"),
-    fSnOutDate("snOutDate"), fSnOutDocRef("snOutDocRef"), fSnOutDocLine("snOutDocLine"),
-    fSnOutLocation("snOutLocation"), fSnOutOrderRef("snOutOrderRef"), fSnOutOrderLine("snOutOrderLine"),
-    fSnReturned("snReturned"), fSnReturnOurRef("snReturnOurRef"), fSnReturnLineNo("snReturnLineNo"),
-    fSnSalesPrice("snSalesPrice"), fSnSalesPriceCurrency("snSalesPriceCurrency"), fSnSerialNo("snSerialNo"),
-    fSnSold("snSold"), fSnType("snType"), fSnUseByDate("snUseByDate");
+    fSnBatchQuantitySold("snBatchQuantitySold"), fSnBatchReturnedQty("snBatchReturnedQty"),
+    fSnBinCode("snBinCode"), fSnCompanyRate("snCompanyRate"), fSnCostPrice("snCostPrice"),
+    fSnCostPriceCurrency("snCostPriceCurrency"), fSnDailyRate("snDailyRate"), fSnInDate("snInDate"),
+    fSnInDocRef("snInDocRef"), fSnInDocLine("snInDocLine"), fSnInLocation("snInLocation"),
+    fSnInOrderRef("snInOrderRef"), fSnInOrderLine("snInOrderLine"), fSnOutDate("snOutDate"),
+    fSnOutDocRef("snOutDocRef"), fSnOutDocLine("snOutDocLine"), fSnOutLocation("snOutLocation"),
+    fSnOutOrderRef("snOutOrderRef"), fSnOutOrderLine("snOutOrderLine"), fSnReturned("snReturned"),
+    fSnReturnOurRef("snReturnOurRef"), fSnReturnLineNo("snReturnLineNo"), fSnSalesPrice("snSalesPrice"),
+    fSnSalesPriceCurrency("snSalesPriceCurrency"), fSnSerialNo("snSerialNo"), fSnSold("snSold"),
+    fSnType("snType"), fSnUseByDate("snUseByDate");
 const TFieldName fQbQuantityFrom("qbQuantityFrom"), fQbQuantityTo("qbQuantityTo"), fQbType("qbType"),
-    fQbCurrency("qbCurrency"), fQbPrice("qbPrice"), fQbPriceBand("qbPriceBand"), fQbDiscPercent("qbDiscPercent"),
-    fQbDiscValue("qbDiscValue"), fQbMarkupMarginPercent("qbMarkupMarginPercent"),
-    fQbUseEffectiveDates("qbUseEffectiveDates"), fQbDateEffectiveFrom("qbDateEffectiveFrom"),
-    fQbDateEffectiveTo("qbDateEffectiveTo"), fQbFolio("qbFolio");
+    fQbCurrency("qbCurrency"), fQbPrice("qbPrice"), fQbPriceBand("qbPriceBand"),
+    fQbDiscPercent("qbDiscPercent"), fQbDiscValue("qbDiscValue"),
+    fQbMarkupMarginPercent("qbMarkupMarginPercent"), fQbUseEffectiveDates("qbUseEffectiveDates"),
+    fQbDateEffectiveFrom("qbDateEffectiveFrom"), fQbDateEffectiveTo("qbDateEffectiveTo"), fQbFolio("qbFolio");
 const TFieldName fMbdType("mbdType"), fMbdBuyQty("mbdBuyQty"), fMbdApplyQty("mbdApplyQty"),
-    fMbdCurrency("mbdCurrency"), fMbdRewardValue("mbdRewardValue"), fMbdUseEffectiveDates("mbdUseEffectiveDates"),
-    fMbdDateEffectiveFrom("mbdDateEffectiveFrom"), fMbdDateEffectiveTo("mbdDateEffectiveTo");
+    fMbdCurrency("mbdCurrency"), fMbdRewardValue("mbdRewardValue"),
+    fMbdUseEffectiveDates("mbdUseEffectiveDates"), fMbdDateEffectiveFrom("mbdDateEffectiveFrom"),
+    fMbdDateEffectiveTo("mbdDateEffectiveTo");
 const TFieldName fAcCompany("acCompany"), fScDesc("scDesc"), fScSymbol("scSymbol");
 
 const char* const kSerialTypeCaptions[] = {"Serial", "Batch", "BatchSale"};
 const char* const kQtyBreakTypeCaptions[] = {"Special Price", "Band Discount", "Margin %", "Markup %"};
-const char* const kMultiBuyTypeCaptions[] = {"Buy X Get Y Free", "Buy X For Specific Price", "Buy X Get Y% Off"};
+const char* const kMultiBuyTypeCaptions[] = {"Buy X Get Y Free", "Buy X For Specific Price",
+                                             "Buy X Get Y% Off"};
 
-void AddStockCode(TJsonObject& o, std::string_view stockCode) { AppendJsonTextValue(o.AddStringText("stCode"), stockCode); }
+void AddStockCode(TJsonObject& o, std::string_view stockCode) {
+  AppendJsonTextValue(o.AddStringText("stCode"), stockCode);
+}
 
 // The currency number of a list entry and the description of that currency.
 void AddCurrencyWithDescription(IToolkit& toolkit, TJsonObject& o, TJsonKey key, TJsonKey descriptionKey,
@@ -54,8 +61,8 @@ void AddCurrencyWithDescription(IToolkit& toolkit, TJsonObject& o, TJsonKey key,
 
 }  // namespace
 
-void AddStockAltCodes(IToolkit& toolkit, ITable& codes, std::string_view stockCode, const TCompanyDecimals& decimals,
-                      TJsonValue& array) {
+void AddStockAltCodes(IToolkit& toolkit, ITable& codes, std::string_view stockCode,
+                      const TCompanyDecimals& decimals, TJsonValue& array) {
   for (TReadStatus status = codes.ReadFirst(); status == rsOK; status = codes.ReadNext()) {
     TJsonObject& o = array.AppendObject();
     AddStockCode(o, stockCode);
@@ -68,9 +75,9 @@ void AddStockAltCodes(IToolkit& toolkit, ITable& codes, std::string_view stockCo
       else if (FindSupplier(toolkit, account))
         ledger = &toolkit.Table(TToolkitTable::ttSuppliers);
     }
-    o.AddString("ascAcCustSupp", ledger == nullptr                                         ? ""
+    o.AddString("ascAcCustSupp", ledger == nullptr                                      ? ""
                                  : ledger == &toolkit.Table(TToolkitTable::ttCustomers) ? "C"
-                                                                                          : "S");
+                                                                                        : "S");
     AddTextValue(o, "ascAcCode", codes, fAscAcCode);
     if (ledger != nullptr)
       AddTextValue(o, "ascAcCompany", *ledger, fAcCompany);
@@ -81,8 +88,8 @@ void AddStockAltCodes(IToolkit& toolkit, ITable& codes, std::string_view stockCo
     AddBoolean(o, "ascUseReorderPrice", codes, fAscUseReorderPrice);
     const std::int64_t currency = codes.Int(fAscReorderCurrency);
     o.AddInteger("ascReorderCurrency", currency);
-    AddCurrencySymbol(o, "ascReorderCurrencyScreenSymbol", toolkit.SystemSetup().Currency(static_cast<int>(currency)),
-                      fScSymbol);
+    AddCurrencySymbol(o, "ascReorderCurrencyScreenSymbol",
+                      toolkit.SystemSetup().Currency(static_cast<int>(currency)), fScSymbol);
     AddRounded(o, "ascReorderPrice", codes, fAscReorderPrice, decimals.CostPrice);
     if (codes.Supports(kAltCodeReorderQtyInterface)) {
       AddBoolean(o, "ascUseReorderQty", codes, fAscUseReorderQty);
@@ -108,8 +115,8 @@ void AddStockBillOfMaterials(IToolkit& toolkit, ITable& components, std::string_
     AddUnrounded(o, "bmQuantityUsed", components, fBmQuantityUsed);
     const std::int64_t currency = components.Int(fBmUnitCostCurrency);
     o.AddInteger("bmUnitCostCurrency", currency);
-    AddCurrencySymbol(o, "bmUnitCostCurrencyScreenSymbol", toolkit.SystemSetup().Currency(static_cast<int>(currency)),
-                      fScSymbol);
+    AddCurrencySymbol(o, "bmUnitCostCurrencyScreenSymbol",
+                      toolkit.SystemSetup().Currency(static_cast<int>(currency)), fScSymbol);
     AddRounded(o, "bmUnitCost", components, fBmUnitCost, decimals.CostPrice);
   }
 }
@@ -184,8 +191,8 @@ void AddStockQtyBreaks(IToolkit& toolkit, ITable& breaks, std::string_view stock
   }
 }
 
-void AddStockMultiBuys(IToolkit& toolkit, ITable& deals, std::string_view stockCode, const TCompanyDecimals& decimals,
-                       TJsonValue& array) {
+void AddStockMultiBuys(IToolkit& toolkit, ITable& deals, std::string_view stockCode,
+                       const TCompanyDecimals& decimals, TJsonValue& array) {
   for (TReadStatus status = deals.ReadFirst(); status == rsOK; status = deals.ReadNext()) {
     TJsonObject& o = array.AppendObject();
     AddStockCode(o, stockCode);

@@ -10,15 +10,15 @@
 
 namespace ledgerbeam {
 
-void AddStockAltCodes(IToolkit& toolkit, ITable& codes, std::string_view stockCode, const TCompanyDecimals& decimals,
-                      TJsonValue& array);
+void AddStockAltCodes(IToolkit& toolkit, ITable& codes, std::string_view stockCode,
+                      const TCompanyDecimals& decimals, TJsonValue& array);
 void AddStockBillOfMaterials(IToolkit& toolkit, ITable& components, std::string_view stockCode,
                              const TCompanyDecimals& decimals, TJsonValue& array);
 void AddStockSerialBatch(ITable& records, std::string_view stockCode, const TCompanyDecimals& decimals,
                          TJsonValue& array);
 void AddStockQtyBreaks(IToolkit& toolkit, ITable& breaks, std::string_view stockCode,
                        const TCompanyDecimals& decimals, TJsonValue& array);
-void AddStockMultiBuys(IToolkit& toolkit, ITable& deals, std::string_view stockCode, const TCompanyDecimals& decimals,
-                       TJsonValue& array);
+void AddStockMultiBuys(IToolkit& toolkit, ITable& deals, std::string_view stockCode,
+                       const TCompanyDecimals& decimals, TJsonValue& array);
 
 }  // namespace ledgerbeam

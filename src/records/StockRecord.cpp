@@ -13,26 +13,28 @@ namespace {
 
 const TFieldName fAltCode("stAltCode"), fAnalysisCode("stAnalysisCode"), fBalSheetGL("stBalSheetGL"),
     fBarCode("stBarCode"), fBelowMinLevel("stBelowMinLevel"), fBinLocation("stBinLocation"),
-    fBOMProductionTime("stBOMProductionTime"), fCode("stCode"), fCOSGL("stCOSGL"), fCostCentre("stCostCentre"),
-    fCostPriceCur("stCostPriceCur"), fCostPrice("stCostPrice"), fDefaultLineType("stDefaultLineType"),
-    fDepartment("stDepartment"), fFolioNum("stFolioNum"), fImageFile("stImageFile"),
-    fInclusiveVATCode("stInclusiveVATCode"), fValuationMethod("stValuationMethod"), fIsService("stIsService"),
-    fLastUsed("stLastUsed"), fLocation("stLocation"), fManufacturerWarrantyLength("stManufacturerWarrantyLength"),
+    fBOMProductionTime("stBOMProductionTime"), fCode("stCode"), fCOSGL("stCOSGL"),
+    fCostCentre("stCostCentre"), fCostPriceCur("stCostPriceCur"), fCostPrice("stCostPrice"),
+    fDefaultLineType("stDefaultLineType"), fDepartment("stDepartment"), fFolioNum("stFolioNum"),
+    fImageFile("stImageFile"), fInclusiveVATCode("stInclusiveVATCode"), fValuationMethod("stValuationMethod"),
+    fIsService("stIsService"), fLastUsed("stLastUsed"), fLocation("stLocation"),
+    fManufacturerWarrantyLength("stManufacturerWarrantyLength"),
     fManufacturerWarrantyUnits("stManufacturerWarrantyUnits"), fOperator("stOperator"), fPandLGL("stPandLGL"),
     fParentCode("stParentCode"), fPricingMethod("stPricingMethod"), fPurchaseReturnGL("stPurchaseReturnGL"),
     fPurchaseReturnQty("stPurchaseReturnQty"), fPurchUnits("stPurchUnits"), fRestockCharge("stRestockCharge"),
     fRestockFlag("stRestockFlag"), fSalesGL("stSalesGL"), fSalesReturnGL("stSalesReturnGL"),
-    fSalesReturnQty("stSalesReturnQty"), fSalesUnits("stSalesUnits"), fSalesWarrantyLength("stSalesWarrantyLength"),
-    fSalesWarrantyUnits("stSalesWarrantyUnits"), fShowKitOnPurchase("stShowKitOnPurchase"),
-    fShowKitOnSales("stShowKitOnSales"), fShowQtyAsPacks("stShowQtyAsPacks"),
-    fStockTakeQtyChanged("stStockTakeQtyChanged"), fSupplier("stSupplier"), fSuppTemp("stSuppTemp"),
-    fTimeChange("stTimeChange"), fType("stType"), fUnitOfPurch("stUnitOfPurch"), fUnitOfSale("stUnitOfSale"),
-    fUnitOfStock("stUnitOfStock"), fUseForEbus("stUseForEbus"), fUseKitPrice("stUseKitPrice"),
-    fUsesBins("stUsesBins"), fVATCode("stVATCode"), fWebLiveCatalog("stWebLiveCatalog"),
-    fWebPrevCatalog("stWebPrevCatalog"), fWIPGL("stWIPGL"), fWOPAssemblyDays("stWOPAssemblyDays"),
-    fWOPAssemblyHours("stWOPAssemblyHours"), fWOPAssemblyMins("stWOPAssemblyMins"),
-    fWOPAutoCalcTime("stWOPAutoCalcTime"), fWOPIssuedWIPGL("stWOPIssuedWIPGL"),
-    fWOPMinEconBuild("stWOPMinEconBuild"), fWOPRoLeadTime("stWOPRoLeadTime");
+    fSalesReturnQty("stSalesReturnQty"), fSalesUnits("stSalesUnits"),
+    fSalesWarrantyLength("stSalesWarrantyLength"), fSalesWarrantyUnits("stSalesWarrantyUnits"),
+    fShowKitOnPurchase("stShowKitOnPurchase"), fShowKitOnSales("stShowKitOnSales"),
+    fShowQtyAsPacks("stShowQtyAsPacks"), fStockTakeQtyChanged("stStockTakeQtyChanged"),
+    fSupplier("stSupplier"), fSuppTemp("stSuppTemp"), fTimeChange("stTimeChange"), fType("stType"),
+    fUnitOfPurch("stUnitOfPurch"), fUnitOfSale("stUnitOfSale"), fUnitOfStock("stUnitOfStock"),
+    fUseForEbus("stUseForEbus"), fUseKitPrice("stUseKitPrice"), fUsesBins("stUsesBins"),
+    fVATCode("stVATCode"), fWebLiveCatalog("stWebLiveCatalog"), fWebPrevCatalog("stWebPrevCatalog"),
+    fWIPGL("stWIPGL"), fWOPAssemblyDays("stWOPAssemblyDays"), fWOPAssemblyHours("stWOPAssemblyHours"),
+    fWOPAssemblyMins("stWOPAssemblyMins"), fWOPAutoCalcTime("stWOPAutoCalcTime"),
+    fWOPIssuedWIPGL("stWOPIssuedWIPGL"), fWOPMinEconBuild("stWOPMinEconBuild"),
+    fWOPRoLeadTime("stWOPRoLeadTime");
 const TFieldName fSSDArrivalUplift("stSSDArrivalUplift"), fSSDCommodityCode("stSSDCommodityCode"),
     fSSDCountry("stSSDCountry"), fSSDDespatchUplift("stSSDDespatchUplift"),
     fSSDPurchaseUnitWeight("stSSDPurchaseUnitWeight"), fSSDSalesUnitWeight("stSSDSalesUnitWeight"),
@@ -42,8 +44,8 @@ const TFieldName fReorderCostCentre("stReorderCostCentre"), fReorderCur("stReord
     fReorderQty("stReorderQty");
 const TFieldName fBandCurrency("stCurrency"), fBandPrice("stPrice");
 const TFieldName fCdName("cdName"), fLoName("loName"), fAcCode("acCode"), fAcCompany("acCompany"),
-    fAnCode("anCode"), fAnDescription("anDescription"), fScDesc("scDesc"), fScSymbol("scSymbol"),
-    fScPrintSymb("scPrintSymb"), fSvDesc("svDesc"), fSvRate("svRate"), fJobCostingModule("ssJobCostingModule");
+    fAnCode("anCode"), fAnDescription("anDescription"), fSvDesc("svDesc"), fSvRate("svRate"),
+    fJobCostingModule("ssJobCostingModule");
 
 // The quantities, in the order of their members.
 const TFieldName kQtyFields[] = {
@@ -52,20 +54,24 @@ const TFieldName kQtyFields[] = {
     TFieldName("stQtyMax"),       TFieldName("stQtyMin"),       TFieldName("stQtyOnOrder"),
     TFieldName("stQtyPicked"),    TFieldName("stQtyPickedWOR"), TFieldName("stQtyPosted"),
     TFieldName("stQtyStockTake")};
-const TJsonKey kQtyKeys[] = {"stQtyAllocated", "stQtyAllocWOR",  "stQtyFree",    "stQtyFreeze",   "stQtyInStock",
-                             "stQtyIssuedWOR", "stQtyMax",       "stQtyMin",     "stQtyOnOrder",  "stQtyPicked",
-                             "stQtyPickedWOR", "stQtyPosted",    "stQtyStockTake"};
+const TJsonKey kQtyKeys[] = {"stQtyAllocated", "stQtyAllocWOR",  "stQtyFree",      "stQtyFreeze",
+                             "stQtyInStock",   "stQtyIssuedWOR", "stQtyMax",       "stQtyMin",
+                             "stQtyOnOrder",   "stQtyPicked",    "stQtyPickedWOR", "stQtyPosted",
+                             "stQtyStockTake"};
 
-const TFieldName kDescLines[] = {TFieldName("stDescLine1"), TFieldName("stDescLine2"), TFieldName("stDescLine3"),
-                                 TFieldName("stDescLine4"), TFieldName("stDescLine5"), TFieldName("stDescLine6")};
+const TFieldName kDescLines[] = {TFieldName("stDescLine1"), TFieldName("stDescLine2"),
+                                 TFieldName("stDescLine3"), TFieldName("stDescLine4"),
+                                 TFieldName("stDescLine5"), TFieldName("stDescLine6")};
 const TJsonKey kDescLineKeys[] = {"stDescLine1", "stDescLine2", "stDescLine3",
                                   "stDescLine4", "stDescLine5", "stDescLine6"};
-const TFieldName kUserFields[] = {TFieldName("stUserField1"), TFieldName("stUserField2"), TFieldName("stUserField3"),
-                                  TFieldName("stUserField4"), TFieldName("stUserField5"), TFieldName("stUserField6"),
-                                  TFieldName("stUserField7"), TFieldName("stUserField8"), TFieldName("stUserField9"),
-                                  TFieldName("stUserField10")};
-const TJsonKey kUserFieldKeys[] = {"stUserField1", "stUserField2", "stUserField3", "stUserField4", "stUserField5",
-                                   "stUserField6", "stUserField7", "stUserField8", "stUserField9", "stUserField10"};
+const TFieldName kUserFields[] = {TFieldName("stUserField1"), TFieldName("stUserField2"),
+                                  TFieldName("stUserField3"), TFieldName("stUserField4"),
+                                  TFieldName("stUserField5"), TFieldName("stUserField6"),
+                                  TFieldName("stUserField7"), TFieldName("stUserField8"),
+                                  TFieldName("stUserField9"), TFieldName("stUserField10")};
+const TJsonKey kUserFieldKeys[] = {"stUserField1", "stUserField2", "stUserField3", "stUserField4",
+                                   "stUserField5", "stUserField6", "stUserField7", "stUserField8",
+                                   "stUserField9", "stUserField10"};
 const TJsonKey kCaptionKeys[10] = {"stUserField1Caption", "stUserField2Caption", "stUserField3Caption",
                                    "stUserField4Caption", "stUserField5Caption", "stUserField6Caption",
                                    "stUserField7Caption", "stUserField8Caption", "stUserField9Caption",
@@ -80,15 +86,6 @@ const TJsonKey kSalesBandKeys[] = {"A", "B", "C", "D", "E", "F", "G", "H"};
 
 constexpr std::int64_t kSerialValuation = 5, kSerialAverageCostValuation = 6;
 
-// A currency number with the description and the symbols of its entry.
-void AddCurrency(ISystemSetup& setup, TJsonObject& o, std::int64_t currency, TJsonKey description, TJsonKey screen,
-                 TJsonKey print) {
-  IToolkitObject& entry = setup.Currency(static_cast<int>(currency));
-  AddTextValue(o, description, entry, fScDesc);
-  AddCurrencySymbol(o, screen, entry, fScSymbol);
-  AddCurrencySymbol(o, print, entry, fScPrintSymb);
-}
-
 void AddSalesBands(ISystemSetup& setup, ITable& stock, int salesDecimals, TJsonObject& o) {
   TJsonObject& bands = o.AddObject("stSalesBands");
   for (std::size_t i = 0; i < std::size(kSalesBandParts); ++i) {
@@ -96,7 +93,8 @@ void AddSalesBands(ISystemSetup& setup, ITable& stock, int salesDecimals, TJsonO
     TJsonObject& b = bands.AddObject(kSalesBandKeys[i]);
     const std::int64_t currency = band.Int(fBandCurrency);
     b.AddInteger("stCurrency", currency);
-    AddCurrency(setup, b, currency, "stCurrencyDescription", "stCurrencyScreenSymbol", "stCurrencyPrintSymbol");
+    AddCurrencyTexts(setup, b, currency, "stCurrencyDescription", "stCurrencyScreenSymbol",
+                     "stCurrencyPrintSymbol");
     AddRounded(b, "stPrice", band, fBandPrice, salesDecimals);
   }
 }
@@ -142,22 +140,26 @@ void StockToJSON(IToolkit& toolkit, ITable& stock, TJsonObject& o, const TStockR
   AddTextValue(o, "stBarCode", stock, fBarCode);
   AddBoolean(o, "stBelowMinLevel", stock, fBelowMinLevel);
   if (lists.BOMList)
-    AddStockBillOfMaterials(toolkit, stock.Child("BillOfMaterials"), code, decimals, o.AddArray("stBillOfMaterials"));
+    AddStockBillOfMaterials(toolkit, stock.Child("BillOfMaterials"), code, decimals,
+                            o.AddArray("stBillOfMaterials"));
   AddTextValue(o, "stBinLocation", stock, fBinLocation);
   AddNumber(o, "stBOMProductionTime", stock, fBOMProductionTime);
   AppendJsonTextValue(o.AddStringText("stCode"), code);
   AddNumber(o, "stCOSGL", stock, fCOSGL);
   AddTextValue(o, "stCostCentre", stock, fCostCentre);
-  AddLookedUpText(o, "stCostCentreDescription", costCentreFound, toolkit.Table(TToolkitTable::ttCostCentres), fCdName);
+  AddLookedUpText(o, "stCostCentreDescription", costCentreFound, toolkit.Table(TToolkitTable::ttCostCentres),
+                  fCdName);
   const std::int64_t costCurrency = stock.Int(fCostPriceCur);
   o.AddInteger("stCostPriceCur", costCurrency);
-  AddCurrency(setup, o, costCurrency, "stCostPriceCurrencyDescription", "stCostPriceCurrencyScreenSymbol",
-              "stCostPriceCurrencyPrintSymbol");
+  AddCurrencyTexts(setup, o, costCurrency, "stCostPriceCurrencyDescription",
+                   "stCostPriceCurrencyScreenSymbol", "stCostPriceCurrencyPrintSymbol");
   AddRounded(o, "stCostPrice", stock, fCostPrice, decimals.CostPrice);
   AddNumber(o, "stDefaultLineType", stock, fDefaultLineType);
   AddTextValue(o, "stDepartment", stock, fDepartment);
-  AddLookedUpText(o, "stDepartmentDescription", departmentFound, toolkit.Table(TToolkitTable::ttDepartments), fCdName);
-  for (std::size_t i = 0; i < std::size(kDescLines); ++i) AddTextValue(o, kDescLineKeys[i], stock, kDescLines[i]);
+  AddLookedUpText(o, "stDepartmentDescription", departmentFound, toolkit.Table(TToolkitTable::ttDepartments),
+                  fCdName);
+  for (std::size_t i = 0; i < std::size(kDescLines); ++i)
+    AddTextValue(o, kDescLineKeys[i], stock, kDescLines[i]);
   AddNumber(o, "stFolioNum", stock, fFolioNum);
   AddTextValue(o, "stImageFile", stock, fImageFile);
   AddTextValue(o, "stInclusiveVATCode", stock, fInclusiveVATCode);
@@ -198,8 +200,8 @@ void StockToJSON(IToolkit& toolkit, ITable& stock, TJsonObject& o, const TStockR
   AddTextValue(o, "stReorderCostCentre", reorder, fReorderCostCentre);
   const std::int64_t reorderCurrency = reorder.Int(fReorderCur);
   o.AddInteger("stReorderCur", reorderCurrency);
-  AddCurrency(setup, o, reorderCurrency, "stReorderCurrencyDescription", "stReorderCurrencyScreenSymbol",
-              "stReorderCurrencyPrintSymbol");
+  AddCurrencyTexts(setup, o, reorderCurrency, "stReorderCurrencyDescription", "stReorderCurrencyScreenSymbol",
+                   "stReorderCurrencyPrintSymbol");
   AddRounded(o, "stReorderPrice", reorder, fReorderPrice, decimals.CostPrice);
   AddDateText(o, "stReorderDate", reorder, fReorderDate);
   AddTextValue(o, "stReorderDepartment", reorder, fReorderDepartment);
@@ -230,7 +232,8 @@ void StockToJSON(IToolkit& toolkit, ITable& stock, TJsonObject& o, const TStockR
   AddTextValue(o, "stUnitOfStock", stock, fUnitOfStock);
   AddBoolean(o, "stUseForEbus", stock, fUseForEbus);
   AddBoolean(o, "stUseKitPrice", stock, fUseKitPrice);
-  for (std::size_t i = 0; i < std::size(kUserFields); ++i) AddTextValue(o, kUserFieldKeys[i], stock, kUserFields[i]);
+  for (std::size_t i = 0; i < std::size(kUserFields); ++i)
+    AddTextValue(o, kUserFieldKeys[i], stock, kUserFields[i]);
   AddBoolean(o, "stUsesBins", stock, fUsesBins);
   o.AddInteger("stValuationMethod", valuation);
   AddTextValue(o, "stVATCode", stock, fVATCode);

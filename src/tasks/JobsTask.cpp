@@ -14,27 +14,36 @@ constexpr TListSeriesTask::TListSeries kJobLists[] = {{"JobsNotes", "jrNotes", c
 
 }  // namespace
 
-int TExportJobs::CSVColumnList() const { return cclJobs; }
+int TExportJobs::CSVColumnList() const {
+  return cclJobs;
+}
 
-std::span<const TListSeriesTask::TListSeries> TExportJobs::ListSeries() const { return kJobLists; }
+std::span<const TListSeriesTask::TListSeries> TExportJobs::ListSeries() const {
+  return kJobLists;
+}
 
 TReadStatus TExportJobs::OpenSource() {
   ITable& jobs = ExchToolkit()->Table(TToolkitTable::ttJobs);
   RequireInterface(jobs, kJobInterface7);
   FJobs = &jobs;
-  if (const TExchCompany* company = FindExchCompany(CompanyID())) FCompanyDataDirectory = company->DataDirectory;
+  if (const TExchCompany* company = FindExchCompany(CompanyID()))
+    FCompanyDataDirectory = company->DataDirectory;
   jobs.SetIndexNumber(0);
   return jobs.ReadFirst();
 }
 
-TReadStatus TExportJobs::Advance() { return FJobs->ReadNext(); }
+TReadStatus TExportJobs::Advance() {
+  return FJobs->ReadNext();
+}
 
 std::string TExportJobs::DescribeRecord() {
   return std::string(TrimRightText(PlainText(FJobs->Text(fJrCode)))) + ", " +
          std::string(TrimRightText(PlainText(FJobs->Text(fJrDesc))));
 }
 
-std::string TExportJobs::KeyText() { return PlainText(FJobs->Text(fJrCode)); }
+std::string TExportJobs::KeyText() {
+  return PlainText(FJobs->Text(fJrCode));
+}
 
 void TExportJobs::BuildRecord(TJsonObject& record) {
   JobToJSON(*ExchToolkit(), *FJobs, record, IncludeLinks(), IncludeNotes(), FCompanyDataDirectory);

@@ -15,8 +15,9 @@ void TListSeriesTask::PrepareCSVSeries() {
   FGroup.Add(MainSeries());
   for (const TListSeries& list : ListSeries()) {
     TSeriesRows& rows = FLists.emplace_back();
-    rows.Series = std::make_unique<TExportFileSeries>(ExportFolderPath(), list.Name, ExportFileExtension(),
-                                                      TExportFileSeries::flCSV, GetCSVHeader(list.ListNo) + "\r\n");
+    rows.Series =
+        std::make_unique<TExportFileSeries>(ExportFolderPath(), list.Name, ExportFileExtension(),
+                                            TExportFileSeries::flCSV, GetCSVHeader(list.ListNo) + "\r\n");
     FGroup.Add(*rows.Series);
   }
 }

@@ -1,7 +1,6 @@
 #include "tasks/StockTask.h"
 
 #include "common/Conventions.h"
-#include "common/Utf8.h"
 #include "exchequer/Exchequer.h"
 #include "records/Exchequer2CSV.h"
 
@@ -22,17 +21,21 @@ constexpr TListSeriesTask::TListSeries kStockLists[] = {
 
 }  // namespace
 
-int TExportStock::CSVColumnList() const { return cclStock; }
+int TExportStock::CSVColumnList() const {
+  return cclStock;
+}
 
-std::span<const TListSeriesTask::TListSeries> TExportStock::ListSeries() const { return kStockLists; }
+std::span<const TListSeriesTask::TListSeries> TExportStock::ListSeries() const {
+  return kStockLists;
+}
 
 void TExportStock::ClearEarlierFiles() {
   if (!CompanyFolderUsable()) return;
   // Each series' own files only ("Stock_0000001.csv", not the stock balances' files, whose names
   // also begin with "Stock").
   DeleteExportFiles(ExportFolderPath(), RecordType() + "_", ExportFileExtension());
-  for (const char* name : {"BOMItems", "SerialBatch", "StockQtyBreaks", "StockMultiBuys", "StockAlternateCodes",
-                           "StockNotes"})
+  for (const char* name :
+       {"BOMItems", "SerialBatch", "StockQtyBreaks", "StockMultiBuys", "StockAlternateCodes", "StockNotes"})
     DeleteExportFiles(ExportFolderPath(), std::string(name) + "_", ExportFileExtension());
 }
 
@@ -40,15 +43,17 @@ TReadStatus TExportStock::OpenSource() {
   ITable& stock = ExchToolkit()->Table(TToolkitTable::ttStock);
   RequireInterface(stock, kStockInterface);
   FStock = &stock;
-  if (const TExchCompany* company = FindExchCompany(CompanyID())) FCompanyDataDirectory = company->DataDirectory;
-  stock.SetIndexNumber(0);
-  return FStartCode.empty() ? stock.ReadFirst() : stock.ReadGreaterOrEqual(stock.BuildKey(FStartCode));
+  if (const TExchCompany* company = FindExchCompany(CompanyID()))
+    FCompanyDataDirectory = company->DataDirectory;
+  return FRange.Open(stock);
 }
 
-TReadStatus TExportStock::Advance() { return FStock->ReadNext(); }
+TReadStatus TExportStock::Advance() {
+  return FStock->ReadNext();
+}
 
 bool TExportStock::BeyondEnd() {
-  return !FEndCode.empty() && CompareUtf16(TrimText(FStock->Text(fStCode)), FEndCode) > 0;
+  return FRange.Beyond(*FStock);
 }
 
 std::string TExportStock::DescribeRecord() {
@@ -56,7 +61,9 @@ std::string TExportStock::DescribeRecord() {
          std::string(TrimRightText(PlainText(FStock->Text(fStDescLine1))));
 }
 
-std::string TExportStock::KeyText() { return PlainText(FStock->Text(fStCode)); }
+std::string TExportStock::KeyText() {
+  return PlainText(FStock->Text(fStCode));
+}
 
 void TExportStock::BuildRecord(TJsonObject& record) {
   TStockRecordLists lists = FLists;

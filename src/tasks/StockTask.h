@@ -7,17 +7,16 @@
 
 #include "records/StockRecord.h"
 #include "tasks/ListSeriesTask.h"
+#include "tasks/StockCodeRange.h"
 
 namespace ledgerbeam {
 
 class TExportStock : public TListSeriesTask {
  public:
-  const std::string& StartCode() const { return FStartCode; }
-  void SetStartCode(std::string value) { FStartCode = std::move(value); }
-  // The last code exported: the walk ends at the first item whose code (trimmed) sorts after it,
-  // compared character by character, case-sensitively.
-  const std::string& EndCode() const { return FEndCode; }
-  void SetEndCode(std::string value) { FEndCode = std::move(value); }
+  const std::string& StartCode() const { return FRange.StartCode; }
+  void SetStartCode(std::string value) { FRange.StartCode = std::move(value); }
+  const std::string& EndCode() const { return FRange.EndCode; }
+  void SetEndCode(std::string value) { FRange.EndCode = std::move(value); }
   bool IncludeBOMList() const { return FLists.BOMList; }
   void SetIncludeBOMList(bool value) { FLists.BOMList = value; }
   bool IncludeSerialBatchData() const { return FLists.SerialBatchData; }
@@ -41,7 +40,7 @@ class TExportStock : public TListSeriesTask {
   std::string KeyText() override;
 
  private:
-  std::string FStartCode, FEndCode;
+  TStockCodeRange FRange;
   TStockRecordLists FLists;
   ITable* FStock = nullptr;
   std::string FCompanyDataDirectory;

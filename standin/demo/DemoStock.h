@@ -15,7 +15,8 @@ namespace ledgerbeam::standin {
 class TDemoStock {
  public:
   // `ledger` holds the customers and suppliers already written; its stock grows as items are written.
-  TDemoStock(TCompanyDatabase& db, const TDemoCompanyProfile& profile, TDemoLedger& ledger, std::uint64_t seed);
+  TDemoStock(TCompanyDatabase& db, const TDemoCompanyProfile& profile, TDemoLedger& ledger,
+             std::uint64_t seed);
   // Sets the further fields of the item about to be inserted with `row` and writes its lists.
   void Item(TRowInserter& row, const std::string& code, int index, int type, int valuationMethod);
   // Writes the items whose codes and types test the edges (range ends, lower-case codes, type 5);
@@ -38,7 +39,7 @@ class TDemoStock {
 
 // Writes the job types and jobs (contracts, jobs and phases of every status); answers the number of
 // records written.
-std::uint64_t FillDemoJobs(TCompanyDatabase& db, const TDemoCompanyProfile& profile, const TDemoLedger& ledger,
-                           std::uint64_t seed, int scale);
+std::uint64_t FillDemoJobs(TCompanyDatabase& db, const TDemoCompanyProfile& profile,
+                           const TDemoLedger& ledger, std::uint64_t seed, int scale);
 
 }  // namespace ledgerbeam::standin

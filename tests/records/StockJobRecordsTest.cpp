@@ -21,7 +21,9 @@ class TStockRecordTest : public TRecordTest {
     Execute("DELETE FROM Stock");
     Execute("DELETE FROM StockSerialBatch");
     Execute("DELETE FROM StockAltCodes");
-    Execute("UPDATE SystemSetup SET ssQtyDecimals = 3, ssCostDecimals = 2, ssSalesDecimals = 4, ssJobCostingModule = 1");
+    Execute(
+        "UPDATE SystemSetup SET ssQtyDecimals = 3, ssCostDecimals = 2, ssSalesDecimals = 4, "
+        "ssJobCostingModule = 1");
   }
   // An item with the fields a case looks at; the caller sets more and inserts.
   TRowInserter& Item(const std::string& code, int type = 1, int valuation = 0) {
@@ -30,8 +32,13 @@ class TStockRecordTest : public TRecordTest {
     return FItem;
   }
   void Serial(const std::string& code, double salesPrice) {
-    TRowInserter(Database(), "StockSerialBatch").Set("OwnerCode", code).Set("EntryNo", 1).Set("snType", 0)
-        .Set("snSerialNo", "SN1").Set("snSalesPrice", salesPrice).Insert();
+    TRowInserter(Database(), "StockSerialBatch")
+        .Set("OwnerCode", code)
+        .Set("EntryNo", 1)
+        .Set("snType", 0)
+        .Set("snSerialNo", "SN1")
+        .Set("snSalesPrice", salesPrice)
+        .Insert();
   }
   TJsonObject Record(const std::string& code, const TStockRecordLists& lists = kAllLists) {
     if (!FToolkit) OpenCompany();
@@ -47,7 +54,8 @@ class TStockRecordTest : public TRecordTest {
 };
 
 TEST_F(TStockRecordTest, TypeCaptionsAndTheirAbsenceOutOfRange) {
-  const char* expected[] = {"Group", "Product", "Description", "Bill of Materials", "Discontinued", "<absent>"};
+  const char* expected[] = {"Group",        "Product", "Description", "Bill of Materials",
+                            "Discontinued", "<absent>"};
   for (int type = 0; type <= 5; ++type) Item("T" + std::to_string(type), type).Insert();
   for (int type = 0; type <= 5; ++type)
     EXPECT_EQ(ValueOf(Record("T" + std::to_string(type)), "stTypeCaption"), expected[type]) << type;
@@ -56,11 +64,14 @@ TEST_F(TStockRecordTest, TypeCaptionsAndTheirAbsenceOutOfRange) {
 TEST_F(TStockRecordTest, MembersInOrderWithEveryList) {
   Item("FULL", 1, 5).Set("stSupplier", "NOSUCH").Set("stAnalysisCode", "AN0001").Insert();
   const std::vector<std::string> keys = KeysOf(Record("FULL"));
-  const std::vector<std::string> head = {"stAltCode", "stAltStockCode", "stAnalysisCode", "analysis", "stBalSheetGL",
-                                         "stBarCode", "stBelowMinLevel", "stBillOfMaterials", "stBinLocation"};
+  const std::vector<std::string> head = {"stAltCode",       "stAltStockCode",    "stAnalysisCode",
+                                         "analysis",        "stBalSheetGL",      "stBarCode",
+                                         "stBelowMinLevel", "stBillOfMaterials", "stBinLocation"};
   ASSERT_GE(keys.size(), head.size());
   EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + head.size()), head);
-  const auto position = [&](const char* key) { return std::find(keys.begin(), keys.end(), key) - keys.begin(); };
+  const auto position = [&](const char* key) {
+    return std::find(keys.begin(), keys.end(), key) - keys.begin();
+  };
   // The lists stand at their places among the item's members.
   EXPECT_LT(position("stInclusiveVATCode"), position("stSSDArrivalUplift"));
   EXPECT_LT(position("stLinks"), position("stNotes"));
@@ -98,12 +109,17 @@ TEST_F(TStockRecordTest, JobCostingSwitchedOffMakesTheAnalysisCodeNull) {
 
 TEST_F(TStockRecordTest, PricesRoundedByTheirOwnDecimals) {
   // Cost price decimals 2, sale price decimals 4: a serial sales price is a cost price.
-  Item("P", 1, 5).Set("stBandA_stPrice", 1.23456).Set("stBandH_stPrice", 0.0).Set("stCostPrice", 1.23456).Insert();
+  Item("P", 1, 5)
+      .Set("stBandA_stPrice", 1.23456)
+      .Set("stBandH_stPrice", 0.0)
+      .Set("stCostPrice", 1.23456)
+      .Insert();
   Serial("P", 1.23456);
   const TJsonObject o = Record("P");
   EXPECT_EQ(ValueOf(*o.Find("stSalesBands")->Find("A"), "stPrice"), "1.2346");
   EXPECT_EQ(ValueOf(*o.Find("stSalesBands")->Find("H"), "stPrice"), "0");
-  EXPECT_EQ(KeysOf(*o.Find("stSalesBands")), (std::vector<std::string>{"A", "B", "C", "D", "E", "F", "G", "H"}));
+  EXPECT_EQ(KeysOf(*o.Find("stSalesBands")),
+            (std::vector<std::string>{"A", "B", "C", "D", "E", "F", "G", "H"}));
   EXPECT_EQ(ValueOf(o, "stCostPrice"), "1.23");
   EXPECT_EQ(ValueOf(o.Find("stSerialBatch")->Items()[0], "snSalesPrice"), "1.23");
 }
@@ -131,14 +147,21 @@ TEST_F(TStockRecordTest, SerialDataOnlyForSerialValuationMethods) {
 TEST_F(TStockRecordTest, AlternateCodeAccountsOfEitherLedger) {
   Item("ALT").Insert();
   // A code of both ledgers, a supplier's, nobody's, and blank.
-  Execute("INSERT INTO Suppliers (acCode, acCompany, _k0, _seq) SELECT acCode, 'Supplier twin', _k0, 999999 "
-          "FROM Customers LIMIT 1");
-  Execute("INSERT INTO StockAltCodes (OwnerCode, EntryNo, ascAcCode, _o0, _k0, _seq) "
-          "SELECT 'ALT', 1, acCode, 'ALT', 1, 1 FROM Customers LIMIT 1");
-  Execute("INSERT INTO StockAltCodes (OwnerCode, EntryNo, ascAcCode, _o0, _k0, _seq) "
-          "SELECT 'ALT', 2, acCode, 'ALT', 2, 2 FROM Suppliers WHERE acCompany <> 'Supplier twin' LIMIT 1");
-  Execute("INSERT INTO StockAltCodes (OwnerCode, EntryNo, ascAcCode, _o0, _k0, _seq) VALUES ('ALT', 3, 'NOSUCH', 'ALT', 3, 3)");
-  Execute("INSERT INTO StockAltCodes (OwnerCode, EntryNo, ascAcCode, _o0, _k0, _seq) VALUES ('ALT', 4, '  ', 'ALT', 4, 4)");
+  Execute(
+      "INSERT INTO Suppliers (acCode, acCompany, _k0, _seq) SELECT acCode, 'Supplier twin', _k0, 999999 "
+      "FROM Customers LIMIT 1");
+  Execute(
+      "INSERT INTO StockAltCodes (OwnerCode, EntryNo, ascAcCode, _o0, _k0, _seq) "
+      "SELECT 'ALT', 1, acCode, 'ALT', 1, 1 FROM Customers LIMIT 1");
+  Execute(
+      "INSERT INTO StockAltCodes (OwnerCode, EntryNo, ascAcCode, _o0, _k0, _seq) "
+      "SELECT 'ALT', 2, acCode, 'ALT', 2, 2 FROM Suppliers WHERE acCompany <> 'Supplier twin' LIMIT 1");
+  Execute(
+      "INSERT INTO StockAltCodes (OwnerCode, EntryNo, ascAcCode, _o0, _k0, _seq) VALUES ('ALT', 3, 'NOSUCH', "
+      "'ALT', 3, 3)");
+  Execute(
+      "INSERT INTO StockAltCodes (OwnerCode, EntryNo, ascAcCode, _o0, _k0, _seq) VALUES ('ALT', 4, '  ', "
+      "'ALT', 4, 4)");
   const TJsonObject record = Record("ALT");
   const auto codes = record.Find("stAltStockCode")->Items();
   ASSERT_EQ(codes.size(), 4u);
@@ -156,10 +179,26 @@ TEST_F(TStockRecordTest, AlternateCodeAccountsOfEitherLedger) {
 
 TEST_F(TStockRecordTest, ListCaptionsOutOfRangeAreEmpty) {
   Item("CAP", 1, 5).Insert();
-  TRowInserter(Database(), "StockSerialBatch").Set("OwnerCode", "CAP").Set("EntryNo", 1).Set("snType", 3).Insert();
-  TRowInserter(Database(), "StockQtyBreaks").Set("OwnerCode", "CAP").Set("EntryNo", 1).Set("qbType", 4).Insert();
-  TRowInserter(Database(), "StockMultiBuys").Set("OwnerCode", "CAP").Set("EntryNo", 1).Set("mbdType", 3).Insert();
-  TRowInserter(Database(), "StockMultiBuys").Set("OwnerCode", "CAP").Set("EntryNo", 2).Set("mbdType", 2).Insert();
+  TRowInserter(Database(), "StockSerialBatch")
+      .Set("OwnerCode", "CAP")
+      .Set("EntryNo", 1)
+      .Set("snType", 3)
+      .Insert();
+  TRowInserter(Database(), "StockQtyBreaks")
+      .Set("OwnerCode", "CAP")
+      .Set("EntryNo", 1)
+      .Set("qbType", 4)
+      .Insert();
+  TRowInserter(Database(), "StockMultiBuys")
+      .Set("OwnerCode", "CAP")
+      .Set("EntryNo", 1)
+      .Set("mbdType", 3)
+      .Insert();
+  TRowInserter(Database(), "StockMultiBuys")
+      .Set("OwnerCode", "CAP")
+      .Set("EntryNo", 2)
+      .Set("mbdType", 2)
+      .Insert();
   const TJsonObject o = Record("CAP");
   EXPECT_EQ(ValueOf(o.Find("stSerialBatch")->Items()[0], "snTypeCaption"), "");
   EXPECT_EQ(ValueOf(o.Find("stQtyBreaks")->Items()[0], "qbTypeCaption"), "");
@@ -228,7 +267,11 @@ class TJobRecordTest : public TRecordTest {
  protected:
   void SetUp() override { Execute("DELETE FROM Jobs"); }
   TRowInserter& Job(const std::string& code, int type = 1) {
-    return FJob.Set("jrCode", code).Set("jrType", type).Set("jrStatus", 1).Set("jrChargeType", 0).Set("jrJobType", "CON");
+    return FJob.Set("jrCode", code)
+        .Set("jrType", type)
+        .Set("jrStatus", 1)
+        .Set("jrChargeType", 0)
+        .Set("jrJobType", "CON");
   }
   TJsonObject Record(const std::string& code) {
     if (!FToolkit) OpenCompany();
@@ -258,13 +301,15 @@ TEST_F(TJobRecordTest, CaptionsInAndOutOfRange) {
   int n = 0;
   for (const TCase& c : cases) Job("J" + std::to_string(n++)).Set(c.Column, c.Code).Insert();
   n = 0;
-  for (const TCase& c : cases) EXPECT_EQ(ValueOf(Record("J" + std::to_string(n++)), c.Member), c.Caption) << c.Column;
+  for (const TCase& c : cases)
+    EXPECT_EQ(ValueOf(Record("J" + std::to_string(n++)), c.Member), c.Caption) << c.Column;
 }
 
 TEST_F(TJobRecordTest, AccountJobTypeAndTheirAbsence) {
   Job("SUPP").Insert();
-  Execute("UPDATE Jobs SET jrAcCode = (SELECT acCode FROM Suppliers WHERE acCode NOT IN (SELECT acCode FROM "
-          "Customers) LIMIT 1) WHERE jrCode = 'SUPP'");
+  Execute(
+      "UPDATE Jobs SET jrAcCode = (SELECT acCode FROM Suppliers WHERE acCode NOT IN (SELECT acCode FROM "
+      "Customers) LIMIT 1) WHERE jrCode = 'SUPP'");
   Job("CUST").Set("jrJobType", "").Insert();
   Execute("UPDATE Jobs SET jrAcCode = (SELECT acCode FROM Customers LIMIT 1) WHERE jrCode = 'CUST'");
   Job("ODD").Set("jrJobType", "ZZZ").Insert();
@@ -294,7 +339,8 @@ TEST_F(TJobRecordTest, WithoutTheNewerJobVersionTheCostCentreMembersAreAbsent) {
   FDatabase = FInstallation.CompanyDatabase(0);
   TRowInserter(Database(), "_withheld").Set("interface", kJobInterface8).Insert();
   const TJsonObject o = Record("J");
-  for (const char* key : {"jrCostCentre", "jrCostCentreDescription", "jrDepartment", "jrDepartmentDescription"})
+  for (const char* key :
+       {"jrCostCentre", "jrCostCentreDescription", "jrDepartment", "jrDepartmentDescription"})
     EXPECT_EQ(o.Find(key), nullptr) << key;
   EXPECT_EQ(o.Members().size() + 4, full.Members().size());
 }

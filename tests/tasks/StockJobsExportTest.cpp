@@ -53,7 +53,8 @@ std::size_t CountRows(const TTestInstallation& inst, const std::string& sql) {
   auto db = inst.CompanyDatabase(0);
   sqlite3_stmt* stmt = nullptr;
   sqlite3_prepare_v2(db->Handle(), sql.c_str(), -1, &stmt, nullptr);
-  const std::size_t n = sqlite3_step(stmt) == SQLITE_ROW ? static_cast<std::size_t>(sqlite3_column_int64(stmt, 0)) : 0;
+  const std::size_t n =
+      sqlite3_step(stmt) == SQLITE_ROW ? static_cast<std::size_t>(sqlite3_column_int64(stmt, 0)) : 0;
   sqlite3_finalize(stmt);
   return n;
 }
@@ -115,8 +116,9 @@ TEST(StockJobsExport, DemoCompanyCSVIsTheFlatteningOfJSON) {
     EXPECT_TRUE(file.starts_with("Stock_") || file.starts_with("Jobs_")) << file;
   std::size_t serialRows = 0;
   for (const auto& rows : CSVRowsByFile(csvFolder, "SerialBatch", cclSerialBatch)) serialRows += rows.size();
-  EXPECT_EQ(serialRows, CountRows(inst, "SELECT count(*) FROM StockSerialBatch s JOIN Stock t ON t._k0 = s._o0 "
-                                        "WHERE t.stValuationMethod IN (5, 6)"));
+  EXPECT_EQ(serialRows, CountRows(inst,
+                                  "SELECT count(*) FROM StockSerialBatch s JOIN Stock t ON t._k0 = s._o0 "
+                                  "WHERE t.stValuationMethod IN (5, 6)"));
   EXPECT_LT(serialRows, CountRows(inst, "SELECT count(*) FROM StockSerialBatch"));
 }
 
@@ -125,8 +127,8 @@ void WriteItems(const TTestInstallation& inst, const std::vector<std::string>& c
                 const std::vector<int>& breaks = {}) {
   auto db = inst.CompanyDatabase(0);
   db->Execute("BEGIN");
-  for (const char* table : {"Stock", "StockNotes", "StockLinks", "StockAltCodes", "StockBOM", "StockSerialBatch",
-                            "StockQtyBreaks", "StockMultiBuys"})
+  for (const char* table : {"Stock", "StockNotes", "StockLinks", "StockAltCodes", "StockBOM",
+                            "StockSerialBatch", "StockQtyBreaks", "StockMultiBuys"})
     db->Execute(std::string("DELETE FROM ") + table);
   TRowInserter stock(*db, "Stock"), qtyBreaks(*db, "StockQtyBreaks");
   for (std::size_t i = 0; i < codes.size(); ++i) {
@@ -139,7 +141,8 @@ void WriteItems(const TTestInstallation& inst, const std::vector<std::string>& c
 
 std::vector<std::string> StockCodesIn(const std::string& folder) {
   std::vector<std::string> codes;
-  for (const auto& record : JsonRecordsOf(folder, "Stock")) codes.push_back(record["stCode"].get<std::string>());
+  for (const auto& record : JsonRecordsOf(folder, "Stock"))
+    codes.push_back(record["stCode"].get<std::string>());
   return codes;
 }
 
@@ -180,9 +183,10 @@ TEST(StockJobsExport, SecondarySeriesOpenWhenNeededAndKeepAnItemsRowsInOneFile) 
   const std::string folder = RunDemoCompany(run, inst, StockSettings(ffCSV, 2)) + "/DEMO01";
   ExpectRowOutcome(run.Row(1), {"Success", "5", "", ""});
   // Only the series that have rows; the limit of 2 lets one item's rows run over it.
-  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"StockQtyBreaks_0000001.csv", "StockQtyBreaks_0000002.csv",
-                                                        "StockQtyBreaks_0000003.csv", "Stock_0000001.csv",
-                                                        "Stock_0000002.csv", "Stock_0000003.csv"}));
+  EXPECT_EQ(FilesIn(folder),
+            (std::vector<std::string>{"StockQtyBreaks_0000001.csv", "StockQtyBreaks_0000002.csv",
+                                      "StockQtyBreaks_0000003.csv", "Stock_0000001.csv", "Stock_0000002.csv",
+                                      "Stock_0000003.csv"}));
   const auto owners = OwnersByFile(CSVRowsByFile(folder, "StockQtyBreaks", cclStockQtyBreaks));
   EXPECT_EQ(owners, (std::vector<std::set<std::string>>{{"I1"}, {"I3"}, {"I4", "I5"}}));
   EXPECT_EQ(CSVRowsByFile(folder, "StockQtyBreaks", cclStockQtyBreaks)[0].size(), 3u);
@@ -194,12 +198,15 @@ TEST(StockJobsExport, EarlierFilesOfTheStockSeriesAreDeletedAndNoOthers) {
   const std::string out = inst.MakeFolder("out");
   const std::string folder = out + "/DEMO01/";
   std::filesystem::create_directories(folder);
-  const std::vector<std::string> earlier = {"Stock_0000009.csv",          "StockNotes_0000004.csv",
-                                            "BOMItems_0000002.csv",       "SerialBatch_0000007.csv",
-                                            "StockQtyBreaks_0000001.csv", "StockMultiBuys_0000003.csv",
+  const std::vector<std::string> earlier = {"Stock_0000009.csv",
+                                            "StockNotes_0000004.csv",
+                                            "BOMItems_0000002.csv",
+                                            "SerialBatch_0000007.csv",
+                                            "StockQtyBreaks_0000001.csv",
+                                            "StockMultiBuys_0000003.csv",
                                             "StockAlternateCodes_0000005.csv"};
-  const std::vector<std::string> kept = {"Stock_0000009.json", "StockItemBalances_0000001.csv", "Stocktake.csv",
-                                         "JobsNotes_0000001.csv"};
+  const std::vector<std::string> kept = {"Stock_0000009.json", "StockItemBalances_0000001.csv",
+                                         "Stocktake.csv", "JobsNotes_0000001.csv"};
   for (const auto& name : earlier) WriteFileText(folder + name, "old");
   for (const auto& name : kept) WriteFileText(folder + name, "keep");
   TRunHarness run;
@@ -240,8 +247,13 @@ TEST(StockJobsExport, ListsWithoutTheVersionsTheExportsUseFailTheTask) {
 TEST(StockJobsExport, AFailingItemLeavesNoRowBehind) {
   TTestInstallation inst(1);
   WriteItems(inst, {"I1", "I2", "I3"}, {1, 2, 1});
-  TRowInserter(*inst.CompanyDatabase(0), "_faults").Set("object", "Stock").Set("key", "I2").Set("field", "stWIPGL")
-      .Set("message", "Record damaged").Set("status", 0).Insert();
+  TRowInserter(*inst.CompanyDatabase(0), "_faults")
+      .Set("object", "Stock")
+      .Set("key", "I2")
+      .Set("field", "stWIPGL")
+      .Set("message", "Record damaged")
+      .Set("status", 0)
+      .Insert();
   TRunHarness run;
   const std::string folder = RunDemoCompany(run, inst, StockSettings(ffCSV)) + "/DEMO01";
   ExpectRowOutcome(run.Row(1), {"Partial Success", "2", "1", kErrorsLoggedMessage});
