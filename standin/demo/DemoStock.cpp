@@ -149,9 +149,11 @@ void TDemoStock::Item(TRowInserter& row, const std::string& code, int index, int
 void TDemoStock::Lists(const std::string& code, int index, int valuationMethod, int type) {
   if (index % 5 == 0) {
     // The account of an alternate code: a customer, a supplier, both, none, or a code of neither.
-    const std::string accounts[] = {FLedger.Customers[index % FLedger.Customers.size()],
-                                    FLedger.Suppliers[index % FLedger.Suppliers.size()], FBothCode, "",
-                                    "NOSUCH01"};
+    // Alternate codes name a company's main trading partners.
+    const std::size_t partners = 40;
+    const std::string accounts[] = {FLedger.Customers[index % std::min(partners, FLedger.Customers.size())],
+                                    FLedger.Suppliers[index % std::min(partners, FLedger.Suppliers.size())],
+                                    FBothCode, "", "NOSUCH01"};
     for (int n = 0; n < 1 + index % 2; ++n) {
       FAltCodes.Set("OwnerCode", code).Set("EntryNo", n + 1).Set("ascAcCode", accounts[(index / 5 + n) % 5]);
       FAltCodes.Set("ascAltCode", "ALT-" + std::to_string(index) + "-" + std::to_string(n + 1));
@@ -167,7 +169,9 @@ void TDemoStock::Lists(const std::string& code, int index, int valuationMethod, 
   }
   if (type == 3 && FLedger.Stock.size() > 3) {
     for (int n = 0; n < 2 + index % 3; ++n) {
-      const std::string& component = FLedger.Stock[R.Below(static_cast<int>(FLedger.Stock.size()) - 1)].first;
+      // Assemblies are built mostly from a small set of common parts.
+      const int parts = std::min(60, static_cast<int>(FLedger.Stock.size()) - 1);
+      const std::string& component = FLedger.Stock[R.Below(parts)].first;
       FBOM.Set("OwnerCode", code).Set("EntryNo", n + 1).Set("bmStockCode", component);
       FBOM.Set("bmQuantityUsed", R.Chance(80) ? static_cast<double>(1 + R.Below(6)) : R.Amount(0, 3, 6));
       FBOM.Set("bmUnitCostCurrency", 1 + R.Below(FProfile.Currencies))
