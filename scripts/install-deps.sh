@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev libgl1-mesa-dev
   libsqlite3-dev sqlite3
   libssl-dev
-  nlohmann-json3-dev
+  nlohmann-json3-dev libcli11-dev
   unixodbc-dev odbc-postgresql postgresql
   libgtest-dev libgmock-dev
   xvfb xauth

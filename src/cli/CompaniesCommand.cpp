@@ -5,6 +5,8 @@
 #include <ostream>
 #include <vector>
 
+#include "cli/TerminalText.h"
+#include "common/Utf8.h"
 #include "exchequer/Exchequer.h"
 
 namespace ledgerbeam {
@@ -39,15 +41,19 @@ int RunCompaniesCommand(bool asJson, std::ostream& out, std::ostream& err) {
     out << doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     return 0;
   }
-  out << "Exchequer Site Number (ESN) : " << (esn.empty() ? "Cannot Read ESN" : esn) << "\n";
-  out << "Exchequer Edition           : " << inst.ExchEdition << "\n";
-  out << "Exchequer Version           : " << (version.empty() ? inst.ExchToolkitVersion : version) << "\n";
-  out << "Exchequer Programs Folder   : " << folder << "\n\n";
+  // What the installation holds is shown with its control characters escaped.
+  out << "Exchequer Site Number (ESN) : " << (esn.empty() ? "Cannot Read ESN" : TerminalText(esn)) << "\n";
+  out << "Exchequer Edition           : " << TerminalText(inst.ExchEdition) << "\n";
+  out << "Exchequer Version           : " << TerminalText(version.empty() ? inst.ExchToolkitVersion : version) << "\n";
+  out << "Exchequer Programs Folder   : " << TerminalText(folder) << "\n\n";
+  std::vector<std::pair<std::string, std::string>> lines;
   std::size_t width = 10;
-  for (const TExchCompany* c : companies) width = std::max(width, c->CompanyID.size());
+  for (const TExchCompany* c : companies) {
+    lines.emplace_back(TerminalText(c->CompanyID), TerminalText(c->CompanyName));
+    width = std::max(width, Utf16Length(lines.back().first));
+  }
   out << std::string("Company ID") << std::string(width - 10 + 2, ' ') << "Company Name\n";
-  for (const TExchCompany* c : companies)
-    out << c->CompanyID << std::string(width - c->CompanyID.size() + 2, ' ') << c->CompanyName << "\n";
+  for (const auto& [id, name] : lines) out << id << std::string(width - Utf16Length(id) + 2, ' ') << name << "\n";
   return 0;
 }
 

@@ -11,6 +11,7 @@
 #include <map>
 #include <ostream>
 
+#include "cli/TerminalText.h"
 #include "exchequer/Exchequer.h"
 #include "tasks/EventLoopDispatcher.h"
 #include "tasks/ExportErrors.h"
@@ -24,6 +25,8 @@ std::atomic<int> gInterrupts{0};
 void OnInterrupt(int) {
   if (gInterrupts.fetch_add(1) >= 1) _exit(130);
 }
+
+constexpr int kInterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // Prints the run: finished rows always, the running row live on a terminal.
 class TConsoleRunView : public IExportRunView {
@@ -40,8 +43,7 @@ class TConsoleRunView : public IExportRunView {
         if (!row.Exported.empty() || !row.Failed.empty())
           line += "  exported " + (row.Exported.empty() ? "0" : row.Exported) + ", failed " +
                   (row.Failed.empty() ? "0" : row.Failed);
-        if (line.size() > 160) line.resize(160);
-        FOut << "\r\033[K" << line << std::flush;
+        FOut << "\r\033[K" << Utf8Prefix(TerminalText(line), 160) << std::flush;
         FLineOpen = true;
       }
       return;
@@ -61,7 +63,7 @@ class TConsoleRunView : public IExportRunView {
       line += " (exported " + (row.Exported.empty() ? "0" : row.Exported) + ", failed " +
               (row.Failed.empty() ? "0" : row.Failed) + ")";
     if (!row.Message.empty()) line += " - " + row.Message;
-    return line;
+    return TerminalText(line);
   }
 
  private:
@@ -83,8 +85,14 @@ void InstallInterruptHandler() {
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  sigset_t handled;
+  sigemptyset(&handled);
+  for (int signal : kInterruptSignals) {
+    sigaction(signal, &action, nullptr);
+    sigaddset(&handled, signal);
+  }
+  // A signal held back by whoever started the program arrives now and counts.
+  sigprocmask(SIG_UNBLOCK, &handled, nullptr);
 }
 
 int RunExportCommand(const TExportCommandOptions& options, std::ostream& out, std::ostream& err) {
@@ -147,7 +155,7 @@ int RunExportCommand(const TExportCommandOptions& options, std::ostream& out, st
 
   TConsoleRunView view(controller, out, options.Live);
   controller.SetView(&view);
-  gInterrupts.store(0);
+  // An interrupt that came while the installation was read cancels the run as soon as it starts.
   if (!controller.StartRun(options.Folder, error)) {
     err << "ledgerbeam-cli: " << error << "\n";
     return 2;
@@ -185,16 +193,20 @@ int RunExportCommand(const TExportCommandOptions& options, std::ostream& out, st
   out << "\nRecords exported: " << exported << ", failed: " << failed << "\nTime: " << timeText << " s\n";
   out << "Files: " << std::filesystem::absolute(options.Folder).string() << "\n";
 
+  bool errorsListSaved = true;
   if (!options.ErrorsCsv.empty() && errors.RowCount() > 0) {
     const std::string path = EnsureFileExtension(options.ErrorsCsv, ".csv");
-    if (SaveDataSetToCSVFile(errors, path, error))
+    errorsListSaved = SaveDataSetToCSVFile(errors, path, error);
+    if (errorsListSaved)
       out << "Errors list: " << path << " (" << errors.RowCount() << " rows)\n";
     else
       err << "ledgerbeam-cli: cannot save the errors list: " << error << "\n";
   } else if (errors.RowCount() > 0) {
     out << errors.RowCount() << " records failed; run with --errors-csv FILE to save the list.\n";
   }
-  return allSuccess ? 0 : 1;
+  out << std::flush;
+  // A failed record is never a success, even in a row that ends "Success".
+  return allSuccess && failed == 0 && errors.RowCount() == 0 && errorsListSaved ? 0 : 1;
 }
 
 }  // namespace ledgerbeam

@@ -1,76 +1,64 @@
 // ledgerbeam-cli: the headless runner.
-#include <cstring>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
 #include <iostream>
 #include <string>
 
 #include "cli/CompaniesCommand.h"
 #include "cli/ExportCommand.h"
-#include <unistd.h>
+#include "common/MachineFacts.h"
 #include "common/RegionalSettings.h"
+#include "common/WriteSignals.h"
 #include "standin/StandinToolkit.h"
 
-namespace {
-void PrintUsage(std::ostream& out) {
-  out << "usage:\n"
-         "  ledgerbeam-cli companies [--json]\n"
-         "      the installation named by EXCHEQUER_HOME and its registered companies\n"
-         "  ledgerbeam-cli export --settings FILE --folder DIR [--errors-csv FILE] [--yes]\n"
-         "      runs the choices of a settings file saved by the wizard into DIR;\n"
-         "      --yes accepts a settings file saved on another installation;\n"
-         "      exit status 0 all rows succeeded, 1 some did not, 2 the run could not start\n";
-}
-}  // namespace
-
 int main(int argc, char** argv) {
+  ledgerbeam::TreatWriteSignalsAsErrors();
   ledgerbeam::LoadRegionalSettingsFromLocale();
   ledgerbeam::standin::RegisterStandinToolkit();
-  if (argc < 2) {
-    PrintUsage(std::cerr);
+
+  CLI::App app{"Exports the companies of an Exchequer installation (named by EXCHEQUER_HOME) to JSON or CSV files.",
+               "ledgerbeam-cli"};
+  app.set_version_flag("--version", "ledgerbeam-cli " + ledgerbeam::ProgramVersion());
+  app.require_subcommand(1);
+
+  bool companiesAsJson = false;
+  CLI::App* companies = app.add_subcommand("companies", "Lists the installation and its registered companies.");
+  companies->add_flag("--json", companiesAsJson, "print one JSON object for scripts");
+
+  ledgerbeam::TExportCommandOptions options;
+  CLI::App* exportCommand = app.add_subcommand(
+      "export",
+      "Runs the choices of a settings file saved by the wizard into a folder.\n"
+      "Exit status: 0 every row succeeded and no record failed, 1 otherwise, 2 the run could not start.");
+  exportCommand->add_option("--settings", options.SettingsFile, "the settings file (JSON) saved by the wizard")
+      ->required()
+      ->type_name("FILE");
+  exportCommand->add_option("--folder", options.Folder, "the export folder; it must exist")
+      ->required()
+      ->type_name("DIR");
+  exportCommand->add_option("--errors-csv", options.ErrorsCsv, "save the list of failed records here")
+      ->type_name("FILE");
+  exportCommand->add_flag("--yes", options.AcceptOtherESN, "accept a settings file saved on another installation");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success& e) {
+    return app.exit(e);  // --help or --version
+  } catch (const CLI::ParseError& e) {
+    // A mistyped option is named rather than the required one it was meant to be.
+    std::string unexpected;
+    for (const CLI::App* command : {&app, companies, exportCommand})
+      for (const std::string& arg : command->remaining()) unexpected += (unexpected.empty() ? "" : " ") + arg;
+    std::cerr << "ledgerbeam-cli: "
+              << (unexpected.empty() ? std::string(e.what()) : "unexpected arguments: " + unexpected)
+              << "\nRun with --help for more information.\n";
     return 2;
   }
-  const std::string command = argv[1];
-  if (command == "companies") {
-    bool json = false;
-    for (int i = 2; i < argc; ++i) {
-      if (std::strcmp(argv[i], "--json") == 0) {
-        json = true;
-      } else {
-        PrintUsage(std::cerr);
-        return 2;
-      }
-    }
-    return ledgerbeam::RunCompaniesCommand(json, std::cout, std::cerr);
-  }
-  if (command == "export") {
-    ledgerbeam::TExportCommandOptions options;
-    for (int i = 2; i < argc; ++i) {
-      const std::string arg = argv[i];
-      const bool hasValue = i + 1 < argc;
-      if (arg == "--settings" && hasValue) {
-        options.SettingsFile = argv[++i];
-      } else if (arg == "--folder" && hasValue) {
-        options.Folder = argv[++i];
-      } else if (arg == "--errors-csv" && hasValue) {
-        options.ErrorsCsv = argv[++i];
-      } else if (arg == "--yes") {
-        options.AcceptOtherESN = true;
-      } else {
-        PrintUsage(std::cerr);
-        return 2;
-      }
-    }
-    if (options.SettingsFile.empty() || options.Folder.empty()) {
-      PrintUsage(std::cerr);
-      return 2;
-    }
-    options.Live = isatty(STDOUT_FILENO) != 0;
-    ledgerbeam::InstallInterruptHandler();
-    return ledgerbeam::RunExportCommand(options, std::cout, std::cerr);
-  }
-  if (command == "--help" || command == "-h" || command == "help") {
-    PrintUsage(std::cout);
-    return 0;
-  }
-  PrintUsage(std::cerr);
-  return 2;
+
+  if (companies->parsed()) return ledgerbeam::RunCompaniesCommand(companiesAsJson, std::cout, std::cerr);
+  options.Live = isatty(STDOUT_FILENO) != 0;
+  // From here an interrupt is kept, even one that comes while the installation is read.
+  ledgerbeam::InstallInterruptHandler();
+  return ledgerbeam::RunExportCommand(options, std::cout, std::cerr);
 }

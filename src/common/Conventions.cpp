@@ -89,10 +89,19 @@ std::string ExchDateToText(std::string_view text) {
 }
 
 std::string ExchTimeToText(std::string_view text) {
-  if (text.size() != 6) return PlainText(text);
+  // Six characters (not bytes): where each character starts, and the end.
+  std::size_t starts[7];
+  std::size_t pos = 0, count = 0;
+  while (pos < text.size() && count < 7) {
+    starts[count++] = pos;
+    DecodeUtf8(text, pos);
+  }
+  if (count != 6 || pos != text.size()) return PlainText(text);
+  starts[6] = pos;
   std::string out;
-  out.reserve(8);
-  out.append(text.substr(0, 2)).append(":").append(text.substr(2, 2)).append(":").append(text.substr(4, 2));
+  out.reserve(text.size() + 2);
+  out.append(text.substr(0, starts[2])).append(":").append(text.substr(starts[2], starts[4] - starts[2]));
+  out.append(":").append(text.substr(starts[4]));
   return PlainText(out);
 }
 
@@ -106,7 +115,9 @@ std::string FixCurrencySymbol(std::string_view text) {
   return out;
 }
 
-double RoundDecimals(double value, int places) {
+double RoundDecimals(double value, int places) { return RoundDecimals(static_cast<long double>(value), places); }
+
+double RoundDecimals(long double value, int places) {
   // Scaling by a power of ten in extended precision is exact for a double and the usual number of
   // places, so the halfway test is made on the stored binary value itself.
   static const auto kPowers = [] {
@@ -121,7 +132,7 @@ double RoundDecimals(double value, int places) {
   const long double scale = places >= 0 && places < static_cast<int>(kPowers.size())
                                 ? kPowers[places]
                                 : std::pow(10.0L, static_cast<long double>(places));
-  const long double scaled = static_cast<long double>(value) * scale;
+  const long double scaled = value * scale;
   const long double whole = scaled < 0 ? std::trunc(scaled - 0.5L) : std::trunc(scaled + 0.5L);
   return static_cast<double>(whole / scale);
 }

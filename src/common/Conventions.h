@@ -33,5 +33,7 @@ std::string FixCurrencySymbol(std::string_view text);
 
 // Rounds half away from zero to `places` decimals, computed in extended precision.
 double RoundDecimals(double value, int places);
+// The same for a value computed in extended precision, rounded before it is stored as a double.
+double RoundDecimals(long double value, int places);
 
 }  // namespace ledgerbeam

@@ -66,8 +66,10 @@ std::string LongPathName(const std::string& path) {
 }
 
 long long TickCountMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+  // The coarse clock costs a few nanoseconds, so it can be read for every record.
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
 }
 
 }  // namespace ledgerbeam

@@ -16,7 +16,7 @@ std::string IsoDateTimeUtc(std::chrono::system_clock::time_point when);
 std::string IsoDateTimeUtcNow();
 // The absolute, resolved form of a path; empty when it does not exist.
 std::string LongPathName(const std::string& path);
-// Milliseconds of a monotonic clock.
+// Milliseconds of a monotonic clock (to a few milliseconds; cheap enough to read per record).
 long long TickCountMs();
 
 }  // namespace ledgerbeam

@@ -146,9 +146,13 @@ void AppendJsonString(std::string& out, std::string_view text) {
 }
 
 void AppendJsonText(std::string& out, const TJsonValue& value) {
-  const std::size_t start = out.size();
-  out.resize(start + JsonTextBound(value));
-  out.resize(static_cast<std::size_t>(WriteJsonText(out.data() + start, value) - out.data()));
+  // The text is written into room for its longest possible form. That room is kept from one record
+  // to the next, so it is cleared only when it grows, and only the text written is copied out.
+  thread_local std::string room;
+  const std::size_t bound = JsonTextBound(value);
+  if (room.size() < bound) room.resize(bound);
+  const char* end = WriteJsonText(room.data(), value);
+  out.append(room.data(), static_cast<std::size_t>(end - room.data()));
 }
 
 std::string JsonTextOf(const TJsonValue& value) {

@@ -64,7 +64,7 @@ void BalanceToJSON(IToolkit& toolkit, IToolkitObject& item, const TBalanceSource
 
 double StockValueOf(double qtyInStock, double costPrice) {
   const long double value = static_cast<long double>(qtyInStock) * static_cast<long double>(costPrice);
-  return RoundDecimals(static_cast<double>(value), 2);
+  return RoundDecimals(value, 2);
 }
 
 void StockItemBalanceToJSON(IToolkit& toolkit, IToolkitObject& stock, TJsonObject& o) {

@@ -1,6 +1,7 @@
 #pragma once
-// How a task's worker thread reaches the main thread: run a call there and wait for it, or queue a
-// call there. Calls run in the order they were made. The window implements it over its event loop,
+// How a task's worker thread reaches the main thread: it queues calls there, which run in the order
+// they were queued. (A worker that needs an answer waits for its call on its own terms, so that a
+// main thread that never serves it again cannot hold it forever.) The window implements it over its event loop,
 // the command-line runner over its own loop.
 #include <functional>
 
@@ -9,8 +10,6 @@ namespace ledgerbeam {
 class IMainThreadDispatcher {
  public:
   virtual ~IMainThreadDispatcher() = default;
-  // Runs fn on the main thread and returns when it has run (directly when already there).
-  virtual void RunAndWait(std::function<void()> fn) = 0;
   // Queues fn to run on the main thread.
   virtual void Post(std::function<void()> fn) = 0;
 };

@@ -1,28 +1,7 @@
 #include "tasks/EventLoopDispatcher.h"
 
-#include <future>
 
 namespace ledgerbeam {
-
-TEventLoopDispatcher::TEventLoopDispatcher() : FMainThread(std::this_thread::get_id()) {}
-
-void TEventLoopDispatcher::RunAndWait(std::function<void()> fn) {
-  if (std::this_thread::get_id() == FMainThread) {
-    fn();
-    return;
-  }
-  std::promise<void> done;
-  auto future = done.get_future();
-  Post([&] {
-    try {
-      fn();
-      done.set_value();
-    } catch (...) {
-      done.set_exception(std::current_exception());
-    }
-  });
-  future.get();
-}
 
 void TEventLoopDispatcher::Post(std::function<void()> fn) {
   {

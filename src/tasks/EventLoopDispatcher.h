@@ -13,8 +13,6 @@ namespace ledgerbeam {
 
 class TEventLoopDispatcher : public IMainThreadDispatcher {
  public:
-  TEventLoopDispatcher();
-  void RunAndWait(std::function<void()> fn) override;
   void Post(std::function<void()> fn) override;
 
   // Runs queued calls until `done` answers true (checked after each call and on every wake-up) or
@@ -24,7 +22,6 @@ class TEventLoopDispatcher : public IMainThreadDispatcher {
   void ProcessPending();
 
  private:
-  std::thread::id FMainThread;
   std::mutex FLock;
   std::condition_variable FSignal;
   std::deque<std::function<void()>> FQueue;

@@ -1,13 +1,17 @@
 #pragma once
-// Export output files: UTF-8 with a byte-order mark, every write handed to the system at once.
-// A write that fails (a full disk, a folder that vanished) is taken back, so a file never holds part
-// of a record; the error is raised with the system's text.
+// Export output files: UTF-8 with a byte-order mark. A file is written under a temporary name in its
+// folder and takes its finished name only once it is whole, so a file under a finished name is always
+// complete. A write that fails (a full disk, a file size limit) is taken back, so a file never holds
+// part of a record; the error is raised with the system's text.
 #include <string>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
 
 namespace ledgerbeam {
+
+// The suffix of a file that is still being written.
+extern const char* const kPartialFileSuffix;  // ".partial"
 
 class TExportFile {
  public:
@@ -16,15 +20,20 @@ class TExportFile {
   TExportFile(const TExportFile&) = delete;
   TExportFile& operator=(const TExportFile&) = delete;
 
-  // Creates (or replaces) the file and writes the byte-order mark.
+  // Creates the file under its temporary name (never following a link, never truncating a file it
+  // did not make) and writes the byte-order mark.
   void Create(const std::string& path);
   bool IsOpen() const { return FHandle >= 0; }
   const std::string& Path() const { return FPath; }
-  // Writes text in one system call (repeated only for a short write); on failure the file is cut
-  // back to where it was and an error is raised.
+  // Writes text (repeated only for a short write); on failure the file is cut back to where it was
+  // and an error is raised.
   void Write(std::string_view text);
-  // Closes the file; raises an error when the system reports one.
-  void Close();
+  // Makes the written text durable, closes the file and gives it its finished name. Raises an error
+  // when any of that fails (a folder that vanished meanwhile included); the file then keeps its
+  // temporary name.
+  void Commit();
+  // Closes the file without giving it its finished name.
+  void Abandon();
   // Bytes written so far; cutting back to an earlier length takes back what followed it.
   long long Length() const { return FLength; }
   void CutBack(long long length);
@@ -33,18 +42,26 @@ class TExportFile {
   int FHandle = -1;
   std::string FPath;
   long long FLength = 0;
+  long long FWrittenBack = 0;  // how much the disk has been asked to write already
 };
 
-// Records that were written to a series but could not be handed to the file: they are not in the
-// file and must be listed as failed.
+// Records that were written to a series but did not reach a finished file, so must be listed as
+// failed: records whose hand-over failed (each with its description) and, when a file could not be
+// finished, the records already in it (a count, with the file's name).
 class EExportRecordsLost : public std::runtime_error {
  public:
-  EExportRecordsLost(const std::string& message, std::vector<std::string> descriptions)
-      : std::runtime_error(message), FDescriptions(std::move(descriptions)) {}
+  EExportRecordsLost(const std::string& message, std::vector<std::string> descriptions, int fileRecords = 0,
+                     std::string fileName = {})
+      : std::runtime_error(message), FDescriptions(std::move(descriptions)), FFileRecords(fileRecords),
+        FFileName(std::move(fileName)) {}
   const std::vector<std::string>& Descriptions() const { return FDescriptions; }
+  int FileRecords() const { return FFileRecords; }
+  const std::string& FileName() const { return FFileName; }
 
  private:
   std::vector<std::string> FDescriptions;
+  int FFileRecords;
+  std::string FFileName;
 };
 
 // A numbered series of export files: name + "_" + number (7 digits at least) + extension. JSON files
@@ -61,6 +78,8 @@ class TExportFileSeries {
   bool IsOpen() const { return FFile.IsOpen(); }
   int FileNumber() const { return FFileNumber; }
   int RecordsInFile() const { return FRecordsInFile; }
+  // Records written but not yet handed to the file.
+  int PendingRecords() const { return static_cast<int>(FPendingDescriptionEnds.size()); }
   // Whether the next record needs a new file: none open yet, or the open one has `limit` records
   // (a limit of 0 or less means no limit).
   bool NeedsNewFile(int limit) const { return !IsOpen() || (limit > 0 && FRecordsInFile >= limit); }
@@ -74,7 +93,10 @@ class TExportFileSeries {
   void WriteRecord(std::string_view text, std::string_view description = {});
   // Hands the gathered records to the file.
   void Flush();
-  // Writes the closing lines (JSON) and closes the file; nothing happens when none is open.
+  // Hands the gathered records over, writes the closing lines (JSON: after the last whole record,
+  // even when the last hand-over failed) and gives the file its finished name; nothing happens when
+  // no file is open. A file that cannot be finished keeps its temporary name and every record in it
+  // is reported lost.
   void Close();
 
   // Several CSV rows of one record (joined by CR LF, without a final line end), counted as `rows`.
@@ -108,11 +130,12 @@ class TExportFileSeries {
   std::vector<std::size_t> FPendingDescriptionEnds;
   long long FLastFlushTick = 0;
   bool FGroupHandOver = false;
-  int FPendingRecords = 0;
+  int FPendingRows = 0;  // rows gathered, a record of several rows counting each
 };
 
 // Deletes the files directly inside folder whose names start with prefix and end with extension
-// (without regard to case). Stops silently at the first error.
+// (without regard to case), and the unfinished files of such names. Stops silently at the first
+// error.
 void DeleteExportFiles(const std::string& folder, const std::string& prefix, const std::string& extension);
 
 }  // namespace ledgerbeam

@@ -1,5 +1,8 @@
 #include "tasks/ExportSeriesGroup.h"
 
+#include <optional>
+#include <stdexcept>
+
 #include "common/MachineFacts.h"
 
 namespace ledgerbeam {
@@ -40,26 +43,33 @@ void TExportSeriesGroup::HandOver() {
 }
 
 void TExportSeriesGroup::Close() {
+  std::optional<EExportRecordsLost> lost;
   try {
     HandOver();
-  } catch (...) {
-    for (TExportFileSeries* series : FSeries) {
-      try {
-        series->Close();
-      } catch (...) {
-      }
-    }
-    throw;
+  } catch (const EExportRecordsLost& e) {
+    lost = e;
   }
-  std::exception_ptr first;
-  for (TExportFileSeries* series : FSeries) {
+  // Every file is finished, the taken-back rows being gone from all of them. A main file that cannot
+  // be finished loses its records; a secondary file that cannot be finished ends the task with the
+  // system's text (its rows are not records of their own).
+  std::string secondaryError;
+  for (std::size_t i = 0; i < FSeries.size(); ++i) {
     try {
-      series->Close();
-    } catch (...) {
-      if (!first) first = std::current_exception();
+      FSeries[i]->Close();
+    } catch (const EExportRecordsLost& e) {
+      if (i > 0) {
+        if (secondaryError.empty()) secondaryError = e.what();
+        continue;
+      }
+      std::vector<std::string> descriptions = lost ? lost->Descriptions() : std::vector<std::string>{};
+      descriptions.insert(descriptions.end(), e.Descriptions().begin(), e.Descriptions().end());
+      lost.emplace(e.what(), std::move(descriptions), e.FileRecords(), e.FileName());
+    } catch (const std::exception& e) {
+      if (secondaryError.empty()) secondaryError = e.what();
     }
   }
-  if (first) std::rethrow_exception(first);
+  if (lost) throw *lost;
+  if (!secondaryError.empty()) throw std::runtime_error(secondaryError);
 }
 
 }  // namespace ledgerbeam

@@ -19,7 +19,9 @@ class TExportSeriesGroup {
   // Hands every series' gathered rows to its file; on failure takes all of them back and raises
   // EExportRecordsLost naming the main series' records.
   void HandOver();
-  // Hands over, then closes every series (all are closed even when the hand-over fails).
+  // Hands over, then finishes every series (all of them, even when the hand-over fails). Raises
+  // EExportRecordsLost for records lost in the hand-over or in a main file that cannot be finished,
+  // and an error when a secondary file cannot be finished.
   void Close();
 
  private:

@@ -21,6 +21,34 @@ const char* const InvalidJSONError =
 const char* const MissingPartsError =
     "Error parsing the export settings - the file is missing key parts of the data structure.";
 
+// A settings file is a few kilobytes, three levels deep; anything far beyond is refused before it is
+// parsed.
+constexpr std::size_t kMaxSettingsFileBytes = 16 * 1024 * 1024;
+constexpr int kMaxSettingsNesting = 64;
+
+// Whether the arrays and objects of a JSON text nest at most maxDepth deep (brackets inside strings
+// do not count).
+bool NestingWithin(std::string_view text, int maxDepth) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > maxDepth) return false;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return true;
+}
+
 struct TEnvironmentKey {
   const char* Key;
   std::string TExportEnvironment::*Field;
@@ -247,6 +275,11 @@ std::string BuildExportSettingsJSON(const TExportSettings& settings, const TExpo
 }
 
 bool LoadExportSettingsText(const std::string& text, TExportSettings& settings, std::string& errorText) {
+  if (!NestingWithin(text, kMaxSettingsNesting)) {
+    errorText = std::string(ReadErrorPrefix) + "the JSON is nested more than " +
+                std::to_string(kMaxSettingsNesting) + " levels deep.";
+    return false;
+  }
   try {
     const TSettingsJSON root = TSettingsJSON::parse(SanitizeUtf8(text), nullptr, false);
     if (root.is_discarded()) {
@@ -265,7 +298,7 @@ bool LoadExportSettingsText(const std::string& text, TExportSettings& settings, 
 
 bool LoadExportSettingsFromFile(const std::string& path, TExportSettings& settings, std::string& errorText) {
   std::string text, readError;
-  if (!ReadWholeTextFile(path, text, readError)) {
+  if (!ReadWholeTextFile(path, text, readError, kMaxSettingsFileBytes)) {
     errorText = std::string(ReadErrorPrefix) + readError;
     return false;
   }

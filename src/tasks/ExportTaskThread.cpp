@@ -13,10 +13,38 @@ namespace {
 constexpr long long kProgressIntervalMs = 40;
 }
 
-TExportTaskThread::TExportTaskThread() = default;
+struct TExportTaskThread::TTaskLink {
+  std::mutex Lock;
+  std::condition_variable CallDone;
+  IExportTaskHost* Host = nullptr;  // null once detached
+  std::int16_t TaskNo = 0;
+  // The latest progress, passed on by at most one queued call at a time.
+  std::string Description;
+  std::int32_t Exported = 0, Failed = 0;
+  bool ProgressQueued = false, ProgressPresent = false;
 
-TExportTaskThread::~TExportTaskThread() {
-  if (FWorker.joinable()) FWorker.join();
+  IExportTaskHost* CurrentHost() {
+    std::lock_guard<std::mutex> guard(Lock);
+    return Host;
+  }
+};
+
+TExportTaskThread::TExportTaskThread() : FLink(std::make_shared<TTaskLink>()) {}
+
+TExportTaskThread::~TExportTaskThread() { Stop(); }
+
+void TExportTaskThread::Stop() {
+  Detach();
+  Terminate();
+  WaitFor();
+}
+
+void TExportTaskThread::Detach() {
+  {
+    std::lock_guard<std::mutex> guard(FLink->Lock);
+    FLink->Host = nullptr;
+  }
+  FLink->CallDone.notify_all();
 }
 
 std::shared_ptr<IToolkit> TExportTaskThread::ExchToolkit() const {
@@ -37,6 +65,9 @@ void TExportTaskThread::SetExportFolderPath(std::string value, bool usable) {
 void TExportTaskThread::SetHost(IExportTaskHost* host, IMainThreadDispatcher* dispatcher) {
   FHost = host;
   FDispatcher = dispatcher;
+  std::lock_guard<std::mutex> guard(FLink->Lock);
+  FLink->Host = dispatcher ? host : nullptr;
+  FLink->TaskNo = FTaskNo;
 }
 
 void TExportTaskThread::PrepareForExecute() {
@@ -74,6 +105,10 @@ void TExportTaskThread::PrepareForExecute() {
 }
 
 void TExportTaskThread::Start() {
+  {
+    std::lock_guard<std::mutex> guard(FLink->Lock);
+    FLink->TaskNo = FTaskNo;
+  }
   FWorker = std::thread([this] { ThreadBody(); });
 }
 
@@ -93,7 +128,38 @@ void TExportTaskThread::ThreadBody() {
       ReportStatus(etsError, "", e.what(), "", 0, 0);
     }
   }
-  if (FHost && FDispatcher) FDispatcher->Post([this] { FHost->ExportTaskTerminated(*this); });
+  if (FDispatcher)
+    FDispatcher->Post([link = FLink, this] {
+      if (IExportTaskHost* host = link->CurrentHost()) host->ExportTaskTerminated(*this);
+    });
+}
+
+void TExportTaskThread::CallHost(const std::function<void(IExportTaskHost&)>& fn) {
+  if (!FDispatcher) return;
+  struct TCall {
+    bool Done = false;
+    std::exception_ptr Error;
+  };
+  auto call = std::make_shared<TCall>();
+  const std::shared_ptr<TTaskLink> link = FLink;
+  FDispatcher->Post([link, call, fn] {
+    // A detached task's worker no longer waits, so fn, which may refer to its stack, is not run.
+    if (IExportTaskHost* host = link->CurrentHost()) {
+      try {
+        fn(*host);
+      } catch (...) {
+        call->Error = std::current_exception();
+      }
+    }
+    {
+      std::lock_guard<std::mutex> guard(link->Lock);
+      call->Done = true;
+    }
+    link->CallDone.notify_all();
+  });
+  std::unique_lock<std::mutex> lock(link->Lock);
+  link->CallDone.wait(lock, [&] { return call->Done || link->Host == nullptr; });
+  if (call->Done && call->Error) std::rethrow_exception(call->Error);
 }
 
 void TExportTaskThread::AddExportError(const std::string& recordDescription, const std::string& errorMessage) {
@@ -103,54 +169,59 @@ void TExportTaskThread::AddExportError(const std::string& recordDescription, con
 void TExportTaskThread::ReportStatus(TExportTaskStatus status, const std::string& description,
                                      const std::string& message, const std::string& companyError,
                                      std::int32_t exported, std::int32_t failed) {
-  if (!FHost || !FDispatcher) return;
-  FDispatcher->RunAndWait([&] {
-    FHost->UpdateExportTaskStatus(FTaskNo, status, description, message, companyError, exported, failed);
+  const std::int16_t taskNo = FTaskNo;
+  CallHost([&](IExportTaskHost& host) {
+    host.UpdateExportTaskStatus(taskNo, status, description, message, companyError, exported, failed);
   });
 }
 
 void TExportTaskThread::ReportProgress(const std::string& description, std::int32_t exported, std::int32_t failed) {
-  if (!FHost || !FDispatcher) return;
-  // The clock is looked at every 32 reports only.
-  const long long now = (++FProgressCalls & 31) == 1 ? TickCountMs() : FLastProgressTick;
+  if (!FDispatcher) return;
+  const long long now = TickCountMs();
   const bool due = now - FLastProgressTick >= kProgressIntervalMs;
   bool post = false;
   {
-    std::lock_guard<std::mutex> guard(FProgressLock);
-    FProgress.Description = description;
-    FProgress.Exported = exported;
-    FProgress.Failed = failed;
-    FProgress.Present = true;
-    if (due && !FProgress.Queued) {
-      FProgress.Queued = true;
+    std::lock_guard<std::mutex> guard(FLink->Lock);
+    if (FLink->Host == nullptr) return;
+    FLink->Description = description;
+    FLink->Exported = exported;
+    FLink->Failed = failed;
+    FLink->ProgressPresent = true;
+    if (due && !FLink->ProgressQueued) {
+      FLink->ProgressQueued = true;
       post = true;
     }
   }
   if (post) {
     FLastProgressTick = now;
-    FDispatcher->Post([this] { ApplyPendingProgress(); });
+    FDispatcher->Post([link = FLink] { ApplyPendingProgress(*link); });
   }
 }
 
 void TExportTaskThread::FlushProgress() {
-  if (!FHost || !FDispatcher) return;
-  FDispatcher->RunAndWait([this] { ApplyPendingProgress(); });
+  CallHost([link = FLink](IExportTaskHost&) { ApplyPendingProgress(*link); });
 }
 
-void TExportTaskThread::ApplyPendingProgress() {
-  TPendingProgress progress;
+void TExportTaskThread::ApplyPendingProgress(TTaskLink& link) {
+  IExportTaskHost* host;
+  std::string description;
+  std::int32_t exported, failed;
   {
-    std::lock_guard<std::mutex> guard(FProgressLock);
-    progress = FProgress;
-    FProgress.Queued = false;
-    FProgress.Present = false;
+    std::lock_guard<std::mutex> guard(link.Lock);
+    host = link.Host;
+    const bool present = link.ProgressPresent;
+    link.ProgressQueued = false;
+    link.ProgressPresent = false;
+    if (host == nullptr || !present) return;
+    description = std::move(link.Description);
+    exported = link.Exported;
+    failed = link.Failed;
   }
-  if (progress.Present)
-    FHost->UpdateExportTaskStatus(FTaskNo, etsInProgress, progress.Description, "", "", progress.Exported,
-                                  progress.Failed);
+  host->UpdateExportTaskStatus(link.TaskNo, etsInProgress, description, "", "", exported, failed);
 }
 
 bool TExportTaskThread::PauseGate() {
+  if (FTaskPaused.load() && !FTerminated.load()) HandOverBeforePause();
   // The pause flag and the termination flag are both re-read on every check.
   while (FTaskPaused.load() && !FTerminated.load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   return !FTerminated.load();

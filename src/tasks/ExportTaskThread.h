@@ -2,6 +2,8 @@
 // The export task: one kind of data of one company, run on a worker thread of its own. Tasks report
 // to the run controller (their host) on the main thread through a dispatcher.
 #include <atomic>
+#include <condition_variable>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -67,6 +69,13 @@ class TExportTaskThread {
   void SetHost(IExportTaskHost* host, IMainThreadDispatcher* dispatcher);
 
   // Main thread.
+  // Cuts the task off from its host: calls it has queued and not yet run do nothing, a worker waiting
+  // for one goes on at once, and later reports go nowhere. Ending a task (or its host) therefore never
+  // waits on a call the main thread would have to serve.
+  void Detach();
+  // Detaches, terminates and waits for the worker. The owner calls it before destroying a task whose
+  // worker may still run: the worker runs the derived class's code, which must outlive it.
+  void Stop();
   void ToggleTaskPaused() { FTaskPaused = !FTaskPaused.load(); }
   void Terminate() { FTerminated = true; }
   bool Terminated() const { return FTerminated.load(); }
@@ -96,13 +105,18 @@ class TExportTaskThread {
   void FlushProgress();
   // The pause gate: waits while paused; answers false when the task has been terminated.
   bool PauseGate();
+  // Called once by the pause gate before it waits.
+  virtual void HandOverBeforePause() {}
   bool CompanyFolderUsable() const { return FCompanyFolderUsable; }
 
   std::string FPrepareError;  // set when the task cannot run at all
 
  private:
+  struct TTaskLink;
   void ThreadBody();
-  void ApplyPendingProgress();
+  // Runs fn with the host on the main thread and waits for it; returns at once when detached.
+  void CallHost(const std::function<void(IExportTaskHost&)>& fn);
+  static void ApplyPendingProgress(TTaskLink& link);
 
   std::int16_t FTaskNo = 0;
   std::string FTaskName;
@@ -126,15 +140,10 @@ class TExportTaskThread {
   IMainThreadDispatcher* FDispatcher = nullptr;
   std::thread FWorker;
 
-  struct TPendingProgress {
-    std::string Description;
-    std::int32_t Exported = 0, Failed = 0;
-    bool Queued = false, Present = false;
-  };
-  std::mutex FProgressLock;
-  TPendingProgress FProgress;
+  // What the worker shares with the calls it queues for the main thread. Queued calls hold it, so it
+  // outlives the task; once the task is detached they find no host and do nothing.
+  std::shared_ptr<TTaskLink> FLink;
   long long FLastProgressTick = -1'000'000;
-  unsigned FProgressCalls = 0;
 
  protected:
   const std::string& ExportFileExtension() const { return FExportFileExtension; }

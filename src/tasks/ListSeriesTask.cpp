@@ -31,6 +31,13 @@ void TListSeriesTask::HandOver() {
   }
 }
 
+void TListSeriesTask::HandOverSeries() {
+  if (FLists.empty())
+    TRecordExportTask::HandOverSeries();
+  else
+    FGroup.HandOver();
+}
+
 void TListSeriesTask::RollOver() {
   if (ExportFileFormat() != ffCSV) {
     TRecordExportTask::RollOver();
@@ -38,9 +45,15 @@ void TListSeriesTask::RollOver() {
   }
   PrepareCSVSeries();
   if (!MainSeries().NeedsNewFile(MaxRecordsPerFile())) return;
-  // What the series gathered goes to the files before one of them is closed.
-  HandOver();
-  MainSeries().OpenNext();
+  // What the series gathered goes to the files before one of them is finished; a main file that
+  // cannot be finished loses its records.
+  try {
+    FGroup.HandOver();
+    MainSeries().OpenNext();
+  } catch (const EExportRecordsLost& e) {
+    RecordsLost(e, 0);
+    throw;
+  }
 }
 
 void TListSeriesTask::WriteBuiltRecord(const TJsonObject& record) {
@@ -65,8 +78,13 @@ void TListSeriesTask::WriteBuiltRecord(const TJsonObject& record) {
       // Earlier records are lost; this one is not written either.
       throw std::runtime_error(e.what());
     }
-    for (TSeriesRows& list : FLists)
-      if (list.Count > 0 && list.Series->NeedsNewFile(MaxRecordsPerFile())) list.Series->OpenNext();
+    try {
+      for (TSeriesRows& list : FLists)
+        if (list.Count > 0 && list.Series->NeedsNewFile(MaxRecordsPerFile())) list.Series->OpenNext();
+    } catch (const EExportRecordsLost& e) {
+      // A list file before could not be finished; its rows are not records of their own.
+      throw std::runtime_error(e.what());
+    }
   }
   MainSeries().WriteRecord(FMainRow, FContext.sRecordDescription);
   for (TSeriesRows& list : FLists)

@@ -32,6 +32,7 @@ class TListSeriesTask : public TRecordExportTask {
   void RollOver() override;
   void WriteBuiltRecord(const TJsonObject& record) override;
   void CloseSeries() override;
+  void HandOverSeries() override;
 
  private:
   struct TSeriesRows {

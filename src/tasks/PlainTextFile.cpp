@@ -60,7 +60,8 @@ bool WriteWholeTextFile(const std::string& path, std::string_view text, std::str
   return file.Create(path, errorText) && file.Write(text, errorText) && file.Close(errorText);
 }
 
-bool ReadWholeTextFile(const std::string& path, std::string& text, std::string& errorText) {
+bool ReadWholeTextFile(const std::string& path, std::string& text, std::string& errorText,
+                       std::size_t maxBytes) {
   const int handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (handle < 0) {
     errorText = SystemErrorText("Cannot open file", path, errno);
@@ -77,6 +78,11 @@ bool ReadWholeTextFile(const std::string& path, std::string& text, std::string& 
       return false;
     }
     if (n == 0) break;
+    if (content.size() + static_cast<std::size_t>(n) > maxBytes) {
+      errorText = "The file " + path + " is larger than " + std::to_string(maxBytes / (1024 * 1024)) + " MB.";
+      ::close(handle);
+      return false;
+    }
     content.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(handle);

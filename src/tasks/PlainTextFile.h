@@ -25,7 +25,9 @@ class TPlainTextFile {
 
 // Creates the file with exactly this text.
 bool WriteWholeTextFile(const std::string& path, std::string_view text, std::string& errorText);
-// The whole content of the file, byte for byte.
-bool ReadWholeTextFile(const std::string& path, std::string& text, std::string& errorText);
+// The whole content of the file, byte for byte; a file (or device) with more than maxBytes is
+// refused without being read further.
+bool ReadWholeTextFile(const std::string& path, std::string& text, std::string& errorText,
+                       std::size_t maxBytes);
 
 }  // namespace ledgerbeam

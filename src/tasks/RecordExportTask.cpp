@@ -62,9 +62,34 @@ void TRecordExportTask::RollOver() {
 
 void TRecordExportTask::RecordsLost(const EExportRecordsLost& e, int notYetCounted) {
   for (const std::string& description : e.Descriptions()) AddExportError(description, e.what());
-  const int lost = static_cast<int>(e.Descriptions().size());
+  // Records of a file that could not be finished are listed by their file: their descriptions are
+  // not kept once they are in it.
+  if (e.FileRecords() > 0)
+    AddExportError(e.FileName() + " (" + std::to_string(e.FileRecords()) + " records)", e.what());
+  const int lost = static_cast<int>(e.Descriptions().size()) + e.FileRecords();
   FContext.intTotalRecordsExported -= lost - notYetCounted;
   FContext.intTotalRecordErrors += lost;
+}
+
+void TRecordExportTask::ProgressReport() {
+  // The row never shows more records than the files hold.
+  const int waiting = FMainSeries ? FMainSeries->PendingRecords() : 0;
+  ReportProgress(FContext.sRecordDescription, FContext.intTotalRecordsExported - waiting,
+                 FContext.intTotalRecordErrors);
+}
+
+void TRecordExportTask::HandOverBeforePause() {
+  try {
+    HandOverSeries();
+  } catch (const EExportRecordsLost& e) {
+    RecordsLost(e, 0);
+  }
+  ProgressReport();
+  FlushProgress();
+}
+
+void TRecordExportTask::HandOverSeries() {
+  if (FMainSeries && FMainSeries->IsOpen()) FMainSeries->Flush();
 }
 
 void TRecordExportTask::WriteCurrentRecord() {
@@ -102,12 +127,16 @@ void TRecordExportTask::ExportCurrentRecord() {
 void TRecordExportTask::SetOuterError(const std::string& message) {
   FOuterError = true;
   FOuterErrorMessage = message;
-  if (HasRecordObject()) {
-    try {
-      FOuterErrorMessage += " (" + KeyText() + ")";
-    } catch (...) {
-    }
+  if (HasRecordObject()) FOuterErrorMessage += KeyTextInBrackets();
+}
+
+std::string TRecordExportTask::KeyTextInBrackets() {
+  try {
+    const std::string key = KeyText();
+    if (!key.empty()) return " (" + key + ")";
+  } catch (...) {
   }
+  return {};
 }
 
 void TRecordExportTask::CloseFiles() {
@@ -153,7 +182,8 @@ void TRecordExportTask::FinishTask(TReadStatus lastStatus) {
   TTaskRunContext& c = FContext;
   if (Terminated()) {
     c.TaskStatus = etsCancelled;
-    c.sTaskMessage = c.intTotalRecordErrors >= 1 ? kErrorsLoggedMessage : "";
+    // An error met on the way out (a file that could not be closed) is still shown.
+    c.sTaskMessage = FOuterError ? FOuterErrorMessage : c.intTotalRecordErrors >= 1 ? kErrorsLoggedMessage : "";
   } else if (FOuterError) {
     c.TaskStatus = etsError;
     c.sTaskMessage = FOuterErrorMessage;
@@ -178,12 +208,7 @@ void TRecordExportTask::FinishTask(TReadStatus lastStatus) {
       }
     }
     c.sTaskMessage = std::to_string(lastStatus) + ", " + lastError;
-    if (HasRecordObject()) {
-      try {
-        c.sTaskMessage += " (" + KeyText() + ")";
-      } catch (...) {
-      }
-    }
+    if (HasRecordObject()) c.sTaskMessage += KeyTextInBrackets();
   }
   // The counts may have changed since the last progress report (records lost when the file was
   // closed): the row shows the final ones.

@@ -53,9 +53,13 @@ class TRecordExportTask : public TExportTaskThread {
   // Creates the company folder on the first pass; raises the outer error when it cannot.
   void EnsureCompanyFolder();
   void DescribeReport() { ReportProgress(FContext.sRecordDescription, 0, 0); }
-  void ProgressReport() {
-    ReportProgress(FContext.sRecordDescription, FContext.intTotalRecordsExported, FContext.intTotalRecordErrors);
-  }
+  void ProgressReport();
+  // Before the task waits at the pause gate: hands the waiting records to the file and shows the
+  // counts, so that the row and the file agree while the task is paused.
+  void HandOverBeforePause() override;
+  // Hands the records gathered so far to the files (the main series; tasks with series that are
+  // handed over together hand them all).
+  virtual void HandOverSeries();
   // Opens the next file of the main series when none is open or the open one is full.
   virtual void RollOver();
   // Builds the record with BuildRecord and writes it; a failure is logged and counted.
@@ -75,6 +79,8 @@ class TRecordExportTask : public TExportTaskThread {
   void RecordsLost(const EExportRecordsLost& e, int notYetCounted);
   // Records an outer error (appending the key text when a record object exists).
   void SetOuterError(const std::string& message);
+  // " (" + key text + ")", or nothing when the key text is empty or cannot be read.
+  std::string KeyTextInBrackets();
   // Decides the final status and makes the final report. `lastStatus` is the last read status of a
   // navigated walk.
   void FinishTask(TReadStatus lastStatus);

@@ -41,10 +41,11 @@ TExportRunController::TExportRunController(IMainThreadDispatcher& dispatcher, TE
     : FDispatcher(dispatcher), fdacExportErrors(errors) {}
 
 TExportRunController::~TExportRunController() {
-  if (thdCurrentExportThread) {
-    thdCurrentExportThread->Terminate();
-    thdCurrentExportThread->WaitFor();
-  }
+  // The task is cut off from this controller and its worker ended without waiting on this thread;
+  // its queued calls then do nothing.
+  if (thdCurrentExportThread) thdCurrentExportThread->Stop();
+  thdCurrentExportThread.reset();
+  FFolderLock.Release();
 }
 
 void TExportRunController::BuildProgressRows(const std::vector<TSelectedCompany>& companies,
@@ -76,13 +77,17 @@ bool TExportRunController::StartRun(const std::string& exportFolder, std::string
     errorText = "An export is already in progress.";
     return false;
   }
+  if (!FFolderLock.Acquire(exportFolder, errorText)) return false;
   FExportFolder = exportFolder;
   intCurrentExportTaskNumber = -1;
   sSkipRemainingCompanyTasksError.clear();
   ExchToolkit.reset();
   ResetExportProgress();
   ExchToolkit = CreateExchToolkit(errorText);
-  if (!ExchToolkit) return false;
+  if (!ExchToolkit) {
+    FFolderLock.Release();
+    return false;
+  }
   FExportStatus = esInProgress;
   StartNextExportTask();
   return true;
@@ -162,6 +167,7 @@ void TExportRunController::FinishRun() {
   CloseExchToolkit(ExchToolkit.get());
   thdCurrentExportThread.reset();
   ExchToolkit.reset();
+  FFolderLock.Release();
   FExportStatus = esNotRunning;
   if (FView) FView->RunFinished();
 }

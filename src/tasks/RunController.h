@@ -11,6 +11,7 @@
 #include "exchequer/Toolkit.h"
 #include "tasks/Dispatcher.h"
 #include "tasks/ExportErrors.h"
+#include "tasks/ExportFolderLock.h"
 #include "tasks/ExportSettings.h"
 #include "tasks/ExportTaskThread.h"
 
@@ -60,7 +61,8 @@ class TExportRunController : public IExportTaskHost {
   // Kinds among the rows that this build cannot export.
   std::vector<std::string> UnavailableTaskNames() const;
 
-  // Starts a run into the export folder; false with the error text when the toolkit cannot be created.
+  // Starts a run into the export folder, which the run holds until it ends; false with the error
+  // text when another run holds the folder, it cannot be opened, or the toolkit cannot be created.
   bool StartRun(const std::string& exportFolder, std::string& errorText);
   TExportStatus ExportStatus() const { return FExportStatus; }
   bool Running() const { return FExportStatus != esNotRunning; }
@@ -100,6 +102,7 @@ class TExportRunController : public IExportTaskHost {
   std::string sSkipRemainingCompanyTasksError;
   TExportStatus FExportStatus = esNotRunning;
   std::shared_ptr<IToolkit> ExchToolkit;
+  TExportFolderLock FFolderLock;
 };
 
 }  // namespace ledgerbeam

@@ -144,15 +144,23 @@ void TExportTransactions::RollOver() {
   }
   PrepareCSVSeries();
   if (!MainSeries().NeedsNewFile(MaxRecordsPerFile())) return;
-  // The headers and lines files of one number are opened and closed together.
+  // The headers and lines files of one number are opened and closed together. A lines file that
+  // cannot be finished ends the task with the system's text.
   try {
     FGroup.HandOver();
+    MainSeries().OpenNext();
   } catch (const EExportRecordsLost& e) {
     RecordsLost(e, 0);
     throw;
   }
-  MainSeries().OpenNext();
   FLines->OpenNext();
+}
+
+void TExportTransactions::HandOverSeries() {
+  if (FLines)
+    FGroup.HandOver();
+  else
+    TRecordExportTask::HandOverSeries();
 }
 
 void TExportTransactions::HandOverBeforeRecord() {
@@ -181,7 +189,12 @@ void TExportTransactions::WriteBuiltRecord(const TJsonObject& record) {
   // The notes of one transaction always go to one file.
   if (notes > 0 && FNotes->NeedsNewFile(MaxRecordsPerFile())) {
     HandOverBeforeRecord();
-    FNotes->OpenNext();
+    try {
+      FNotes->OpenNext();
+    } catch (const EExportRecordsLost& e) {
+      // The notes file before could not be finished; its rows are not transactions of their own.
+      throw std::runtime_error(e.what());
+    }
   }
   const std::string& description = FContext.sRecordDescription;
   MainSeries().WriteRecord(FHeaderRow, description);

@@ -45,6 +45,7 @@ class TExportTransactions : public TRecordExportTask {
   void RollOver() override;
   void WriteBuiltRecord(const TJsonObject& record) override;
   void CloseSeries() override;
+  void HandOverSeries() override;
 
  private:
   // Whether the current transaction lies after the last period of the range.

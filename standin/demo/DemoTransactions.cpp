@@ -301,8 +301,9 @@ class TTransactionWriter {
   void WriteNotes(const std::string& ourRef, int year, int period) {
     // Dated notes are stored first now and then: the export puts the general ones first anyway.
     const int general = R.Below(3), dated = R.Below(3);
+    const bool datedFirst = R.Chance(30);
     for (int pass = 0; pass < 2; ++pass) {
-      const bool datedPass = (pass == 0) == R.Chance(30);
+      const bool datedPass = (pass == 0) == datedFirst;
       const int count = datedPass ? dated : general;
       for (int n = 1; n <= count; ++n) {
         FNote.Set("OwnerCode", ourRef).Set("ntType", datedPass ? 1 : 0).Set("ntLineNo", n);
@@ -342,7 +343,8 @@ std::uint64_t FillDemoTransactions(TCompanyDatabase& db, const TDemoCompanyProfi
   constexpr int kFirstYear = 2021, kPeriods = 5 * 12;
   for (int i = 0; i < count; ++i) {
     const int slot = static_cast<int>(static_cast<long long>(i) * kPeriods / count);
-    writer.Write(i + 1, PickType(r), kFirstYear + slot / 12, 1 + slot % 12);
+    // The first documents are one of every type, so that each type occurs at any scale.
+    writer.Write(i + 1, i < kTypeCount ? i : PickType(r), kFirstYear + slot / 12, 1 + slot % 12);
   }
   if (withFaults) {
     TRowInserter f(db, "_faults");

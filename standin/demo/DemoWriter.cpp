@@ -28,7 +28,8 @@ TCompanyDatabase::TCompanyDatabase(const std::string& dataDirectory, bool create
   Execute("PRAGMA synchronous=OFF");
 }
 
-TCompanyDatabase::~TCompanyDatabase() { sqlite3_close(FDb); }
+// Closed once the last statement on it is finalized, even when an inserter outlives it.
+TCompanyDatabase::~TCompanyDatabase() { sqlite3_close_v2(FDb); }
 
 void TCompanyDatabase::Execute(const std::string& sql) {
   char* error = nullptr;

@@ -1,7 +1,11 @@
 // The headless program as a user runs it: the companies listing, the export's exit statuses and
 // messages, the errors list file and the output in a pipe.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +15,7 @@
 
 #include "standin/StandinInstallation.h"
 #include "standin/demo/DemoWriter.h"
+#include "tasks/ExportFolderLock.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TestInstallation.h"
 
@@ -257,6 +262,8 @@ TEST_F(LedgerbeamCli, ErrorsListFileOnlyWhenRecordsFailed) {
         .Insert();
   }
   result = Run(arguments);
+  // The VAT rates row ends "Success" whatever failed, but a failed record is no success.
+  EXPECT_EQ(result.Status, 1) << result.Out;
   EXPECT_NE(result.Out.find("failed: 1\n"), std::string::npos) << result.Out;
   const std::string csv = ReadFileText(errors + ".csv");
   ASSERT_EQ(csv.rfind("TaskNo;CompanyID;TaskName;RecordDescription;ErrorMessage\r\n", 0), 0u) << csv;
@@ -264,6 +271,170 @@ TEST_F(LedgerbeamCli, ErrorsListFileOnlyWhenRecordsFailed) {
   EXPECT_EQ(std::count(row.begin(), row.end(), '\n'), 1) << csv;
   EXPECT_EQ(row.rfind("1;DEMO01;", 0), 0u) << row;
   EXPECT_NE(row.find("Damaged entry S"), std::string::npos) << row;
+
+  // A list that cannot be saved is said, and the status is not a success.
+  result = Run(ExportArguments(settings, Inst.MakeFolder("out")) + " --errors-csv " +
+               Quoted(Inst.Root() + "/no/such/folder/errors.csv"));
+  EXPECT_EQ(result.Status, 1);
+  EXPECT_NE(result.Err.find("cannot save the errors list"), std::string::npos) << result.Err;
+}
+
+TEST_F(LedgerbeamCli, ControlCharactersOfTheInstallationAreShownEscaped) {
+  standin::TStandinInstallation installation = Registered();
+  installation.Companies[0].Name = "Evil \x1B]0;owned\x07 Ltd \xC2\x9B""2J";
+  Register(installation);
+  const TCliResult result = Run("companies");
+  ASSERT_EQ(result.Status, 0) << result.Err;
+  EXPECT_EQ(result.Out.find('\x1B'), std::string::npos);
+  EXPECT_EQ(result.Out.find('\x07'), std::string::npos);
+  EXPECT_EQ(result.Out.find("\xC2\x9B"), std::string::npos);
+  EXPECT_NE(result.Out.find("Evil \\x1B]0;owned\\x07 Ltd \\u009B2J"), std::string::npos) << result.Out;
+}
+
+TEST_F(LedgerbeamCli, ArgumentsAreCheckedPerCommand) {
+  struct TCase {
+    const char* Arguments;
+    int Status;
+    const char* Out;  // expected in the output
+    const char* Err;  // expected in the error output
+  };
+  const TCase cases[] = {
+      {"--version", 0, "ledgerbeam-cli 1.0.0.0", ""},
+      {"export --help", 0, "--settings FILE", ""},
+      {"companies --help", 0, "--json", ""},
+      {"export --setings a.json --folder out", 2, "", "--setings"},
+      {"export --folder out --settings", 2, "", "--settings"},
+      {"companies --jsn", 2, "", "--jsn"},
+      {"exprot", 2, "", "exprot"},
+      {"", 2, "", "subcommand"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Arguments);
+    const TCliResult result = Run(c.Arguments);
+    EXPECT_EQ(result.Status, c.Status) << result.Out << result.Err;
+    EXPECT_NE(result.Out.find(c.Out), std::string::npos) << result.Out;
+    EXPECT_NE(result.Err.find(c.Err), std::string::npos) << result.Err;
+    if (c.Status != 0) EXPECT_EQ(result.Err.rfind("ledgerbeam-cli: ", 0), 0u) << result.Err;
+  }
+}
+
+// How a run is started by a hostile environment.
+struct TStart {
+  int PendingSignal = 0;           // a signal that arrives as the program starts
+  rlim_t FileSizeLimit = RLIM_INFINITY;
+  bool OutputPipeClosed = false;   // its output goes to a pipe nobody reads
+};
+
+TEST_F(LedgerbeamCli, ASecondRunIntoTheSameFolderIsRefused) {
+  const std::string folder = Inst.MakeFolder("out");
+  TExportFolderLock otherRun;
+  std::string error;
+  ASSERT_TRUE(otherRun.Acquire(folder, error)) << error;
+  const TCliResult result = Run(ExportArguments(SettingsFile(R"("VATRates":true)", ESN), folder));
+  EXPECT_EQ(result.Status, 2);
+  EXPECT_EQ(result.Err, "ledgerbeam-cli: The export folder " + folder +
+                            " is in use by another export. Wait for it to end or choose another folder.\n");
+  EXPECT_TRUE(fs::is_empty(folder));
+}
+
+class LedgerbeamCliUnderFire : public LedgerbeamCli {
+ protected:
+  // Runs the export of a settings file into folder as `start` says; Status is the exit status, or
+  // minus the signal that ended the program.
+  TCliResult Start(const std::string& settings, const std::string& folder, const TStart& start) const {
+    const std::string outFile = Inst.Root() + "/stdout.txt", errFile = Inst.Root() + "/stderr.txt";
+    const std::string program = std::string(LEDGERBEAM_BIN_DIR) + "/ledgerbeam-cli";
+    std::vector<std::string> args = {program, "export", "--settings", settings, "--folder", folder};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::string home = "EXCHEQUER_HOME=" + Inst.ProgramsFolder();
+    char* envp[] = {home.data(), nullptr};
+    int pipeEnds[2] = {-1, -1};
+    if (start.OutputPipeClosed) {
+      if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe");
+      close(pipeEnds[0]);
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+      // What this test program ignores is not ignored by the program under test.
+      signal(SIGPIPE, SIG_DFL);
+      signal(SIGXFSZ, SIG_DFL);
+      const int out = start.OutputPipeClosed ? pipeEnds[1] : open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(out, 1);
+      dup2(err, 2);
+      if (start.FileSizeLimit != RLIM_INFINITY) {
+        rlimit limit{start.FileSizeLimit, start.FileSizeLimit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+      }
+      if (start.PendingSignal != 0) {
+        // Held back until the program takes its signals over: it arrives as the program starts.
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, start.PendingSignal);
+        sigprocmask(SIG_BLOCK, &set, nullptr);
+        raise(start.PendingSignal);
+      }
+      execve(program.c_str(), argv.data(), envp);
+      _exit(127);
+    }
+    if (start.OutputPipeClosed) close(pipeEnds[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    TCliResult result;
+    result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    result.Out = ReadFileText(outFile);
+    result.Err = ReadFileText(errFile);
+    fs::remove(outFile);
+    return result;
+  }
+
+  std::string JSONSettings() const {
+    const std::string path = Inst.Root() + "/json-settings.json";
+    WriteFileText(path, R"({"Environment":{"ESN":")" + ESN + R"("},"SelectedCompanies":[{"CompanyID":"DEMO01"}],)"
+                            R"("ExportOptions":{"ExportFileFormat":"JSON","MaxRecordsPerFile":10,"VATRates":true,)"
+                            R"("GLAccounts":true,"Currencies":true}})");
+    return path;
+  }
+
+  // Every file under a finished name in the company folder parses whole.
+  void ExpectFinishedFilesWhole(const std::string& folder) const {
+    for (const auto& entry : fs::directory_iterator(folder + "/DEMO01")) {
+      const std::string name = entry.path().filename().string();
+      if (name.size() > 8 && name.substr(name.size() - 8) == ".partial") continue;
+      const std::string text = ReadFileText(entry.path().string());
+      EXPECT_NO_THROW((void)nlohmann::json::parse(text.substr(3))) << name;
+    }
+  }
+};
+
+TEST_F(LedgerbeamCliUnderFire, AnInterruptOrHangUpAsTheProgramStartsCancelsTheRun) {
+  for (int signal : {SIGINT, SIGHUP, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    const std::string folder = Inst.MakeFolder("out");
+    const TCliResult result = Start(JSONSettings(), folder, {.PendingSignal = signal});
+    EXPECT_EQ(result.Status, 1) << result.Err;
+    EXPECT_NE(result.Out.find("DEMO01  Export VAT Rates: Cancelled By User\n"), std::string::npos) << result.Out;
+    EXPECT_NE(result.Out.find("DEMO01  Export G/L Accounts: Cancelled By User\n"), std::string::npos);
+    EXPECT_FALSE(fs::exists(folder + "/DEMO01/VATRates_0000001.json"));
+  }
+}
+
+TEST_F(LedgerbeamCliUnderFire, OutputThatCannotBeWrittenDoesNotStopTheExport) {
+  const std::string folder = Inst.MakeFolder("out");
+  const TCliResult result = Start(JSONSettings(), folder, {.OutputPipeClosed = true});
+  EXPECT_EQ(result.Status, 0) << result.Err;
+  EXPECT_TRUE(fs::exists(folder + "/DEMO01/VATRates_0000003.json"));
+  ExpectFinishedFilesWhole(folder);
+}
+
+TEST_F(LedgerbeamCliUnderFire, AFileSizeLimitIsAWriteErrorLikeAFullDisk) {
+  const std::string folder = Inst.MakeFolder("out");
+  const TCliResult result = Start(JSONSettings(), folder, {.FileSizeLimit = 1500});
+  EXPECT_EQ(result.Status, 1) << result.Err;
+  EXPECT_NE(result.Out.find("File too large"), std::string::npos) << result.Out;
+  ExpectFinishedFilesWhole(folder);
 }
 
 }  // namespace

@@ -28,6 +28,11 @@ TEST(Conventions, DateText) {
 TEST(Conventions, TimeText) {
   EXPECT_EQ(ExchTimeToText("093005"), "09:30:05");
   EXPECT_EQ(ExchTimeToText("0930"), "0930");
+  // Six characters, whatever their size in bytes.
+  EXPECT_EQ(ExchTimeToText("12\xC3\xA9""456"), "12:\xC3\xA9""4:56");
+  EXPECT_EQ(ExchTimeToText("\xE2\x82\xAC""12345"), "\xE2\x82\xAC""1:23:45");
+  EXPECT_EQ(ExchTimeToText("1\xC3\xA9""345"), "1\xC3\xA9""345");  // six bytes, five characters
+  EXPECT_EQ(ExchTimeToText("1234567"), "1234567");
 }
 
 TEST(Conventions, CurrencySymbolFix) {

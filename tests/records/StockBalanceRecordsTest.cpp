@@ -169,7 +169,10 @@ TEST(TStockValue, RoundedToPence) {
     const char* Value;
   };
   const TCase cases[] = {{3.333, 1.25, "4.17"}, {-3.333, 1.25, "-4.17"}, {0.5, 0.01, "0.01"},
-                         {2, 0.125, "0.25"},    {1e6, 123.4567, "123456700"}, {0, 99, "0"}};
+                         {2, 0.125, "0.25"},    {1e6, 123.4567, "123456700"}, {0, 99, "0"},
+                         // The product of the stored values is a hair above the half; stored as a
+                         // double first it would fall below it and round down.
+                         {3, 0.005, "0.02"}, {-3, 0.005, "-0.02"}};
   for (const TCase& c : cases) EXPECT_EQ(FloatText(StockValueOf(c.Qty, c.Cost)), c.Value) << c.Qty << " x " << c.Cost;
 }
 

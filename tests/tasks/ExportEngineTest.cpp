@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <regex>
+#include <thread>
 
 #include "standin/demo/DemoWriter.h"
 #include "tasks/ExportFile.h"
@@ -167,48 +168,75 @@ TEST(ExportEngine, ClearingDeletesTheRecordTypesFilesOfTheFormatOnly) {
   const std::string company = out + "/DEMO01/";
   std::filesystem::create_directories(company + "sub");
   for (const char* name : {"VATRates_0000009.json", "VATRatesOld.json", "vatrates_x.JSON", "VATRates_0000001.csv",
-                           "Other.json", "sub/VATRates_0000001.json"})
+                           "Other.json", "sub/VATRates_0000001.json", "VATRates_0000004.json.partial",
+                           "VATRates_0000002.csv.partial"})
     std::ofstream(company + name) << "old";
   TRunHarness run;
   ASSERT_TRUE(run.Run({{"DEMO01", ""}}, VATSettings(ffJSON, 0), out));
-  EXPECT_EQ(FilesIn(company),
-            (std::vector<std::string>{"Other.json", "VATRates_0000001.csv", "VATRates_0000001.json", "sub"}));
+  EXPECT_EQ(FilesIn(company), (std::vector<std::string>{"Other.json", "VATRates_0000001.csv",
+                                                        "VATRates_0000001.json", "VATRates_0000002.csv.partial",
+                                                        "sub"}));
   EXPECT_TRUE(std::filesystem::exists(company + "sub/VATRates_0000001.json"));
 }
 
-TEST(ExportEngine, AFullDiskFailsRecordsAndNeverLeavesPartOfOne) {
-  TTestInstallation inst(1);
-  const std::string out = inst.MakeFolder("out");
-  // The file size limit stands in for a full disk: writes past it fail with "File too large".
+// Runs the VAT rates export as JSON with the process's file size limit set to `limit` bytes (a
+// stand-in for a full disk: writes past it fail with "File too large").
+bool RunWithFileSizeLimit(TRunHarness& run, const std::string& out, rlim_t limit) {
   std::signal(SIGXFSZ, SIG_IGN);
   rlimit old{};
   getrlimit(RLIMIT_FSIZE, &old);
   rlimit limited = old;
-  limited.rlim_cur = 1200;
-  TRunHarness run;
+  limited.rlim_cur = limit;
   setrlimit(RLIMIT_FSIZE, &limited);
   const bool finished = run.Run({{"DEMO01", ""}}, VATSettings(ffJSON, 0), out);
   setrlimit(RLIMIT_FSIZE, &old);
-  ASSERT_TRUE(finished);
-  auto count = [](const std::string& column) { return column.empty() ? 0 : std::stoi(column); };
-  const int exported = count(run.Row(1).Exported), failed = count(run.Row(1).Failed);
+  return finished;
+}
+
+int CountOf(const std::string& column) { return column.empty() ? 0 : std::stoi(column); }
+
+TEST(ExportEngine, AFullDiskFailsRecordsAndNeverLeavesPartOfOne) {
+  TTestInstallation inst(1);
+  const std::string out = inst.MakeFolder("out");
+  TRunHarness run;
+  ASSERT_TRUE(RunWithFileSizeLimit(run, out, 1200));
+  const int exported = CountOf(run.Row(1).Exported), failed = CountOf(run.Row(1).Failed);
   EXPECT_EQ(exported + failed, 23);
   EXPECT_GT(failed, 0);
   // Every record that did not reach the file is listed.
   EXPECT_EQ(run.Errors.RowCount(), static_cast<std::size_t>(failed));
   EXPECT_NE(run.Errors.Rows()[0].ErrorMessage.find("File too large"), std::string::npos);
-  // Failed writes were taken back, so the file holds whole records only.
+  EXPECT_EQ(run.Row(1).StatusText, "Error");
+  EXPECT_NE(run.Row(1).Message.find("File too large"), std::string::npos);
+  // The failed hand-over was taken back and the closing lines follow the last whole record: the file
+  // is whole and holds exactly the records counted.
+  EXPECT_EQ(FilesIn(out + "/DEMO01"), std::vector<std::string>{"VATRates_0000001.json"});
   const std::string text = ReadFileText(out + "/DEMO01/VATRates_0000001.json");
   EXPECT_LE(text.size(), 1200u);
-  if (run.Row(1).StatusText == "Success") {
-    EXPECT_EQ(nlohmann::json::parse(text.substr(3))["VATRates"].size(), static_cast<std::size_t>(exported));
-  } else {
-    // The closing lines did not fit: the task says so with the system's text.
-    EXPECT_EQ(run.Row(1).StatusText, "Error");
-    EXPECT_NE(run.Row(1).Message.find("File too large"), std::string::npos);
-    const bool endsWithWholeRecord = text.back() == '}' || text.substr(text.size() - 3) == "[\r\n";
-    EXPECT_TRUE(endsWithWholeRecord) << text.substr(text.size() - 40);
+  EXPECT_EQ(nlohmann::json::parse(text.substr(3))["VATRates"].size(), static_cast<std::size_t>(exported));
+}
+
+TEST(ExportEngine, AFileThatCannotBeFinishedListsItsRecordsAsFailed) {
+  TTestInstallation inst(1);
+  std::size_t wholeSize;
+  {
+    TRunHarness run;
+    const std::string out = inst.MakeFolder("measure");
+    ASSERT_TRUE(run.Run({{"DEMO01", ""}}, VATSettings(ffJSON, 0), out));
+    wholeSize = ReadFileText(out + "/DEMO01/VATRates_0000001.json").size();
   }
+  // Every record fits, the closing lines do not.
+  const std::string out = inst.MakeFolder("out");
+  TRunHarness run;
+  ASSERT_TRUE(RunWithFileSizeLimit(run, out, wholeSize - 4));
+  EXPECT_EQ(run.Row(1).StatusText, "Error");
+  EXPECT_NE(run.Row(1).Message.find("File too large"), std::string::npos) << run.Row(1).Message;
+  EXPECT_EQ(run.Row(1).Exported, "");
+  EXPECT_EQ(run.Row(1).Failed, "23");
+  ASSERT_EQ(run.Errors.RowCount(), 1u);
+  EXPECT_EQ(run.Errors.Rows()[0].RecordDescription, "VATRates_0000001.json (23 records)");
+  // The file never took its finished name.
+  EXPECT_EQ(FilesIn(out + "/DEMO01"), std::vector<std::string>{"VATRates_0000001.json.partial"});
 }
 
 TEST(ExportEngine, ADescriptionThatCannotBeReadEndsTheTask) {
@@ -223,29 +251,132 @@ TEST(ExportEngine, ADescriptionThatCannotBeReadEndsTheTask) {
   EXPECT_EQ(nlohmann::json::parse(ReadFileText(out + "/DEMO01/VATRates_0000001.json").substr(3))["VATRates"].size(), 2u);
 }
 
-TEST(ExportFileSeries, ClosingLinesThatDoNotFitRaiseAnError) {
-  TTestInstallation inst(1);
-  const std::string folder = inst.MakeFolder("series") + "/";
-  const std::string header = "{\r\n\"X\": [\r\n";
-  const std::string record = R"({"a":1})";
+// A series of JSON files with a tiny header, in a folder of its own.
+struct TSeriesFixture {
+  TTestInstallation Inst{1};
+  std::string Folder = Inst.MakeFolder("series") + "/";
+  std::string Header = "{\r\n\"X\": [\r\n";
+  TExportFileSeries Series{Folder, "X", ".json", TExportFileSeries::flJSON, Header};
+};
+
+// Runs fn with the process's file size limit set to `limit` bytes.
+template <class F>
+void WithFileSizeLimit(rlim_t limit, F fn) {
   std::signal(SIGXFSZ, SIG_IGN);
   rlimit old{};
   getrlimit(RLIMIT_FSIZE, &old);
   rlimit limited = old;
-  limited.rlim_cur = 3 + header.size() + record.size();  // exactly full after one record
-  TExportFileSeries series(folder, "X", ".json", TExportFileSeries::flJSON, header);
+  limited.rlim_cur = limit;
   setrlimit(RLIMIT_FSIZE, &limited);
-  std::string error;
-  try {
-    series.OpenNext();
-    series.WriteRecord(record);
-    series.Close();
-  } catch (const std::exception& e) {
-    error = e.what();
-  }
+  fn();
   setrlimit(RLIMIT_FSIZE, &old);
+}
+
+TEST(ExportFileSeries, AFileKeepsATemporaryNameUntilItIsWhole) {
+  TSeriesFixture f;
+  f.Series.OpenNext();
+  f.Series.WriteRecord(R"({"a":1})");
+  f.Series.Flush();
+  EXPECT_EQ(FilesIn(f.Folder), std::vector<std::string>{"X_0000001.json.partial"});
+  f.Series.OpenNext();  // closes the first
+  EXPECT_EQ(FilesIn(f.Folder), (std::vector<std::string>{"X_0000001.json", "X_0000002.json.partial"}));
+  f.Series.Close();
+  EXPECT_EQ(FilesIn(f.Folder), (std::vector<std::string>{"X_0000001.json", "X_0000002.json"}));
+  EXPECT_EQ(ReadFileText(f.Folder + "X_0000001.json"), "\xEF\xBB\xBF" + f.Header + R"({"a":1})" + "\r\n]\r\n}\r\n");
+}
+
+TEST(ExportFileSeries, ClosingLinesFollowTheLastWholeRecordAfterAFailedHandOver) {
+  TSeriesFixture f;
+  const std::string first = R"({"a":1})";
+  std::vector<std::string> lost;
+  WithFileSizeLimit(200, [&] {
+    f.Series.OpenNext();
+    f.Series.WriteRecord(first, "first");
+    f.Series.Flush();
+    f.Series.WriteRecord(R"({"b":")" + std::string(300, 'x') + "\"}", "too big");
+    try {
+      f.Series.Close();
+    } catch (const EExportRecordsLost& e) {
+      lost = e.Descriptions();
+      EXPECT_EQ(e.FileRecords(), 0);
+    }
+  });
+  EXPECT_EQ(lost, std::vector<std::string>{"too big"});
+  const std::string text = ReadFileText(f.Folder + "X_0000001.json");
+  EXPECT_EQ(text, "\xEF\xBB\xBF" + f.Header + first + "\r\n]\r\n}\r\n");
+}
+
+TEST(ExportFileSeries, AFileThatCannotBeClosedWholeKeepsItsTemporaryName) {
+  TSeriesFixture f;
+  const std::string record = R"({"a":1})";
+  std::string error;
+  int fileRecords = -1;
+  std::string fileName;
+  WithFileSizeLimit(3 + f.Header.size() + record.size(), [&] {  // exactly full after one record
+    try {
+      f.Series.OpenNext();
+      f.Series.WriteRecord(record);
+      f.Series.Close();
+    } catch (const EExportRecordsLost& e) {
+      error = e.what();
+      fileRecords = e.FileRecords();
+      fileName = e.FileName();
+    }
+  });
   EXPECT_NE(error.find("File too large"), std::string::npos) << error;
-  EXPECT_EQ(ReadFileText(folder + "X_0000001.json"), "\xEF\xBB\xBF" + header + record);
+  EXPECT_EQ(fileRecords, 1);
+  EXPECT_EQ(fileName, "X_0000001.json");
+  EXPECT_EQ(FilesIn(f.Folder), std::vector<std::string>{"X_0000001.json.partial"});
+  EXPECT_EQ(ReadFileText(f.Folder + "X_0000001.json.partial"), "\xEF\xBB\xBF" + f.Header + record);
+}
+
+TEST(ExportFileSeries, AFileWhoseFolderVanishedIsAnError) {
+  TSeriesFixture f;
+  f.Series.OpenNext();
+  f.Series.WriteRecord(R"({"a":1})");
+  f.Series.WriteRecord(R"({"a":2})");
+  f.Series.Flush();
+  std::filesystem::remove_all(f.Folder);
+  try {
+    f.Series.Close();
+    ADD_FAILURE() << "closing a file whose folder is gone succeeded";
+  } catch (const EExportRecordsLost& e) {
+    EXPECT_EQ(std::string(e.what()), "The export file " + f.Folder +
+                                         "X_0000001.json was removed (or its folder was) before it was complete.");
+    EXPECT_EQ(e.FileRecords(), 2);
+  }
+}
+
+TEST(ExportFileSeries, LinksNamedLikeExportFilesAreNeverFollowed) {
+  TSeriesFixture f;
+  const std::string outside = f.Inst.MakeFolder("outside");
+  std::filesystem::create_symlink(outside + "/finished", f.Folder + "X_0000001.json");
+  std::filesystem::create_symlink(outside + "/partial", f.Folder + "X_0000001.json.partial");
+  WriteFileText(outside + "/existing", "keep me");
+  std::filesystem::create_symlink(outside + "/existing", f.Folder + "X_0000002.json.partial");
+  f.Series.OpenNext();
+  f.Series.WriteRecord(R"({"a":1})");
+  f.Series.OpenNext();
+  f.Series.WriteRecord(R"({"a":2})");
+  f.Series.Close();
+  EXPECT_TRUE(FilesIn(outside) == std::vector<std::string>{"existing"});
+  EXPECT_EQ(ReadFileText(outside + "/existing"), "keep me");
+  for (const char* name : {"X_0000001.json", "X_0000002.json"}) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(f.Folder + name))) << name;
+    EXPECT_NO_THROW((void)nlohmann::json::parse(ReadFileText(f.Folder + name).substr(3))) << name;
+  }
+}
+
+TEST(ExportFileSeries, RecordsAreHandedOverOnceATenthOfASecondHasPassed) {
+  TSeriesFixture f;
+  f.Series.OpenNext();
+  f.Series.WriteRecord(R"({"a":1})");
+  EXPECT_EQ(f.Series.PendingRecords(), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  f.Series.WriteRecord(R"({"a":2})");
+  EXPECT_EQ(f.Series.PendingRecords(), 0);
+  EXPECT_EQ(ReadFileText(f.Folder + "X_0000001.json.partial"), "\xEF\xBB\xBF" + f.Header + R"({"a":1},)" "\r\n" R"({"a":2})");
+  f.Series.Close();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <utility>
 #include <vector>
@@ -206,6 +207,40 @@ TEST(ExportSettings, LoadErrors) {
       {FileWithOptions(R"("MaxRecordsPerFile":1e400)"), InvalidJSONError},
   };
   for (const Case& c : cases) EXPECT_EQ(LoadError(c.text), c.expected) << c.text;
+}
+
+TEST(ExportSettings, FilesBeyondSensibleSizeOrDepthAreRefused) {
+  const std::string deep(100000, '[');
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string expected;
+  };
+  const std::string tooDeep = ReadErrorPrefix + "the JSON is nested more than 64 levels deep.";
+  const Case cases[] = {
+      {"ESN nested deep", R"({"Environment":{"ESN":)" + deep, tooDeep},
+      {"unknown key nested deep before another", R"({"X":)" + deep + std::string(100000, ']') + R"(,"Y":1})", tooDeep},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LoadError(c.text), c.expected) << c.name;
+  // Brackets inside strings do not count.
+  EXPECT_EQ(LoadOrFail(FileWithOptions(R"("StockStartCode":")" + deep + "\"")).StockStartCode, deep);
+
+  const std::string folder =
+      (std::filesystem::temp_directory_path() / ("lb_large_" + std::to_string(::getpid()))).string();
+  std::filesystem::create_directories(folder);
+  const std::string large = folder + "/large.json";
+  {
+    std::ofstream out(large, std::ios::binary);
+    const std::string block(1 << 20, ' ');
+    for (int i = 0; i < 17; ++i) out << block;
+  }
+  for (const std::string& path : {large, std::string("/dev/zero")}) {
+    TExportSettings settings;
+    std::string error;
+    EXPECT_FALSE(LoadExportSettingsFromFile(path, settings, error));
+    EXPECT_EQ(error, ReadErrorPrefix + "The file " + path + " is larger than 16 MB.");
+  }
+  std::filesystem::remove_all(folder);
 }
 
 // Loads a file whose options hold only `key` with each value and compares what `get` takes from it.

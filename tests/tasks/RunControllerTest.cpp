@@ -2,6 +2,9 @@
 // cancelling, and companies that cannot be opened or written.
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
+
 #include "standin/StandinInstallation.h"
 #include "tests/tasks/RunHarness.h"
 
@@ -195,6 +198,63 @@ TEST(RunController, AToolkitThatCannotBeCreatedStartsNothing) {
   EXPECT_EQ(run.StartError.rfind("Error initialising Exchequer COM Toolkit", 0), 0u);
   EXPECT_EQ(run.Controller.ExportStatus(), esNotRunning);
   EXPECT_EQ(run.Row(0).StatusText, "");
+}
+
+TEST(RunController, ASecondRunIntoTheSameFolderIsRefused) {
+  TTestInstallation inst(1);
+  const std::string out = inst.MakeFolder("out");
+  {
+    TExportFolderLock otherRun;
+    std::string error;
+    ASSERT_TRUE(otherRun.Acquire(out, error)) << error;
+    TRunHarness run;
+    EXPECT_FALSE(run.Run({{"DEMO01", ""}}, VATOnly(), out));
+    EXPECT_EQ(run.StartError,
+              "The export folder " + out + " is in use by another export. Wait for it to end or choose another folder.");
+    EXPECT_EQ(run.Controller.ExportStatus(), esNotRunning);
+    EXPECT_TRUE(FilesIn(out).empty());
+  }
+  // Once the other run has let go, and after a run has ended, the folder can be used again.
+  for (int i = 0; i < 2; ++i) {
+    TRunHarness run;
+    ASSERT_TRUE(run.Run({{"DEMO01", ""}}, VATOnly(), out));
+    EXPECT_EQ(run.Row(1).StatusText, "Success");
+  }
+}
+
+TEST(RunController, DestroyingTheControllerDuringARunEndsItsTaskWithoutWaitingForever) {
+  TTestInstallation inst(1);
+  const std::string out = inst.MakeFolder("out");
+  TEventLoopDispatcher dispatcher;
+  TExportErrorsTable errors;
+  auto controller = std::make_unique<TExportRunController>(dispatcher, errors);
+  controller->BuildProgressRows({{"DEMO01", ""}}, VATOnly());
+  std::string error;
+  ASSERT_TRUE(controller->StartRun(out, error)) << error;
+  // Run until the VAT rates task has been started paused; its worker then waits at the pause gate,
+  // after asking the main thread to show its counts.
+  ASSERT_TRUE(dispatcher.ProcessUntil(
+      [&] { return controller->Rows()[1].StatusText == "In Progress ..." && controller->PauseExport(); },
+      std::chrono::seconds(30)));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+  // The window closes: the controller goes while its task's worker waits on this thread.
+  auto destroyed = std::make_shared<std::promise<void>>();
+  std::future<void> done = destroyed->get_future();
+  std::thread([&controller, destroyed] {
+    controller.reset();
+    destroyed->set_value();
+  }).detach();
+  if (done.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    ADD_FAILURE() << "destroying the controller during a run did not end";
+    std::_Exit(1);
+  }
+  // Calls the task queued before it ended reach nothing.
+  dispatcher.ProcessPending();
+  // The folder is free again.
+  TRunHarness next;
+  ASSERT_TRUE(next.Run({{"DEMO01", ""}}, VATOnly(), out));
+  EXPECT_EQ(next.Row(1).StatusText, "Success");
 }
 
 }  // namespace
