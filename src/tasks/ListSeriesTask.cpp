@@ -54,6 +54,10 @@ void TListSeriesTask::RollOver() {
     RecordsLost(e, 0);
     throw;
   }
+  // A file of such a series that cannot be finished ends the task with the system's text.
+  const std::span<const TListSeries> lists = ListSeries();
+  for (std::size_t i = 0; i < lists.size(); ++i)
+    if (lists[i].OpensWithMain) FLists[i].Series->OpenNext();
 }
 
 void TListSeriesTask::WriteBuiltRecord(const TJsonObject& record) {
@@ -69,7 +73,7 @@ void TListSeriesTask::WriteBuiltRecord(const TJsonObject& record) {
     TSeriesRows& list = FLists[i];
     list.Rows.clear();
     list.Count = AppendCSVRowsOf(list.Rows, record, lists[i].Member, lists[i].ListNo);
-    newFile = newFile || (list.Count > 0 && list.Series->NeedsNewFile(MaxRecordsPerFile()));
+    newFile = newFile || (list.Count > 0 && !lists[i].OpensWithMain && list.Series->NeedsNewFile(MaxRecordsPerFile()));
   }
   if (newFile) {
     try {
@@ -79,8 +83,9 @@ void TListSeriesTask::WriteBuiltRecord(const TJsonObject& record) {
       throw std::runtime_error(e.what());
     }
     try {
-      for (TSeriesRows& list : FLists)
-        if (list.Count > 0 && list.Series->NeedsNewFile(MaxRecordsPerFile())) list.Series->OpenNext();
+      for (std::size_t i = 0; i < lists.size(); ++i)
+        if (FLists[i].Count > 0 && !lists[i].OpensWithMain && FLists[i].Series->NeedsNewFile(MaxRecordsPerFile()))
+          FLists[i].Series->OpenNext();
     } catch (const EExportRecordsLost& e) {
       // A list file before could not be finished; its rows are not records of their own.
       throw std::runtime_error(e.what());

@@ -5,7 +5,8 @@
 // the series are handed to their files together, so that a record that fails leaves no row behind.
 // A secondary series opens its first file when the first record with elements of its list is
 // written, and its next file before a record's rows when the open one has reached the per-file
-// limit: the rows of one record's list never straddle two files.
+// limit: the rows of one record's list never straddle two files. A series may instead open its
+// files with the main series' files.
 #include <memory>
 #include <span>
 #include <string>
@@ -22,6 +23,9 @@ class TListSeriesTask : public TRecordExportTask {
     const char* Name;    // the series' files: "StockNotes_0000001.csv"
     const char* Member;  // the record's array member: "stNotes"
     int ListNo;          // the CSV column list of its rows
+    // The series' files are opened and closed with the main series' files, one number each (a
+    // transaction's lines), instead of when its own rows need them.
+    bool OpensWithMain = false;
   };
 
  protected:
