@@ -19,3 +19,19 @@ seconds() {
   done
   echo "$best"
 }
+
+# Times the export of DEMO01 with the given options against `sqlite3 -json` / `sqlite3 -csv` dumping
+# the given tables, and prints one line: FORMAT, what is stored, both times, their ratio, peak memory.
+#   compare_with_sqlite FORMAT "TABLE ..." '"Option":true,...' "DESCRIPTION OF THE STORED ROWS"
+compare_with_sqlite() {
+  local format=$1 tables=$2 options=$3 stored=$4 lower dump="" t ref refmem ours ourmem ratio
+  lower=$(echo "$format" | tr 'A-Z' 'a-z')
+  for t in $tables; do dump="$dump SELECT * FROM $t;"; done
+  printf '{"Environment":{},"SelectedCompanies":[{"CompanyID":"DEMO01"}],"ExportOptions":{"ExportFileFormat":"%s","MaxRecordsPerFile":0,%s}}' \
+    "$format" "$options" > "$work/$format.settings.json"
+  read -r ref refmem < <(seconds sh -c "sqlite3 -$lower '$db' '$dump' > '$work/dump.$lower'")
+  mkdir -p "$work/out-$lower"
+  read -r ours ourmem < <(seconds build/bin/ledgerbeam-cli export --yes --settings "$work/$format.settings.json" --folder "$work/out-$lower")
+  ratio=$(awk -v a="$ours" -v b="$ref" 'BEGIN { printf "%.2f", a / b }')
+  echo "$format: $stored stored ($tables); sqlite3 -$lower ${ref}s; ledgerbeam ${ours}s (${ratio}x, target <= 0.60x); peak memory $((ourmem / 1024)) MB (target < 64 MB)"
+}

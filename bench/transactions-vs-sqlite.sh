@@ -8,23 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/common.sh
 make_demo "${1:-400}"
-for format in JSON CSV; do
-  lower=$(echo "$format" | tr 'A-Z' 'a-z')
-  if [ "$format" = JSON ]; then
-    tables="Transactions TransactionLines TransactionNotes TransactionLinks TransactionMatching"
-    options='"TransactionLinks":true,"TransactionNotes":true,"TransactionMatching":true'
-  else
-    tables="Transactions TransactionLines TransactionNotes"
-    options='"TransactionNotes":true'
-  fi
-  dump=""
-  for t in $tables; do dump="$dump SELECT * FROM $t;"; done
-  printf '{"Environment":{},"SelectedCompanies":[{"CompanyID":"DEMO01"}],"ExportOptions":{"ExportFileFormat":"%s","MaxRecordsPerFile":0,"Transactions":true,%s}}' \
-    "$format" "$options" > "$work/$format.settings.json"
-  read -r ref refmem < <(seconds sh -c "sqlite3 -$lower '$db' '$dump' > '$work/dump.$lower'")
-  rows=$(sqlite3 "$db" "SELECT (SELECT count(*) FROM Transactions) || ' transactions, ' || (SELECT count(*) FROM TransactionLines) || ' lines'")
-  mkdir -p "$work/out-$lower"
-  read -r ours ourmem < <(seconds build/bin/ledgerbeam-cli export --yes --settings "$work/$format.settings.json" --folder "$work/out-$lower")
-  ratio=$(awk -v a="$ours" -v b="$ref" 'BEGIN { printf "%.2f", a / b }')
-  echo "$format: $rows stored ($tables); sqlite3 -$lower ${ref}s; ledgerbeam ${ours}s (${ratio}x, target <= 0.60x); peak memory $((ourmem / 1024)) MB (target < 64 MB)"
-done
+stored=$(sqlite3 "$db" "SELECT (SELECT count(*) FROM Transactions) || ' transactions, ' || (SELECT count(*) FROM TransactionLines) || ' lines'")
+compare_with_sqlite JSON "Transactions TransactionLines TransactionNotes TransactionLinks TransactionMatching" \
+  '"Transactions":true,"TransactionLinks":true,"TransactionNotes":true,"TransactionMatching":true' "$stored"
+compare_with_sqlite CSV "Transactions TransactionLines TransactionNotes" '"Transactions":true,"TransactionNotes":true' "$stored"

@@ -6,7 +6,7 @@ void AddAccountTables(std::vector<TTableDef>& t) {
   for (const char* kind : {"Customer", "Supplier"}) {
     const std::string k = kind;
     t.push_back({k + "s",
-                 SchemaColumns(
+                 Columns(
                      "acCode:T acCompany:T acAccStatus:I acAccType:T acAddressLine1-5:T acCountryCode:T "
                      "acAllowOrderPayments:I acAltCode:T acArea:T acBalance:R acBankAcc:T acBankRef:T acBankSort:T "
                      "acBookOrdVal:R acBudget:R acCCName:T acCCEnd:T acCCNumber:T acCCStart:T acCCSwitch:T "
@@ -22,34 +22,34 @@ void AddAccountTables(std::vector<TTableDef>& t) {
                      "acSSDModeOfTransport:I acStateDeliveryMode:I acStatement:I acStatementTo:T acSubType:I "
                      "acTheirAcc:T acTimeStamp:T acTradeTerms1-2:T acUseForEbus:I acUserDef1-10:T acVATCode:T "
                      "acVATCountryCode:T acVATRegNo:T acWebLiveCatalog:T acWebPrevCatalog:T acZIPAttachments:I"),
-                 {SchemaTextKey("acCode")}});
+                 {TextKey("acCode")}});
     // A contact's key ("code/number") names the list of its roles.
     t.push_back({k + "Contacts",
-                 SchemaColumns("OwnerCode:T EntryNo:I ContactKey:T acoContactId:I acoName:T acoJobTitle:T "
+                 Columns("OwnerCode:T EntryNo:I ContactKey:T acoContactId:I acoName:T acoJobTitle:T "
                                "acoPhone:T acoFax:T acoEmail:T acoHasOwnAddress:I acoAddressLine1-5:T acoPostCode:T "
                                "acoCountryCode:T"),
-                 {SchemaIntKey("EntryNo")},
+                 {IntKey("EntryNo")},
                  "OwnerCode"});
-    t.push_back({k + "ContactRoles", SchemaColumns("OwnerCode:T EntryNo:I crRoleDesc:T"), {SchemaIntKey("EntryNo")},
+    t.push_back({k + "ContactRoles", Columns("OwnerCode:T EntryNo:I crRoleDesc:T"), {IntKey("EntryNo")},
                  "OwnerCode"});
     // A discount's key ("code/number") names the list of its quantity breaks.
     t.push_back({k + "Discounts",
-                 SchemaColumns("OwnerCode:T EntryNo:I DiscountKey:T adStockCode:T adType:I adCurrency:I adPrice:R "
+                 Columns("OwnerCode:T EntryNo:I DiscountKey:T adStockCode:T adType:I adCurrency:I adPrice:R "
                                "adPriceBand:T adDiscPercent:R adDiscValue:R adMarkupMarginPercent:R "
                                "adUseEffectiveDates:I adDateEffectiveFrom:T adDateEffectiveTo:T"),
-                 {SchemaIntKey("EntryNo")},
+                 {IntKey("EntryNo")},
                  "OwnerCode"});
     t.push_back({k + "QtyBreaks",
-                 SchemaColumns("OwnerCode:T EntryNo:I qbQuantityFrom:R qbQuantityTo:R qbType:I qbCurrency:I "
+                 Columns("OwnerCode:T EntryNo:I qbQuantityFrom:R qbQuantityTo:R qbType:I qbCurrency:I "
                                "qbPrice:R qbPriceBand:T qbDiscPercent:R qbDiscValue:R qbMarkupMarginPercent:R "
                                "qbUseEffectiveDates:I qbDateEffectiveFrom:T qbDateEffectiveTo:T qbFolio:I"),
-                 {SchemaIntKey("EntryNo")},
+                 {IntKey("EntryNo")},
                  "OwnerCode"});
     t.push_back({k + "MultiBuys",
-                 SchemaColumns("OwnerCode:T EntryNo:I mbdStockCode:T mbdType:I mbdBuyQty:R mbdApplyQty:I "
+                 Columns("OwnerCode:T EntryNo:I mbdStockCode:T mbdType:I mbdBuyQty:R mbdApplyQty:I "
                                "mbdCurrency:I mbdRewardValue:R mbdUseEffectiveDates:I mbdDateEffectiveFrom:T "
                                "mbdDateEffectiveTo:T"),
-                 {SchemaIntKey("EntryNo")},
+                 {IntKey("EntryNo")},
                  "OwnerCode"});
   }
 }

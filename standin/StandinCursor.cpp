@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <mutex>
 
 #include "exchequer/FieldName.h"
+#include "standin/StandinRecordPart.h"
 
 namespace ledgerbeam::standin {
 namespace {
@@ -39,6 +41,11 @@ const TChildLink kChildLinks[] = {
     {"Suppliers", "MultiBuys", "SupplierMultiBuys", "acCode"},
     {"SupplierContacts", "Roles", "SupplierContactRoles", "ContactKey"},
     {"SupplierDiscounts", "QtyBreaks", "SupplierQtyBreaks", "DiscountKey"},
+    {"Stock", "AltCodes", "StockAltCodes", "stCode"},
+    {"Stock", "BillOfMaterials", "StockBOM", "stCode"},
+    {"Stock", "SerialBatch", "StockSerialBatch", "stCode"},
+    {"Stock", "QtyBreaks", "StockQtyBreaks", "stCode"},
+    {"Stock", "MultiBuys", "StockMultiBuys", "stCode"},
 };
 
 // Records a record points at: (table, name) -> (target table, field holding the target's key). When
@@ -50,15 +57,49 @@ struct TRelatedLink {
   const char* TargetTable;
   const char* KeyField;
   const char* SecondTargetTable = nullptr;
+  // The fields the target offers when fewer than its table's ("stCode stDescLine1-6").
+  const char* Columns = nullptr;
 };
 const TRelatedLink kRelatedLinks[] = {
     {"StockLocations", "Stock", "Stock", "slStockCode"},
     {"TransactionLines", "Stock", "Stock", "tlStockCode"},
     {"Transactions", "Account", "Customers", "thAcCode", "Suppliers"},
+    {"Stock", "Supplier", "Suppliers", "stSupplier"},
+    {"Stock", "Analysis", "AnalysisCodes", "stAnalysisCode"},
+    // A component's stock record: its code and description.
+    {"StockBOM", "Stock", "Stock", "bmStockCode", nullptr, "stCode stDescLine1-6"},
+    {"Jobs", "JobType", "JobTypes", "jrJobType"},
+};
+
+// Parts of a record offered as objects of their own: (table, name) -> the prefix of their columns in
+// the record's row. An empty prefix: the part's fields are the record's own.
+struct TRecordPartLink {
+  const char* Table;
+  const char* Name;
+  const char* Prefix;
+};
+const TRecordPartLink kRecordParts[] = {
+    {"Stock", "Intrastat", ""},          {"Stock", "Reorder", ""},            {"Stock", "SalesBandA", "stBandA_"},
+    {"Stock", "SalesBandB", "stBandB_"}, {"Stock", "SalesBandC", "stBandC_"}, {"Stock", "SalesBandD", "stBandD_"},
+    {"Stock", "SalesBandE", "stBandE_"}, {"Stock", "SalesBandF", "stBandF_"}, {"Stock", "SalesBandG", "stBandG_"},
+    {"Stock", "SalesBandH", "stBandH_"},
 };
 // A list walked in key order after another is reached by stepping forward when it lies at most this
 // many rows ahead; further away it is searched for.
 constexpr int kListStepLimit = 4;
+
+// A table's definition cut down to some of its columns (kept for the life of the process).
+const TTableDef& NarrowedTable(const char* table, const char* columns) {
+  static std::mutex lock;
+  static std::map<std::string, std::unique_ptr<TTableDef>> tables;
+  const std::lock_guard<std::mutex> guard(lock);
+  std::unique_ptr<TTableDef>& def = tables[std::string(table) + ":" + columns];
+  if (!def) {
+    def = std::make_unique<TTableDef>(*FindStandinTable(table));
+    def->Columns = Columns(columns);
+  }
+  return *def;
+}
 
 [[noreturn]] void ThrowDbError(sqlite3* db, const std::string& what) {
   throw EToolkitError(what + ": " + sqlite3_errmsg(db));
@@ -91,7 +132,7 @@ sqlite3_stmt* TStandinCursor::Statement(TQueryKind kind) {
   if (slot != nullptr) return slot;
   const std::string key = StoredKeyColumn(FIndex);
   const std::string order = kInsertionColumn;
-  std::string sql = "SELECT (" + key + ") AS _k, " + order + " AS _r, * FROM " + FTable.Name + " WHERE ";
+  std::string sql = "SELECT (" + key + ") AS _k, " + order + " AS _r, " + FSelectList + " FROM " + FTable.Name + " WHERE ";
   if (!FTable.OwnerColumn.empty()) sql += std::string(kStoredOwnerColumn) + " = ?3 AND ";
   switch (kind) {
     case qkFirst: sql += "1"; break;
@@ -390,32 +431,58 @@ ITable& TStandinCursor::Child(std::string_view name) {
   throw EToolkitError(FTable.Name + " has no list " + std::string(name));
 }
 
-TStandinCursor& TStandinCursor::RelatedCursor(const std::string& name, const char* table) {
+void TStandinCursor::SelectDefinedColumnsOnly() {
+  FSelectList.clear();
+  for (const TColumnDef& column : FTable.Columns) FSelectList += (FSelectList.empty() ? "" : ", ") + column.Name;
+}
+
+TStandinCursor& TStandinCursor::RelatedCursor(const std::string& name, const char* table, const char* columns) {
   auto it = FRelated.find(name);
-  if (it == FRelated.end())
-    it = FRelated.emplace(name, std::make_unique<TStandinCursor>(FCompany, *FindStandinTable(table))).first;
+  if (it == FRelated.end()) {
+    auto cursor = std::make_unique<TStandinCursor>(FCompany, columns ? NarrowedTable(table, columns) : *FindStandinTable(table));
+    if (columns) cursor->SelectDefinedColumnsOnly();
+    it = FRelated.emplace(name, std::move(cursor)).first;
+  }
   return *it->second;
 }
 
 IToolkitObject& TStandinCursor::Related(std::string_view name) {
-  for (const TRelatedLink& link : kRelatedLinks) {
-    if (FTable.Name != link.Table || name != link.Name) continue;
-    TStandinCursor& target = RelatedCursor(std::string(name), link.TargetTable);
-    const std::string key = target.BuildKey(Text(TFieldName(link.KeyField)));
-    // A list's record points at the record the list belongs to, on which its owner table stands.
-    if (FOwnerCursor != nullptr && FOwnerCursor->FTable.Name == link.TargetTable && FOwnerCursor->CurrentKey() == key)
-      return *FOwnerCursor;
-    if (target.CurrentKey() == key) return target;
-    TStandinCursor* second =
-        link.SecondTargetTable ? &RelatedCursor(std::string(name) + "/2", link.SecondTargetTable) : nullptr;
-    if (second != nullptr && second->CurrentKey() == key) return *second;
-    target.SetIndexNumber(0);
-    if (target.ReadEqual(key) == rsOK || second == nullptr) return target;
-    second->SetIndexNumber(0);
-    second->ReadEqual(key);
-    return *second;
+  auto resolved = std::find_if(FResolvedRelated.begin(), FResolvedRelated.end(),
+                               [&](const TResolvedRelated& r) { return r.Name == name; });
+  if (resolved == FResolvedRelated.end()) {
+    TResolvedRelated entry;
+    entry.Name = std::string(name);
+    for (const TRecordPartLink& part : kRecordParts) {
+      if (FTable.Name != part.Table || name != part.Name) continue;
+      entry.Part = *part.Prefix == '\0' ? static_cast<IToolkitObject*>(this)
+                                          : FParts.emplace(entry.Name, std::make_unique<TStandinRecordPart>(*this, part.Prefix))
+                                                .first->second.get();
+    }
+    for (std::size_t i = 0; entry.Part == nullptr && i < std::size(kRelatedLinks); ++i) {
+      if (FTable.Name != kRelatedLinks[i].Table || name != kRelatedLinks[i].Name) continue;
+      entry.Link = static_cast<int>(i);
+      entry.KeyField = std::make_unique<TFieldName>(kRelatedLinks[i].KeyField);
+    }
+    if (entry.Part == nullptr && entry.Link < 0) throw EToolkitError(FTable.Name + " has no link " + entry.Name);
+    FResolvedRelated.push_back(std::move(entry));
+    resolved = FResolvedRelated.end() - 1;
   }
-  throw EToolkitError(FTable.Name + " has no link " + std::string(name));
+  if (resolved->Part != nullptr) return *resolved->Part;
+  const TRelatedLink& link = kRelatedLinks[resolved->Link];
+  TStandinCursor& target = RelatedCursor(resolved->Name, link.TargetTable, link.Columns);
+  const std::string key = target.BuildKey(Text(*resolved->KeyField));
+  // A list's record points at the record the list belongs to, on which its owner table stands.
+  if (FOwnerCursor != nullptr && FOwnerCursor->FTable.Name == link.TargetTable && FOwnerCursor->CurrentKey() == key)
+    return *FOwnerCursor;
+  if (target.CurrentKey() == key) return target;
+  TStandinCursor* second =
+      link.SecondTargetTable ? &RelatedCursor(resolved->Name + "/2", link.SecondTargetTable) : nullptr;
+  if (second != nullptr && second->CurrentKey() == key) return *second;
+  target.SetIndexNumber(0);
+  if (target.ReadEqual(key) == rsOK || second == nullptr) return target;
+  second->SetIndexNumber(0);
+  second->ReadEqual(key);
+  return *second;
 }
 
 }  // namespace ledgerbeam::standin

@@ -48,6 +48,9 @@ class TStandinCursor : public ITable {
   IToolkitObject& Related(std::string_view name) override;
 
   bool HasRecord() const { return FHasRow; }
+  // Reads only the columns of the table definition it was given (a narrowed copy of a table's
+  // definition) instead of every column of the stored table.
+  void SelectDefinedColumnsOnly();
   // The current record's key (index 0) as text; empty without a record.
   std::string CurrentKey();
 
@@ -58,7 +61,7 @@ class TStandinCursor : public ITable {
   TReadStatus Start(TQueryKind kind, const std::string* key, sqlite3_int64 rowid);
   TReadStatus Step();
   int Column(const TFieldName& field);
-  TStandinCursor& RelatedCursor(const std::string& name, const char* table);
+  TStandinCursor& RelatedCursor(const std::string& name, const char* table, const char* columns = nullptr);
   void CheckFieldFault(const TFieldName& field);
 
 
@@ -90,6 +93,17 @@ class TStandinCursor : public ITable {
   int FRememberedIndex = 0;
   std::map<std::string, std::unique_ptr<TStandinCursor>, std::less<>> FChildren;
   std::map<std::string, std::unique_ptr<TStandinCursor>, std::less<>> FRelated;
+  std::map<std::string, std::unique_ptr<IToolkitObject>, std::less<>> FParts;
+  // What each name asked of Related stands for, resolved on first use: a part of the record (the
+  // record itself when Self) or a record pointed at (an entry of the links table).
+  struct TResolvedRelated {
+    std::string Name;
+    IToolkitObject* Part = nullptr;
+    int Link = -1;
+    std::unique_ptr<TFieldName> KeyField;
+  };
+  std::vector<TResolvedRelated> FResolvedRelated;
+  std::string FSelectList = "*";
 };
 
 }  // namespace ledgerbeam::standin

@@ -5,9 +5,7 @@
 #include "standin/StandinAccountTables.h"
 
 namespace ledgerbeam::standin {
-namespace {
 
-// Columns written as "name:T name:I name:R"; "name1-5:T" stands for name1 ... name5.
 std::vector<TColumnDef> Columns(const std::string& spec) {
   std::vector<TColumnDef> columns;
   std::istringstream in(spec);
@@ -35,6 +33,9 @@ TIndexDef IntKey(const std::string& column) { return {column, true, column}; }
 TIndexDef IntPairKey(const std::string& first, const std::string& second) {
   return {"(" + first + " * " + std::to_string(kKeyPartSpan) + " + " + second + ")", true, first, second};
 }
+
+namespace {
+
 // An index number the stand-in does not offer (reading by it raises an error).
 TIndexDef NoIndex() { return {}; }
 
@@ -193,25 +194,13 @@ std::vector<TTableDef> BuildTables() {
                        "anUplift:R anUpliftGL:I"),
                {TextKey("anCode")}});
   AddAccountTables(t);
-  t.push_back({"Stock",
-               Columns("stCode:T stFolioNum:I stAltCode:T stDescLine1-6:T stType:I stBinLocation:T stQtyInStock:R "
-                       "stUnitOfStock:T stCostPriceCur:I stCostPrice:R stValuationMethod:I"),
-               {TextKey("stCode")}});
-  t.push_back({"StockLocations",
-               Columns("slStockCode:T slLocationCode:T slBinLocation:T slQtyInStock:R slCostPriceCur:I "
-                       "slCostPrice:R"),
-               {TextKey("slLocationCode")},
-               "slStockCode"});
+  AddStockTables(t);
   AddTransactionTables(t);
-  t.push_back({"Jobs", Columns("jrCode:T"), {TextKey("jrCode")}});
+  AddJobTables(t);
   return t;
 }
 
 }  // namespace
-
-std::vector<TColumnDef> SchemaColumns(const std::string& spec) { return Columns(spec); }
-TIndexDef SchemaTextKey(const std::string& column) { return TextKey(column); }
-TIndexDef SchemaIntKey(const std::string& column) { return IntKey(column); }
 
 const std::vector<TTableDef>& StandinTables() {
   static const std::vector<TTableDef> tables = BuildTables();

@@ -40,12 +40,16 @@ struct TTableDef {
 
 const std::vector<TTableDef>& StandinTables();
 
-// For tables defined in files of their own: columns written as "name:T name:I name:R" ("name1-5:T"
-// stands for name1 ... name5), and the keys of text and integer columns.
-std::vector<TColumnDef> SchemaColumns(const std::string& spec);
-TIndexDef SchemaTextKey(const std::string& column);
-TIndexDef SchemaIntKey(const std::string& column);
-
+// Pieces of table definitions: columns written as "name:T name:I name:R" ("name1-5:T" stands for
+// name1 ... name5), and the keys of an index.
+std::vector<TColumnDef> Columns(const std::string& spec);
+TIndexDef TextKey(const std::string& column);
+TIndexDef IntKey(const std::string& column);
+// An integer key of two parts.
+TIndexDef IntPairKey(const std::string& first, const std::string& second);
+// The stock items with their lists, and the jobs with their types (StandinStockSchema.cpp).
+void AddStockTables(std::vector<TTableDef>& tables);
+void AddJobTables(std::vector<TTableDef>& tables);
 const TTableDef* FindStandinTable(const std::string& name);
 
 // The column holding the stored key of an index ("_k0", "_k10").

@@ -1,5 +1,7 @@
 #include "standin/StandinSnapshot.h"
 
+#include <cstdlib>
+
 namespace ledgerbeam::standin {
 
 TStandinSnapshot::TStandinSnapshot(TStandinCompany& company, const TTableDef& table)
@@ -31,6 +33,24 @@ TStandinSnapshot::TStandinSnapshot(TStandinCompany& company, const TTableDef& ta
   }
   sqlite3_finalize(stmt);
   FFaults = LoadStandinFaults(FCompany.Db, FTable.Name, NormaliseStandinKey, key.Integer);
+  if (key.Integer && FFaults.empty()) {
+    for (const auto& [keyText, row] : FRowOfKey) {
+      const std::int64_t number = std::strtoll(keyText.c_str(), nullptr, 10);
+      if (number < 0 || number >= kNumberedRows || std::to_string(number) != keyText) continue;
+      if (static_cast<std::int64_t>(FRowOfNumber.size()) <= number) FRowOfNumber.resize(number + 1, nullptr);
+      FRowOfNumber[number] = &FRows[row];
+    }
+  }
+}
+
+TStandinSnapshot& TStandinSnapshot::At(std::int64_t number) {
+  // Only tables without faults are numbered: a fault names the current key, which this path skips.
+  if (!FRowOfNumber.empty() && number >= 0 && number < kNumberedRows) {
+    FCurrent = number < static_cast<std::int64_t>(FRowOfNumber.size()) ? FRowOfNumber[number] : nullptr;
+    FCurrentKey = std::to_string(number);
+    return *this;
+  }
+  return At(std::to_string(number));
 }
 
 TStandinSnapshot& TStandinSnapshot::At(const std::string& key) {

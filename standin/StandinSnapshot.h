@@ -21,7 +21,8 @@ class TStandinSnapshot : public IToolkitObject {
 
   // Stands on the entry of the key (no entry: every field empty or zero).
   TStandinSnapshot& At(const std::string& key);
-  TStandinSnapshot& At(std::int64_t number) { return At(std::to_string(number)); }
+  // Entries of small numbers (currencies, user-field categories) are found without a text key.
+  TStandinSnapshot& At(std::int64_t number);
 
   std::string_view Text(const TFieldName& field) override;
   std::int64_t Int(const TFieldName& field) override;
@@ -40,6 +41,8 @@ class TStandinSnapshot : public IToolkitObject {
   const TTableDef& FTable;
   std::vector<std::vector<TValue>> FRows;
   std::unordered_map<std::string, std::size_t> FRowOfKey;
+  std::vector<const std::vector<TValue>*> FRowOfNumber;  // by number, for integer keys below kNumberedRows
+  static constexpr std::int64_t kNumberedRows = 1024;
   std::vector<int> FColumnOfField;
   std::vector<TStandinFault> FFaults;
   const std::vector<TValue>* FCurrent = nullptr;

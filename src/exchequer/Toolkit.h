@@ -63,7 +63,8 @@ class ITable : public IToolkitObject {
   // A list belonging to the current record (a stock item's location records, say); the same
   // object each time it is asked for, walked with the same protocol.
   virtual ITable& Child(std::string_view name) = 0;
-  // The record the current record belongs to or points at (the stock item of a location record).
+  // The record the current record belongs to or points at (the stock item of a location record),
+  // or a part of the current record offered as an object of its own (a stock item's sales band).
   virtual IToolkitObject& Related(std::string_view name) = 0;
 };
 

@@ -550,9 +550,14 @@ void AppendCSVRow(std::string& out, int listNo, const TJsonValue& record) {
     const TJsonValue* value;
     if (plain[i]) {
       const std::string_view path = (*list)[i].Path;
-      if (places[i] < members.size() && members[places[i]].Key.Text() == path) {
-        value = &members[places[i]].Value;
-        hint = places[i] + 1;
+      // Records whose optional members differ hold the rest one place earlier or later.
+      std::size_t place = places[i];
+      const auto at = [&](std::size_t p) { return p < members.size() && members[p].Key.Text() == path; };
+      const bool found = at(place) || (at(place + 1) && ++place) || (place > 0 && at(place - 1) && place--);
+      if (found) {
+        places[i] = place;
+        value = &members[place].Value;
+        hint = place + 1;
       } else {
         std::size_t from = hint > 0 ? hint - 1 : 0;
         value = record.Find(path, from);
@@ -574,6 +579,17 @@ std::string JSONToCSV(int listNo, const TJsonValue& record) {
   std::string row;
   AppendCSVRow(row, listNo, record);
   return row;
+}
+
+int AppendCSVRowsOf(std::string& out, const TJsonObject& record, std::string_view member, int listNo) {
+  const TJsonValue* array = record.Find(member);
+  if (array == nullptr || !array->IsArray()) return 0;
+  int rows = 0;
+  for (const TJsonValue& element : array->Items()) {
+    if (rows++ > 0) out.append("\r\n");
+    AppendCSVRow(out, listNo, element);
+  }
+  return rows;
 }
 
 }  // namespace ledgerbeam

@@ -130,16 +130,15 @@ void NoteToJSON(ITable& notes, TJsonObject& o) {
 }
 
 void NotesToJSONArray(std::string_view ownerCode, ITable& notes, TJsonValue& array) {
-  // The notes list is keyed by note type and line number: the walk of one type starts at its first
-  // key and ends where the type changes.
-  for (const std::int64_t type : {kGeneralNote, kDatedNote}) {
-    notes.SetIndexNumber(0);
-    for (TReadStatus status = notes.ReadGreaterOrEqual(notes.BuildKey({TKeyPart(type), TKeyPart(std::int64_t{0})}));
-         status == rsOK && notes.Int(fNtType) == type; status = notes.ReadNext()) {
-      TJsonObject& note = array.AppendObject();
-      AppendJsonTextValue(note.AddStringText("Code"), ownerCode);
-      NoteToJSON(notes, note);
-    }
+  // The notes list is keyed by note type and line number: one walk in key order meets the general
+  // notes, then the dated ones. Notes of any other type are not the owner's notes.
+  notes.SetIndexNumber(0);
+  for (TReadStatus status = notes.ReadFirst(); status == rsOK; status = notes.ReadNext()) {
+    const std::int64_t type = notes.Int(fNtType);
+    if (type != kGeneralNote && type != kDatedNote) continue;
+    TJsonObject& note = array.AppendObject();
+    AppendJsonTextValue(note.AddStringText("Code"), ownerCode);
+    NoteToJSON(notes, note);
   }
 }
 

@@ -23,7 +23,13 @@ inline void AddTimeText(TJsonObject& o, TJsonKey key, IToolkitObject& src, const
 }
 // A currency symbol: œ becomes £, then the text value convention.
 inline void AddCurrencySymbol(TJsonObject& o, TJsonKey key, IToolkitObject& src, const TFieldName& f) {
-  o.AddString(key, JsonText(FixCurrencySymbol(src.Text(f))));
+  // Composed in the member's own text, without a string of its own: œ (C5 93) becomes £ (C2 A3).
+  std::string& text = o.AddStringText(key);
+  AppendJsonTextValue(text, src.Text(f));
+  for (std::size_t pos = text.find("\xC5\x93"); pos != std::string::npos; pos = text.find("\xC5\x93", pos + 2)) {
+    text[pos] = '\xC2';
+    text[pos + 1] = '\xA3';
+  }
 }
 inline void AddNumber(TJsonObject& o, TJsonKey key, IToolkitObject& src, const TFieldName& f) {
   o.AddInteger(key, src.Int(f));
@@ -45,10 +51,33 @@ inline void AddRate(TJsonObject& o, TJsonKey key, IToolkitObject& src, const TFi
 inline void AddUnrounded(TJsonObject& o, TJsonKey key, IToolkitObject& src, const TFieldName& f) {
   o.AddFloat(key, src.Float(f));
 }
+// The description, screen symbol and print symbol of a currency of the system setup, under the
+// three keys given.
+inline void AddCurrencyTexts(ISystemSetup& setup, TJsonObject& o, std::int64_t currency, TJsonKey description,
+                             TJsonKey screenSymbol, TJsonKey printSymbol) {
+  static const TFieldName fDesc("scDesc"), fSymbol("scSymbol"), fPrintSymbol("scPrintSymb");
+  IToolkitObject& entry = setup.Currency(static_cast<int>(currency));
+  AddTextValue(o, description, entry, fDesc);
+  AddCurrencySymbol(o, screenSymbol, entry, fSymbol);
+  AddCurrencySymbol(o, printSymbol, entry, fPrintSymbol);
+}
+// A member read from the table a code lookup positioned (a description, a name); the empty string
+// when the lookup found nothing.
+inline void AddLookedUpText(TJsonObject& o, TJsonKey key, bool found, IToolkitObject& table, const TFieldName& f) {
+  if (found)
+    AddTextValue(o, key, table, f);
+  else
+    o.AddString(key, std::string());
+}
 // A caption from a fixed table of texts; a code outside the table gives the empty string.
 template <std::size_t N>
 inline void AddCaption(TJsonObject& o, TJsonKey key, std::int64_t code, const char* const (&captions)[N]) {
   o.AddString(key, code >= 0 && code < static_cast<std::int64_t>(N) ? captions[code] : "");
+}
+// A caption member only for a code inside the table; any other code leaves the member out.
+template <std::size_t N>
+inline void AddKnownCaption(TJsonObject& o, TJsonKey key, std::int64_t code, const char* const (&captions)[N]) {
+  if (code >= 0 && code < static_cast<std::int64_t>(N)) o.AddString(key, captions[code]);
 }
 
 }  // namespace ledgerbeam

@@ -4,6 +4,9 @@
 #include "records/RecordValues.h"
 
 namespace ledgerbeam {
+
+const char* const kStockTypeCaptions[5] = {"Group", "Product", "Description", "Bill of Materials", "Discontinued"};
+
 namespace {
 
 const TFieldName fStCode("stCode"), fStAltCode("stAltCode"), fStDescLine1("stDescLine1"),
@@ -15,7 +18,6 @@ const TFieldName fSlStockCode("slStockCode"), fSlLocationCode("slLocationCode"),
     fSlQtyInStock("slQtyInStock"), fSlCostPriceCur("slCostPriceCur"), fSlCostPrice("slCostPrice");
 const TFieldName fScSymbol("scSymbol");
 
-const char* const kStockTypeCaptions[] = {"Group", "Product", "Description", "Bill of Materials", "Discontinued"};
 const char* const kValuationMethodCaptions[] = {"Standard", "LastCost", "FIFO", "LIFO", "Average", "Serial",
                                                 "SerialAvgCost"};
 
@@ -30,12 +32,6 @@ struct TBalanceSource {
   const TFieldName& CostPriceCur;
   const TFieldName& CostPrice;
 };
-
-// A caption member only for a code inside the table; any other code leaves the member out.
-template <std::size_t N>
-void AddKnownCaption(TJsonObject& o, TJsonKey key, std::int64_t code, const char* const (&captions)[N]) {
-  if (code >= 0 && code < static_cast<std::int64_t>(N)) o.AddString(key, captions[code]);
-}
 
 void BalanceToJSON(IToolkit& toolkit, IToolkitObject& item, const TBalanceSource& source, TJsonObject& o) {
   const TCompanyDecimals decimals = ReadCompanyDecimals(toolkit);

@@ -8,6 +8,9 @@
 
 namespace ledgerbeam {
 
+// Captions of the stock types 0 to 4.
+extern const char* const kStockTypeCaptions[5];
+
 // The record of the item the stock object stands on ("Location" empty).
 void StockItemBalanceToJSON(IToolkit& toolkit, IToolkitObject& stock, TJsonObject& o);
 // The record of the location record the list stands on; the item-level members come from the

@@ -1,7 +1,6 @@
 #include "tasks/BalancesSettingsTasks.h"
 
 #include "common/Conventions.h"
-#include "common/Utf8.h"
 #include "exchequer/Lookups.h"
 #include "records/Exchequer2CSV.h"
 #include "records/StockBalanceRecords.h"
@@ -17,8 +16,7 @@ int TExportStockItemBalances::CSVColumnList() const { return cclStockBalances; }
 TReadStatus TExportStockItemBalances::OpenSource() {
   ITable& stock = ExchToolkit()->Table(TToolkitTable::ttStock);
   FStock = &stock;
-  stock.SetIndexNumber(0);
-  return FStartCode.empty() ? stock.ReadFirst() : stock.ReadGreaterOrEqual(stock.BuildKey(FStartCode));
+  return FRange.Open(stock);
 }
 
 TReadStatus TExportStockItemBalances::Advance() { return FStock->ReadNext(); }
@@ -45,7 +43,7 @@ void TExportStockItemBalances::Execute() {
     const int qtyDecimals = ReadCompanyDecimals(*ExchToolkit()).Quantity;
     status = OpenSource();
     while (!Terminated() && status == rsOK) {
-      if (!FEndCode.empty() && CompareUtf16(TrimText(FStock->Text(fStCode)), FEndCode) > 0) break;
+      if (FRange.Beyond(*FStock)) break;
       ITable& locations = FStock->Child("Locations");
       const bool locationMode = locations.ReadFirst() == rsOK;
       FLocations = locationMode ? &locations : nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // Stock item/location balances, and the company's system settings.
 #include "tasks/RecordExportTask.h"
+#include "tasks/StockCodeRange.h"
 
 namespace ledgerbeam {
 
@@ -8,10 +9,10 @@ namespace ledgerbeam {
 // records), within a stock code range; records whose quantity rounds to zero are left out.
 class TExportStockItemBalances : public TRecordExportTask {
  public:
-  const std::string& StartCode() const { return FStartCode; }
-  void SetStartCode(std::string value) { FStartCode = std::move(value); }
-  const std::string& EndCode() const { return FEndCode; }
-  void SetEndCode(std::string value) { FEndCode = std::move(value); }
+  const std::string& StartCode() const { return FRange.StartCode; }
+  void SetStartCode(std::string value) { FRange.StartCode = std::move(value); }
+  const std::string& EndCode() const { return FRange.EndCode; }
+  void SetEndCode(std::string value) { FRange.EndCode = std::move(value); }
 
  protected:
   std::string RecordTypeName() const override { return "StockItemBalances"; }
@@ -25,7 +26,7 @@ class TExportStockItemBalances : public TRecordExportTask {
   std::string KeyText() override;
 
  private:
-  std::string FStartCode, FEndCode;
+  TStockCodeRange FRange;
   ITable* FStock = nullptr;
   ITable* FLocations = nullptr;  // set while the current record is a location record
 };

@@ -1,12 +1,14 @@
 #include "tasks/ExportTaskFactory.h"
 
 #include "tasks/BalancesSettingsTasks.h"
+#include "tasks/JobsTask.h"
 #include "tasks/OpenToolkitTask.h"
 #include "tasks/ReferenceTasks.h"
 #include "exchequer/Exchequer.h"
 #include "tasks/TransactionsSQLTask.h"
 #include "tasks/TradersTask.h"
 #include "tasks/OpenItemsTask.h"
+#include "tasks/StockTask.h"
 #include "tasks/TransactionsTask.h"
 #include "tasks/VATRatesTask.h"
 
@@ -96,6 +98,25 @@ std::unique_ptr<TExportTaskThread> CreateExportTask(const std::string& identifie
   if (identifier == "ExportSalesOpenItems" || identifier == "ExportPurchaseOpenItems") {
     auto task = std::make_unique<TExportOpenItems>();
     task->SetTraderType(identifier == "ExportSalesOpenItems" ? acCustomer : acSupplier);
+    return task;
+  }
+  if (identifier == "ExportStock") {
+    // Links exist only inside JSON records.
+    auto task = std::make_unique<TExportStock>();
+    task->SetIncludeLinks(settings.StockLinks && settings.ExportFileFormat != ffCSV);
+    task->SetIncludeNotes(settings.StockNotes);
+    task->SetStartCode(settings.StockStartCode);
+    task->SetEndCode(settings.StockEndCode);
+    task->SetIncludeBOMList(settings.StockBOMList);
+    task->SetIncludeSerialBatchData(settings.StockSerialBatchData);
+    task->SetIncludeQtyBreaksMultiBuy(settings.StockQtyBreaksMultiBuy);
+    task->SetIncludeAlternateCodes(settings.StockAlternateCodes);
+    return task;
+  }
+  if (identifier == "ExportJobs") {
+    auto task = std::make_unique<TExportJobs>();
+    task->SetIncludeLinks(settings.JobLinks && settings.ExportFileFormat != ffCSV);
+    task->SetIncludeNotes(settings.JobNotes);
     return task;
   }
   if (identifier == "ExportVATRates") return std::make_unique<TExportVATRates>();

@@ -167,7 +167,7 @@ void TRecordExportTask::Execute() {
   TReadStatus status = rsOK;
   try {
     status = OpenSource();
-    while (!Terminated() && (IsFixedList() ? KeysRemain() : status == rsOK)) {
+    while (!Terminated() && (IsFixedList() ? KeysRemain() : status == rsOK && !BeyondEnd())) {
       if (!PauseGate()) break;
       if (IsFixedList()) Fetch();
       ExportCurrentRecord();

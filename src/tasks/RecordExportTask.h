@@ -38,6 +38,9 @@ class TRecordExportTask : public TExportTaskThread {
   virtual void Fetch() {}
   // Moves to the next record (navigated: the read status of the next read).
   virtual TReadStatus Advance() = 0;
+  // Navigated walks that end before their list does (a range of codes): whether the current record
+  // lies beyond the end. Tested before the pause gate; the walk then ends normally.
+  virtual bool BeyondEnd() { return false; }
   virtual std::string DescribeRecord() = 0;
   virtual void BuildRecord(TJsonObject& record) = 0;
   // Whether a record object exists to name in error messages, and its key text.

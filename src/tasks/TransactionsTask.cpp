@@ -17,23 +17,16 @@ constexpr int kTransactionsByPeriod = 10;
 // Document types that are never exported.
 constexpr std::int64_t kFirstSkippedDocType = 26, kLastSkippedDocType = 30;
 
-const char* const kHeadersSeries = "TransactionHeaders";
-const char* const kLinesSeries = "TransactionLines";
-const char* const kNotesSeries = "TransactionNotes";
+constexpr const char* kHeadersSeries = "TransactionHeaders";
+constexpr const char* kLinesSeries = "TransactionLines";
+constexpr const char* kNotesSeries = "TransactionNotes";
+// In CSV: the lines (their files opened with the headers files of the same number) and the notes.
+constexpr TListSeriesTask::TListSeries kTransactionLists[] = {
+    {kLinesSeries, "thLines", cclTransactionLines, true},
+    {kNotesSeries, "thNotes", cclNotes},
+};
 // Clearing removes every series of the transactions, then the notes series.
 const char* const kClearingPrefix = "Transaction";
-
-// The rows of the elements of an array member, joined by CR LF; answers their number.
-int AppendRowsOf(std::string& out, const TJsonObject& record, std::string_view member, int listNo) {
-  const TJsonValue* array = record.Find(member);
-  if (array == nullptr || !array->IsArray()) return 0;
-  int rows = 0;
-  for (const TJsonValue& element : array->Items()) {
-    if (rows++ > 0) out.append("\r\n");
-    AppendCSVRow(out, listNo, element);
-  }
-  return rows;
-}
 
 }  // namespace
 
@@ -53,6 +46,8 @@ std::string TExportTransactions::MainSeriesName() const {
 }
 
 int TExportTransactions::CSVColumnList() const { return cclTransactionHeaders; }
+
+std::span<const TListSeriesTask::TListSeries> TExportTransactions::ListSeries() const { return kTransactionLists; }
 
 void TExportTransactions::ClearEarlierFiles() {
   if (!CompanyFolderUsable()) return;
@@ -125,92 +120,6 @@ void TExportTransactions::Execute() {
   }
   CloseFiles();
   FinishTask(status);
-}
-
-void TExportTransactions::PrepareCSVSeries() {
-  if (FLines) return;
-  const auto series = [this](const char* name, int listNo) {
-    return std::make_unique<TExportFileSeries>(ExportFolderPath(), name, ExportFileExtension(), TExportFileSeries::flCSV,
-                                               GetCSVHeader(listNo) + "\r\n");
-  };
-  FLines = series(kLinesSeries, cclTransactionLines);
-  FNotes = series(kNotesSeries, cclNotes);
-  FGroup.Add(MainSeries());
-  FGroup.Add(*FLines);
-  FGroup.Add(*FNotes);
-}
-
-void TExportTransactions::RollOver() {
-  if (ExportFileFormat() != ffCSV) {
-    TRecordExportTask::RollOver();
-    return;
-  }
-  PrepareCSVSeries();
-  if (!MainSeries().NeedsNewFile(MaxRecordsPerFile())) return;
-  // The headers and lines files of one number are opened and closed together. A lines file that
-  // cannot be finished ends the task with the system's text.
-  try {
-    FGroup.HandOver();
-    MainSeries().OpenNext();
-  } catch (const EExportRecordsLost& e) {
-    RecordsLost(e, 0);
-    throw;
-  }
-  FLines->OpenNext();
-}
-
-void TExportTransactions::HandOverSeries() {
-  if (FLines)
-    FGroup.HandOver();
-  else
-    TRecordExportTask::HandOverSeries();
-}
-
-void TExportTransactions::HandOverBeforeRecord() {
-  try {
-    FGroup.HandOver();
-  } catch (const EExportRecordsLost& e) {
-    // Earlier records are lost; this one is not written either.
-    RecordsLost(e, 0);
-    throw std::runtime_error(e.what());
-  }
-}
-
-void TExportTransactions::WriteBuiltRecord(const TJsonObject& record) {
-  if (ExportFileFormat() != ffCSV) {
-    TRecordExportTask::WriteBuiltRecord(record);
-    return;
-  }
-  // Every row of the transaction is composed before any of them goes to a series, so that a
-  // transaction that fails leaves no row behind.
-  FHeaderRow.clear();
-  FLineRows.clear();
-  FNoteRows.clear();
-  AppendCSVRow(FHeaderRow, cclTransactionHeaders, record);
-  const int lines = AppendRowsOf(FLineRows, record, "thLines", cclTransactionLines);
-  const int notes = AppendRowsOf(FNoteRows, record, "thNotes", cclNotes);
-  // The notes of one transaction always go to one file.
-  if (notes > 0 && FNotes->NeedsNewFile(MaxRecordsPerFile())) {
-    HandOverBeforeRecord();
-    try {
-      FNotes->OpenNext();
-    } catch (const EExportRecordsLost& e) {
-      // The notes file before could not be finished; its rows are not transactions of their own.
-      throw std::runtime_error(e.what());
-    }
-  }
-  const std::string& description = FContext.sRecordDescription;
-  MainSeries().WriteRecord(FHeaderRow, description);
-  if (lines > 0) FLines->WriteRows(FLineRows, lines);
-  if (notes > 0) FNotes->WriteRows(FNoteRows, notes);
-  FGroup.RecordWritten();
-}
-
-void TExportTransactions::CloseSeries() {
-  if (FLines)
-    FGroup.Close();
-  else
-    TRecordExportTask::CloseSeries();
 }
 
 }  // namespace ledgerbeam

@@ -7,13 +7,12 @@
 #include <optional>
 #include <string>
 
-#include "tasks/ExportSeriesGroup.h"
 #include "tasks/FilterDates.h"
-#include "tasks/RecordExportTask.h"
+#include "tasks/ListSeriesTask.h"
 
 namespace ledgerbeam {
 
-class TExportTransactions : public TRecordExportTask {
+class TExportTransactions : public TListSeriesTask {
  public:
   using TDate = TFilterDate;
 
@@ -35,6 +34,7 @@ class TExportTransactions : public TRecordExportTask {
   void AddExportInformationExtras(TJsonObject& info) const override;
   std::string MainSeriesName() const override;
   int CSVColumnList() const override;
+  std::span<const TListSeries> ListSeries() const override;
   void Execute() override;
   void ClearEarlierFiles() override;
   TReadStatus OpenSource() override;
@@ -43,10 +43,6 @@ class TExportTransactions : public TRecordExportTask {
   void BuildRecord(TJsonObject& record) override;
   bool HasRecordObject() const override { return FTransactions != nullptr; }
   std::string KeyText() override;
-  void RollOver() override;
-  void WriteBuiltRecord(const TJsonObject& record) override;
-  void CloseSeries() override;
-  void HandOverSeries() override;
 
  protected:
   // Takes the toolkit's transactions object (which must offer the version the records need) and
@@ -56,10 +52,6 @@ class TExportTransactions : public TRecordExportTask {
   bool BeyondRange();
   // Whether the current transaction passes the creation filters and is of a type exported.
   bool Selected();
-  // CSV: the secondary series, created with the main one.
-  void PrepareCSVSeries();
-  // Raises the record's error when earlier records could not be handed over before this one.
-  void HandOverBeforeRecord();
 
   bool FIncludeTransactionMatching = false;
   int FExportStartPeriod = 1, FExportStartYear = 1900;
@@ -71,9 +63,6 @@ class TExportTransactions : public TRecordExportTask {
   bool FCreationFilters = false;  // the transactions object offers the creation date
   std::string FCompanyDataDirectory;
 
-  std::unique_ptr<TExportFileSeries> FLines, FNotes;
-  TExportSeriesGroup FGroup;
-  std::string FHeaderRow, FLineRows, FNoteRows;
 };
 
 // A period and a year in full as "03/2021".

@@ -2,6 +2,7 @@
 
 #include "standin/demo/DemoRandom.h"
 #include "standin/demo/DemoTraders.h"
+#include "standin/demo/DemoStock.h"
 #include "standin/demo/DemoTransactions.h"
 
 #include <cstdio>
@@ -362,6 +363,7 @@ std::uint64_t FillDemoCompany(TCompanyDatabase& db, const TDemoCompanyProfile& p
 
   TRowInserter st(db, "Stock");
   TRowInserter sl(db, "StockLocations");
+  TDemoStock stock(db, p, ledger, seed);
   const int stockCount = 300 * scale;
   for (int i = 0; i < stockCount; ++i) {
     // Codes sort around range ends: A..., B, B-1, C, C1, ... with trailing blanks now and then.
@@ -372,12 +374,16 @@ std::uint64_t FillDemoCompany(TCompanyDatabase& db, const TDemoCompanyProfile& p
     st.Set("stCode", code).Set("stFolioNum", i + 1).Set("stAltCode", r.Chance(30) ? "ALT" + std::to_string(i) : "");
     st.Set("stDescLine1", product);
     for (int d = 2; d <= 6; ++d) st.Set("stDescLine" + std::to_string(d), d == 2 && r.Chance(30) ? "Supplied in packs of 10" : "");
-    st.Set("stType", r.Chance(3) ? 7 : r.Below(5)).Set("stBinLocation", r.Chance(50) ? "A-" + std::to_string(r.Below(40)) : "");
+    const int type = r.Chance(3) ? 7 : r.Below(5);
+    st.Set("stType", type).Set("stBinLocation", r.Chance(50) ? "A-" + std::to_string(r.Below(40)) : "");
     const int qtyRoll = r.Below(100);
     const double qty = qtyRoll < 15 ? 0.0 : qtyRoll < 20 ? -r.Amount(1, 20, 0) : qtyRoll < 25 ? 0.0004 : r.Amount(1, 5000, 3);
     st.Set("stQtyInStock", qty).Set("stUnitOfStock", r.Chance(70) ? "Each" : "Box");
     st.Set("stCostPriceCur", 1 + r.Below(p.Currencies)).Set("stCostPrice", r.Amount(0, 250, 4));
-    st.Set("stValuationMethod", r.Chance(3) ? 9 : r.Below(7)).Insert();
+    const int valuationMethod = r.Chance(3) ? 9 : r.Below(7);
+    st.Set("stValuationMethod", valuationMethod);
+    stock.Item(st, code, i, type, valuationMethod);
+    st.Insert();
     ++records;
     if (i % 3 == 0) {
       const int locations = 1 + r.Below(3);
@@ -389,6 +395,9 @@ std::uint64_t FillDemoCompany(TCompanyDatabase& db, const TDemoCompanyProfile& p
       }
     }
   }
+
+  records += stock.Finish(st);
+  records += FillDemoJobs(db, p, ledger, seed, scale);
 
   records += FillDemoTransactions(db, p, ledger, dataDirectory, seed, scale, withFaults);
 

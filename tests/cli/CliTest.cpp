@@ -193,7 +193,12 @@ TEST_F(LedgerbeamCli, ExportExitStatuses) {
                   R"("SalesLedgerOpenItems":true,"PurchaseLedgerOpenItems":true)",
             ESN),
        "", true, 0, ""},
-      {"kind not exportable yet", text(vat + R"(,"Jobs":true)", ESN), "", true, 2, "\"Export Jobs\""},
+      {"stock items and jobs with every option",
+       text(vat + R"(,"Stock":true,"StockStartCode":"b","StockEndCode":"C","StockLinks":true,"StockNotes":true,)"
+                  R"("StockBOMList":true,"StockSerialBatchData":true,"StockQtyBreaksMultiBuy":true,)"
+                  R"("StockAlternateCodes":true,"Jobs":true,"JobLinks":true,"JobNotes":true)",
+            ESN),
+       "", true, 0, ""},
       {"nothing chosen", text("", ESN), "", true, 2, "no kind of data"},
       {"unknown company", text(vat, ESN, "NOWHERE"), "", true, 2, "none of the settings file's companies"},
   };

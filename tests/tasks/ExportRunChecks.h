@@ -141,4 +141,26 @@ inline std::size_t ExpectCSVMatchesJSON(const std::string& jsonFolder, const std
   return compared;
 }
 
+// The lines of the files of a CSV series, each file's lines after its header line, checking the
+// header.
+inline std::vector<std::vector<std::string>> CSVRowsByFile(const std::string& folder, const std::string& series, int listNo) {
+  std::vector<std::vector<std::string>> files;
+  for (const std::string& file : SeriesFiles(folder, series, ".csv")) {
+    std::vector<std::string> lines = CrLfLines(ExportFileText(folder + "/" + file));
+    EXPECT_FALSE(lines.empty()) << file;
+    if (lines.empty()) continue;
+    EXPECT_EQ(lines.front(), GetCSVHeader(listNo)) << file;
+    files.emplace_back(lines.begin() + 1, lines.end());
+  }
+  return files;
+}
+
+// The rows the elements of a record's array flatten to.
+inline std::vector<std::string> ElementRows(const nlohmann::ordered_json& record, const char* member, int listNo) {
+  std::vector<std::string> rows;
+  if (record.contains(member))
+    for (const auto& element : record[member]) rows.push_back(JSONToCSV(listNo, JsonValueOf(element)));
+  return rows;
+}
+
 }  // namespace ledgerbeam::testing
