@@ -26,7 +26,7 @@ TReadStatus TExportOpenItems::OpenSource() {
   return transactions.ReadGreaterOrEqual(transactions.BuildKey(LedgerLetter()));
 }
 
-bool TExportOpenItems::BeyondLedger() { return TrimText(FTransactions->Text(fOutstanding)) != LedgerLetter(); }
+bool TExportOpenItems::BeyondEnd() { return TrimText(FTransactions->Text(fOutstanding)) != LedgerLetter(); }
 
 bool TExportOpenItems::Selected() {
   const std::int64_t docType = FTransactions->Int(fDocType);
@@ -42,25 +42,6 @@ std::string TExportOpenItems::KeyText() { return std::string(TrimRightText(Plain
 
 void TExportOpenItems::BuildRecord(TJsonObject& record) {
   OpenItemToJSON(*ExchToolkit(), *FTransactions, record, CompanyID());
-}
-
-void TExportOpenItems::Execute() {
-  ClearEarlierFiles();
-  TReadStatus status = rsOK;
-  try {
-    status = OpenSource();
-    // The ledger's open items end where the outstanding flag changes: a normal end.
-    while (!Terminated() && status == rsOK && !BeyondLedger()) {
-      if (!PauseGate()) break;
-      // A transaction of a type that is no open item is neither described nor counted.
-      if (Selected()) ExportCurrentRecord();
-      status = Advance();
-    }
-  } catch (const std::exception& e) {
-    SetOuterError(e.what());
-  }
-  CloseFiles();
-  FinishTask(status);
 }
 
 }  // namespace ledgerbeam

@@ -17,7 +17,6 @@ class TExportOpenItems : public TRecordExportTask {
     return FTraderType == acCustomer ? "SalesOpenItems" : "PurchaseOpenItems";
   }
   int CSVColumnList() const override;
-  void Execute() override;
   TReadStatus OpenSource() override;
   TReadStatus Advance() override { return FTransactions->ReadNext(); }
   std::string DescribeRecord() override;
@@ -29,9 +28,9 @@ class TExportOpenItems : public TRecordExportTask {
   // "C" for the sales ledger, "S" for the purchase ledger: the outstanding flag of its open items.
   const char* LedgerLetter() const { return FTraderType == acCustomer ? "C" : "S"; }
   // Whether the current transaction's outstanding flag is another ledger's.
-  bool BeyondLedger();
+  bool BeyondEnd() override;
   // Whether the current transaction is of a document type exported as an open item.
-  bool Selected();
+  bool Selected() override;
 
   TTraderType FTraderType = acCustomer;
   ITable* FTransactions = nullptr;

@@ -170,7 +170,7 @@ void TRecordExportTask::Execute() {
     while (!Terminated() && (IsFixedList() ? KeysRemain() : status == rsOK && !BeyondEnd())) {
       if (!PauseGate()) break;
       if (IsFixedList()) Fetch();
-      ExportCurrentRecord();
+      if (Selected()) ExportCurrentRecord();
       status = Advance();
     }
   } catch (const std::exception& e) {

@@ -41,6 +41,9 @@ class TRecordExportTask : public TExportTaskThread {
   // Navigated walks that end before their list does (a range of codes): whether the current record
   // lies beyond the end. Tested before the pause gate; the walk then ends normally.
   virtual bool BeyondEnd() { return false; }
+  // Whether the current record is exported; one left out by a filter is neither described nor
+  // counted, and the walk goes on.
+  virtual bool Selected() { return true; }
   virtual std::string DescribeRecord() = 0;
   virtual void BuildRecord(TJsonObject& record) = 0;
   // Whether a record object exists to name in error messages, and its key text.

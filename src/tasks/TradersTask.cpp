@@ -55,6 +55,7 @@ std::vector<std::string> TExportTraders::SecondarySeriesNames() const {
 }
 
 TReadStatus TExportTraders::OpenSource() {
+  ReadCreationDates();
   if (const TExchCompany* company = FindExchCompany(CompanyID())) FCompanyDataDirectory = company->DataDirectory;
   return TNavigatedTableTask::OpenSource();
 }
@@ -88,25 +89,6 @@ void TExportTraders::BuildRecord(TJsonObject& record) {
   options.CompanyDataFolder = FCompanyDataDirectory;
   TraderToJSON(*ExchToolkit(), Current(), record, options);
   if (FCreationFilter) record.AddString("CreationDate", FCreationDate);
-}
-
-void TExportTraders::Execute() {
-  ClearEarlierFiles();
-  TReadStatus status = rsOK;
-  try {
-    ReadCreationDates();
-    status = OpenSource();
-    while (!Terminated() && status == rsOK) {
-      if (!PauseGate()) break;
-      // An account left out by the filter is neither described nor counted.
-      if (Selected()) ExportCurrentRecord();
-      status = Advance();
-    }
-  } catch (const std::exception& e) {
-    SetOuterError(e.what());
-  }
-  CloseFiles();
-  FinishTask(status);
 }
 
 void TExportTraders::PrepareCSVSeries() {

@@ -37,7 +37,6 @@ class TExportTraders : public TNavigatedTableTask {
   TToolkitTable Table() const override;
   const char* TableInterface() const override { return "IAccount4"; }
   std::vector<std::string> SecondarySeriesNames() const override;
-  void Execute() override;
   TReadStatus OpenSource() override;
   std::string DescribeRecord() override;
   void BuildRecord(TJsonObject& record) override;
@@ -51,7 +50,7 @@ class TExportTraders : public TNavigatedTableTask {
   // "Customer" or "Supplier": the first word of the secondary series' names.
   std::string KindWord() const { return FTraderType == acCustomer ? "Customer" : "Supplier"; }
   // Whether the current account passes the filter.
-  bool Selected();
+  bool Selected() override;
   // The created-since filter on the SQL edition: the accounts' creation dates on or after the
   // filter date, read from the company's database; raises the task's error when they cannot be.
   void ReadCreationDates();

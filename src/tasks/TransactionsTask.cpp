@@ -73,7 +73,7 @@ TReadStatus TExportTransactions::OpenSource() {
 
 TReadStatus TExportTransactions::Advance() { return FTransactions->ReadNext(); }
 
-bool TExportTransactions::BeyondRange() {
+bool TExportTransactions::BeyondEnd() {
   const std::int64_t year = FTransactions->Int(fYear) + 1900;
   return year > FExportFinishYear || (year == FExportFinishYear && FTransactions->Int(fPeriod) > FExportFinishPeriod);
 }
@@ -102,24 +102,6 @@ std::string TExportTransactions::KeyText() { return std::string(TrimRightText(Pl
 void TExportTransactions::BuildRecord(TJsonObject& record) {
   TransactionToJSON(*ExchToolkit(), *FTransactions, record, FCompanyDataDirectory, IncludeNotes(), IncludeLinks(),
                     FIncludeTransactionMatching);
-}
-
-void TExportTransactions::Execute() {
-  ClearEarlierFiles();
-  TReadStatus status = rsOK;
-  try {
-    status = OpenSource();
-    while (!Terminated() && status == rsOK && !BeyondRange()) {
-      if (!PauseGate()) break;
-      // A transaction left out by the filters is neither described nor counted.
-      if (Selected()) ExportCurrentRecord();
-      status = Advance();
-    }
-  } catch (const std::exception& e) {
-    SetOuterError(e.what());
-  }
-  CloseFiles();
-  FinishTask(status);
 }
 
 }  // namespace ledgerbeam

@@ -35,7 +35,6 @@ class TExportTransactions : public TListSeriesTask {
   std::string MainSeriesName() const override;
   int CSVColumnList() const override;
   std::span<const TListSeries> ListSeries() const override;
-  void Execute() override;
   void ClearEarlierFiles() override;
   TReadStatus OpenSource() override;
   TReadStatus Advance() override;
@@ -49,9 +48,9 @@ class TExportTransactions : public TListSeriesTask {
   // notes whether it offers the creation date.
   ITable& TakeTransactions();
   // Whether the current transaction lies after the last period of the range.
-  bool BeyondRange();
+  bool BeyondEnd() override;
   // Whether the current transaction passes the creation filters and is of a type exported.
-  bool Selected();
+  bool Selected() override;
 
   bool FIncludeTransactionMatching = false;
   int FExportStartPeriod = 1, FExportStartYear = 1900;

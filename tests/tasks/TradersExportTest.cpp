@@ -24,19 +24,6 @@ TExportSettings TraderSettings(TExportFileFormat format, int maxRecords = 0) {
   return s;
 }
 
-// The rows of each file of a CSV series (after its header, which is checked).
-std::vector<std::vector<std::string>> RowsByFile(const std::string& folder, const std::string& series, int listNo) {
-  std::vector<std::vector<std::string>> files;
-  for (const std::string& file : SeriesFiles(folder, series, ".csv")) {
-    std::vector<std::string> lines = CrLfLines(ExportFileText(folder + "/" + file));
-    EXPECT_FALSE(lines.empty()) << file;
-    if (lines.empty()) continue;
-    EXPECT_EQ(lines.front(), GetCSVHeader(listNo)) << file;
-    files.emplace_back(lines.begin() + 1, lines.end());
-  }
-  return files;
-}
-
 std::vector<std::string> AllRows(const std::vector<std::vector<std::string>>& files) {
   std::vector<std::string> rows;
   for (const auto& file : files) rows.insert(rows.end(), file.begin(), file.end());
@@ -95,11 +82,11 @@ TEST_F(TradersExport, CSVIsTheFlatteningOfJSONWithEverySecondarySeries) {
       // Links exist only in JSON.
       EXPECT_TRUE(record.contains("acLinks"));
     }
-    EXPECT_EQ(AllRows(RowsByFile(csvFolder, kind + "Notes", cclNotes)), notes) << kind;
-    EXPECT_EQ(AllRows(RowsByFile(csvFolder, kind + "Contacts", cclTraderContacts)), contacts) << kind;
-    EXPECT_EQ(AllRows(RowsByFile(csvFolder, kind + "Discounts", cclTraderDiscounts)), discounts) << kind;
-    EXPECT_EQ(AllRows(RowsByFile(csvFolder, kind + "QtyBreaks", cclTraderQtyBreaks)), breaks) << kind;
-    EXPECT_EQ(AllRows(RowsByFile(csvFolder, kind + "MultiBuys", cclTraderMultiBuys)), multiBuys) << kind;
+    EXPECT_EQ(AllRows(CSVRowsByFile(csvFolder, kind + "Notes", cclNotes)), notes) << kind;
+    EXPECT_EQ(AllRows(CSVRowsByFile(csvFolder, kind + "Contacts", cclTraderContacts)), contacts) << kind;
+    EXPECT_EQ(AllRows(CSVRowsByFile(csvFolder, kind + "Discounts", cclTraderDiscounts)), discounts) << kind;
+    EXPECT_EQ(AllRows(CSVRowsByFile(csvFolder, kind + "QtyBreaks", cclTraderQtyBreaks)), breaks) << kind;
+    EXPECT_EQ(AllRows(CSVRowsByFile(csvFolder, kind + "MultiBuys", cclTraderMultiBuys)), multiBuys) << kind;
     for (const auto* rows : {&notes, &contacts, &discounts, &breaks, &multiBuys}) EXPECT_FALSE(rows->empty()) << kind;
   }
   EXPECT_TRUE(SeriesFiles(jsonFolder, "CustomerNotes", ".json").empty());
@@ -110,7 +97,7 @@ TEST_F(TradersExport, OneOwnersRowsStayInOneFile) {
   for (const auto& [series, listNo] : {std::pair<std::string, int>{"CustomerContacts", cclTraderContacts},
                                        {"CustomerDiscounts", cclTraderDiscounts},
                                        {"CustomerNotes", cclNotes}}) {
-    const auto files = RowsByFile(folder, series, listNo);
+    const auto files = CSVRowsByFile(folder, series, listNo);
     ASSERT_GT(files.size(), 2u) << series;
     std::map<std::string, std::set<std::size_t>> filesOfOwner;
     for (std::size_t f = 0; f < files.size(); ++f) {
@@ -135,13 +122,13 @@ TEST_F(TradersExport, EachDiscountsBreaksGoToOneFileAfterItsRow) {
   TExportSettings s = TraderSettings(ffCSV, 1);
   s.Suppliers = false;
   const std::string folder = Run(s);
-  const auto discounts = RowsByFile(folder, "CustomerDiscounts", cclTraderDiscounts);
+  const auto discounts = CSVRowsByFile(folder, "CustomerDiscounts", cclTraderDiscounts);
   ASSERT_FALSE(discounts.empty());
   ASSERT_EQ(discounts[0].size(), 2u);
   EXPECT_EQ(discounts[0][0].substr(0, 12), "AAA001,STK1,");
   EXPECT_EQ(discounts[0][1].substr(0, 12), "AAA001,STK2,");
   // The first discount's breaks fill the first file; the second's begin the next one.
-  const auto breaks = RowsByFile(folder, "CustomerQtyBreaks", cclTraderQtyBreaks);
+  const auto breaks = CSVRowsByFile(folder, "CustomerQtyBreaks", cclTraderQtyBreaks);
   ASSERT_GE(breaks.size(), 2u);
   ASSERT_EQ(breaks[0].size(), 2u);
   ASSERT_EQ(breaks[1].size(), 2u);
@@ -210,7 +197,7 @@ TEST_F(TradersExport, ATraderThatFailsCostsOnlyItself) {
   const std::string folder = Run(s);
   ExpectRowOutcome(Harness.Row(1), {"Partial Success", std::to_string(customers - 1), "1",
                                     "Errors logged, click 'Export Errors \xE2\x96\xBC' to review."});
-  const auto rows = AllRows(RowsByFile(folder, "Customers", cclTraders));
+  const auto rows = AllRows(CSVRowsByFile(folder, "Customers", cclTraders));
   EXPECT_EQ(rows.size(), static_cast<std::size_t>(customers - 1));
   for (const std::string& row : rows) EXPECT_NE(row.substr(0, 7), "AAA001,");
 }
