@@ -6,9 +6,9 @@
 
 namespace ledgerbeam::standin {
 
-std::vector<TColumnDef> Columns(const std::string& spec) {
+std::vector<TColumnDef> Columns(const std::string& layout) {
   std::vector<TColumnDef> columns;
-  std::istringstream in(spec);
+  std::istringstream in(layout);
   for (std::string item; in >> item;) {
     const std::size_t colon = item.rfind(':');
     const char type = item[colon + 1];

@@ -42,7 +42,7 @@ const std::vector<TTableDef>& StandinTables();
 
 // Pieces of table definitions: columns written as "name:T name:I name:R" ("name1-5:T" stands for
 // name1 ... name5), and the keys of an index.
-std::vector<TColumnDef> Columns(const std::string& spec);
+std::vector<TColumnDef> Columns(const std::string& layout);
 TIndexDef TextKey(const std::string& column);
 TIndexDef IntKey(const std::string& column);
 // An integer key of two parts.
