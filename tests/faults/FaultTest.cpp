@@ -116,6 +116,24 @@ std::map<std::pair<std::string, std::string>, long long> ListedFailures(const st
 
 class ExportUnderFaults : public ::testing::TestWithParam<const char*> {
  protected:
+  // Besides the demo's faults: fields of sub-record lists that cannot be read (a stock item's second
+  // serial record, a customer's second contact), a stock field, and the jobs walk broken by a read
+  // status.
+  void SetUp() override {
+    for (int c = 0; c < 2; ++c) {
+      auto db = Inst.CompanyDatabase(c);
+      standin::TRowInserter fault(*db, "_faults");
+      fault.Set("object", "StockSerialBatch").Set("key", "2").Set("field", "snBatchNo")
+          .Set("message", "Serial record is damaged").Set("status", 0).Insert();
+      fault.Set("object", "CustomerContacts").Set("key", "2").Set("field", "acoName")
+          .Set("message", "Contact record is damaged").Set("status", 0).Insert();
+      fault.Set("object", "Stock").Set("key", "A-0004").Set("field", "stUnitOfStock")
+          .Set("message", "Stock record locked by another user").Set("status", 0).Insert();
+      fault.Set("object", "Jobs").Set("key", "JOB003").Set("field", "")
+          .Set("message", "Jobs file is damaged").Set("status", 22).Insert();
+    }
+  }
+
   std::string Format() const { return GetParam(); }
   bool CSV() const { return Format() == std::string("CSV"); }
 
@@ -238,6 +256,13 @@ TEST_P(ExportUnderFaults, ToolkitErrorsInWalksAndListsCostOnlyTheirRecords) {
   EXPECT_TRUE(got.Unfinished.empty());
   EXPECT_FALSE(ReadFileText(errors).empty());
   ExpectAccountedFor(got, result, errors);
+  // The faults were met: records of walks and of lists failed, and the broken walk ended its task.
+  const auto printed = PrintedRows(result.Out);
+  for (const char* task : {"Export Customers", "Export Suppliers", "Export Stock Items", "Export Transactions",
+                           "Export G/L Accounts"})
+    EXPECT_GT(printed.at({"DEMO01", task}).Failed, 0) << task;
+  EXPECT_EQ(printed.at({"DEMO01", "Export Jobs"}).Status, "Error");
+  EXPECT_EQ(printed.at({"DEMO01", "Export Jobs"}).Message.rfind("22, ", 0), 0u) << printed.at({"DEMO01", "Export Jobs"}).Message;
 }
 
 TEST_P(ExportUnderFaults, AKillMidRunLeavesNoFinishedFileThatIsNotWholeAndARerunMends) {
