@@ -19,6 +19,24 @@ inline void Check(bool condition, const char* what, std::string_view detail = {}
   if (!condition) Fail(what, detail);
 }
 
+// The text enclosed up to a single `close` character (a doubled one stands for itself), read from
+// `pos` (just after the opening character) and moved past the closing one. False when it is not
+// closed.
+inline bool ReadEnclosed(std::string_view text, std::size_t& pos, char close, std::string& value) {
+  while (true) {
+    if (pos >= text.size()) return false;
+    const char c = text[pos++];
+    if (c != close) {
+      value.push_back(c);
+    } else if (pos < text.size() && text[pos] == close) {
+      value.push_back(close);
+      ++pos;
+    } else {
+      return true;
+    }
+  }
+}
+
 // The fields of one CSV record (the row without its line end), read by RFC 4180: a field is
 // either plain (no comma, double quote, CR or LF) or enclosed in double quotes with inner quotes
 // doubled. Nothing for a row that breaks those rules.
@@ -29,18 +47,7 @@ inline std::optional<std::vector<std::string>> ReadCSVRecord(std::string_view ro
     std::string field;
     if (pos < row.size() && row[pos] == '"') {
       ++pos;
-      while (true) {
-        if (pos >= row.size()) return std::nullopt;  // no closing quote
-        const char c = row[pos++];
-        if (c != '"') {
-          field.push_back(c);
-        } else if (pos < row.size() && row[pos] == '"') {
-          field.push_back('"');
-          ++pos;
-        } else {
-          break;
-        }
-      }
+      if (!ReadEnclosed(row, pos, '"', field)) return std::nullopt;  // no closing quote
       if (pos < row.size() && row[pos] != ',') return std::nullopt;  // text after the closing quote
     } else {
       while (pos < row.size() && row[pos] != ',') {

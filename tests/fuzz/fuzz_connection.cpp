@@ -34,18 +34,7 @@ bool ReadConnectionText(const std::string& text, TAttributes& attributes) {
     std::string value;
     if (pos < text.size() && text[pos] == '{') {
       ++pos;
-      while (true) {
-        if (pos >= text.size()) return false;
-        const char c = text[pos++];
-        if (c != '}') {
-          value.push_back(c);
-        } else if (pos < text.size() && text[pos] == '}') {
-          value.push_back('}');
-          ++pos;
-        } else {
-          break;
-        }
-      }
+      if (!fuzz::ReadEnclosed(text, pos, '}', value)) return false;
       if (pos < text.size() && text[pos] != ';') return false;
     } else {
       const std::size_t end = text.find(';', pos);
