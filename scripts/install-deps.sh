@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Ledgerbeam needs to build, test and run. Idempotent; run as root.
+# With --fuzz also clang and its runtime libraries (libFuzzer, the sanitizers) for scripts/fuzz.sh.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -11,6 +12,9 @@ packages=(
   libgtest-dev libgmock-dev
   xvfb xauth
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

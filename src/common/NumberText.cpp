@@ -40,6 +40,10 @@ void Decompose(double v, char* digits, int& count, int& exponent) {
   if (count > 15) {
     std::snprintf(buf, sizeof buf, "%.14e", v);
     split(buf);
+    // The largest values round up past the largest double (1.79769313486232E308), a number no
+    // reader takes back: those are cut to 15 digits instead.
+    constexpr char kLargest[] = "179769313486231";
+    if (exponent == 308 && std::memcmp(digits, kLargest, 15) > 0) std::memcpy(digits, kLargest, 15);
   }
   while (count > 1 && digits[count - 1] == '0') --count;
 }

@@ -21,7 +21,10 @@ constexpr SQLULEN kLoginTimeoutSeconds = 15;
 
 // A value in braces with "}" doubled, when it holds a character that could end it or start
 // another attribute (or blanks the driver might trim); as it is otherwise.
-std::string ConnectionValue(const std::string& value, bool alwaysBraced = false) {
+std::string ConnectionValue(const std::string& whole, bool alwaysBraced = false) {
+  // The connection text is handed over as a C string: a value ends at its first NUL, which would
+  // otherwise end the whole text there and drop the attributes after it.
+  const std::string value = whole.substr(0, whole.find('\0'));
   const bool needs = alwaysBraced || value.find_first_of(";{}=") != std::string::npos ||
                      (!value.empty() && (value.front() == ' ' || value.back() == ' '));
   if (!needs) return value;

@@ -76,7 +76,8 @@ std::string LatestSQLServerODBCDriver(const std::vector<std::string>& drivers);
 std::string TrimSQLErrorText(const std::string& message);
 
 // The ODBC connection text for a company (password included). `driver` empty: the client's own
-// SQL Server driver. Values that could end or add an attribute are put in braces.
+// SQL Server driver. Values that could end or add an attribute are put in braces; a value ends at
+// its first NUL (the text is a C string).
 std::string CompanyConnectionText(const std::string& driver, const std::string& server, const std::string& database,
                                   const std::string& user, const std::string& password);
 

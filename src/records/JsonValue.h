@@ -31,14 +31,15 @@ struct TJsonMember;
 class TJsonValue {
  public:
   TJsonValue() = default;
-  static TJsonValue Object() { return TJsonValue(TJsonKind::jkObject); }
-  static TJsonValue Array() { return TJsonValue(TJsonKind::jkArray); }
+  // Defined below TJsonMember: a value is destroyed there, which needs the member type complete.
+  static TJsonValue Object();
+  static TJsonValue Array();
   static TJsonValue String(std::string text);
   static TJsonValue NumberText(std::string text);
   static TJsonValue Integer(std::int64_t value);
   static TJsonValue Float(double value);
-  static TJsonValue Bool(bool value) { return TJsonValue(value ? TJsonKind::jkTrue : TJsonKind::jkFalse); }
-  static TJsonValue Null() { return TJsonValue(TJsonKind::jkNull); }
+  static TJsonValue Bool(bool value);
+  static TJsonValue Null();
 
   TJsonKind Kind() const { return FKind; }
   bool IsObject() const { return FKind == TJsonKind::jkObject; }
@@ -83,7 +84,7 @@ class TJsonValue {
   void Clear();
 
  private:
-  explicit TJsonValue(TJsonKind kind) : FKind(kind) {}
+  explicit TJsonValue(TJsonKind kind);
   // The next member slot of an object, emptied and given the kind.
   TJsonValue& NextMember(TJsonKey key, TJsonKind kind);
   TJsonValue& NextItem(TJsonKind kind);
@@ -102,6 +103,11 @@ struct TJsonMember {
   TJsonValue Value;
 };
 
+inline TJsonValue::TJsonValue(TJsonKind kind) : FKind(kind) {}
+inline TJsonValue TJsonValue::Object() { return TJsonValue(TJsonKind::jkObject); }
+inline TJsonValue TJsonValue::Array() { return TJsonValue(TJsonKind::jkArray); }
+inline TJsonValue TJsonValue::Bool(bool value) { return TJsonValue(value ? TJsonKind::jkTrue : TJsonKind::jkFalse); }
+inline TJsonValue TJsonValue::Null() { return TJsonValue(TJsonKind::jkNull); }
 inline std::span<const TJsonMember> TJsonValue::Members() const { return {FMembers.data(), FMemberCount}; }
 
 using TJsonObject = TJsonValue;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <limits>
-#include <regex>
+#include <string_view>
 
 #include "common/NumberText.h"
 
@@ -53,15 +53,67 @@ const TSettingsJSON* ReadSettingsArray(const TSettingsJSON& object, const char* 
   return value != nullptr && value->is_array() ? value : nullptr;
 }
 
+namespace {
+
+// `count` digits at `pos` as a number; pos moves past them.
+bool ReadDigits(std::string_view text, std::size_t& pos, std::size_t count, int& value) {
+  if (text.size() - pos < count) return false;
+  value = 0;
+  for (std::size_t end = pos + count; pos < end; ++pos) {
+    if (text[pos] < '0' || text[pos] > '9') return false;
+    value = value * 10 + (text[pos] - '0');
+  }
+  return true;
+}
+
+// Two digits at `pos` making a number up to `largest`.
+bool ReadTwoDigits(std::string_view text, std::size_t& pos, int largest) {
+  int value = 0;
+  return ReadDigits(text, pos, 2, value) && value <= largest;
+}
+
+bool Skip(std::string_view text, std::size_t& pos, char c) {
+  if (pos >= text.size() || text[pos] != c) return false;
+  ++pos;
+  return true;
+}
+
+// "Thh:mm", optionally ":ss" with an optional fraction, then optionally "Z" or an offset "+hh",
+// "+hhmm", "+hh:mm" (or "-"), to the end of the text.
+bool IsTimeOfDay(std::string_view text, std::size_t pos) {
+  if (!Skip(text, pos, 'T') || !ReadTwoDigits(text, pos, 23) || !Skip(text, pos, ':') ||
+      !ReadTwoDigits(text, pos, 59))
+    return false;
+  if (Skip(text, pos, ':')) {
+    if (!ReadTwoDigits(text, pos, 59)) return false;
+    if (Skip(text, pos, '.')) {
+      const std::size_t digits = pos;
+      while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') ++pos;
+      if (pos == digits) return false;
+    }
+  }
+  if (pos == text.size() || Skip(text, pos, 'Z')) return pos == text.size();
+  if (!Skip(text, pos, '+') && !Skip(text, pos, '-')) return false;
+  if (!ReadTwoDigits(text, pos, 23)) return false;
+  if (pos == text.size()) return true;
+  Skip(text, pos, ':');
+  return ReadTwoDigits(text, pos, 59) && pos == text.size();
+}
+
+}  // namespace
+
+// Read by hand rather than with a regular expression: the library's matcher recurses once per
+// character, so a long fraction of a second overflowed the stack.
 bool ParseIsoDate(const std::string& text, std::chrono::year_month_day& date) {
-  static const std::regex Pattern(
-      R"(^(\d{4})-(\d{2})-(\d{2})(T([01]\d|2[0-3]):[0-5]\d(:[0-5]\d(\.\d+)?)?(Z|[+-]([01]\d|2[0-3])(:?[0-5]\d)?)?)?$)");
-  std::smatch match;
-  if (!std::regex_match(text, match, Pattern)) return false;
-  date = std::chrono::year_month_day{std::chrono::year{std::stoi(match[1].str())},
-                                     std::chrono::month{static_cast<unsigned>(std::stoi(match[2].str()))},
-                                     std::chrono::day{static_cast<unsigned>(std::stoi(match[3].str()))}};
-  return date.ok() && static_cast<int>(date.year()) >= 1;
+  std::size_t pos = 0;
+  int year = 0, month = 0, day = 0;
+  if (!ReadDigits(text, pos, 4, year) || !Skip(text, pos, '-') || !ReadDigits(text, pos, 2, month) ||
+      !Skip(text, pos, '-') || !ReadDigits(text, pos, 2, day))
+    return false;
+  if (pos != text.size() && !IsTimeOfDay(text, pos)) return false;
+  date = std::chrono::year_month_day{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+                                     std::chrono::day{static_cast<unsigned>(day)}};
+  return date.ok() && year >= 1;
 }
 
 }  // namespace ledgerbeam

@@ -5,6 +5,7 @@
 #include "common/RegionalSettings.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace ledgerbeam {
 namespace {
@@ -61,8 +62,17 @@ TEST(NumberText, GeneralFormat) {
   const Case cases[] = {{12.5, "12.5"},      {100, "100"},          {0.0001, "0.0001"},       {0.00001, "1E-5"},
                         {-3.25, "-3.25"},    {1.5e20, "1.5E20"},    {0, "0"},                 {1.0 / 3, "0.333333333333333"},
                         {0.1 + 0.2, "0.3"},  {123456789012345.0, "123456789012345"}, {1e16, "1E16"},
-                        {-0.000012345, "-1.2345E-5"}};
+                        {-0.000012345, "-1.2345E-5"},
+                        // The largest doubles would round past the largest double; they are cut.
+                        {1.7976931348623157e308, "1.79769313486231E308"},
+                        {-1.7976931348623157e308, "-1.79769313486231E308"},
+                        {1.797693134862315e308, "1.79769313486231E308"},
+                        {1.797693134862314e308, "1.79769313486231E308"},
+                        {1.79769313486229e308, "1.79769313486229E308"},
+                        {1.5e308, "1.5E308"}};
   for (const Case& c : cases) EXPECT_EQ(FloatText(c.value), c.text) << c.value;
+  // Every text reads back as a finite number.
+  for (const Case& c : cases) EXPECT_TRUE(std::isfinite(std::strtod(c.text, nullptr))) << c.text;
   EXPECT_EQ(IntegerText(-42), "-42");
 }
 

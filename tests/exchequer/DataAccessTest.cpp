@@ -53,6 +53,11 @@ TEST(DataAccess, ConnectionText) {
   EXPECT_EQ(CompanyConnectionText(v17, "a;DATABASE=master", "x}y", "u{", "p}w;"),
             "DRIVER={ODBC Driver 17 for SQL Server};DATABASE={x}}y};UID={u{};PWD={p}}w;};"
             "SERVER={a;DATABASE=master};Trusted_Connection=No;APP=Ledgerbeam");
+  // The text is handed over as a C string: a NUL ends its value, never the text, so the server
+  // and the attributes after it are always there.
+  EXPECT_EQ(CompanyConnectionText(v17, std::string("SQL01\0x", 7), "Exchequer", "demo", std::string("se\0;UID=sa", 10)),
+            "DRIVER={ODBC Driver 17 for SQL Server};DATABASE=Exchequer;UID=demo;PWD={se};SERVER=SQL01;"
+            "Trusted_Connection=No;APP=Ledgerbeam");
   // Without a named driver the client's own SQL Server driver is used.
   const std::string fallback = CompanyConnectionText("", "SQL01", "Exchequer", "demo", "secret");
   EXPECT_EQ(fallback.rfind("DRIVER={/", 0), 0u) << fallback;

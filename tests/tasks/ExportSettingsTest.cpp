@@ -299,8 +299,18 @@ TEST(ExportSettings, DatesAreReadAsWritten) {
                                      {"\"2024-03-05\"", 2024y / March / 5d},
                                      {"\"2024-03-05T23:59:59.999+01:00\"", 2024y / March / 5d},
                                      {"\"2024-02-29T10:15Z\"", 2024y / February / 29d},
+                                     {"\"2024-02-29T10:15:30-0530\"", 2024y / February / 29d},
+                                     {"\"2024-02-29T00:00:00.5-23\"", 2024y / February / 29d},
                                      {"null", std::nullopt}},
                                     [](const TExportSettings& s) { return s.SupplierFilterDate; });
+}
+
+TEST(ExportSettings, ALongFractionOfASecondIsReadLikeAShortOne) {
+  // A million digits once overflowed the stack of the date reader.
+  const std::string date = "2024-03-05T10:00:00." + std::string(1'000'000, '1') + "Z";
+  EXPECT_EQ(LoadOrFail(FileWithOptions("\"CustomerFilterDate\":\"" + date + "\"")).CustomerFilterDate,
+            TSettingsDate(2024y / March / 5d));
+  LoadError(FileWithOptions("\"CustomerFilterDate\":\"" + date + "x\""));
 }
 
 TEST(ExportSettings, ValuesThatCannotBeTakenAreErrorsNamingTheKey) {
@@ -317,6 +327,14 @@ TEST(ExportSettings, ValuesThatCannotBeTakenAreErrorsNamingTheKey) {
       {R"("SupplierFilterDate":true)", "SupplierFilterDate"},
       {R"("SupplierFilterDate":"2024-03-05T25:00")", "SupplierFilterDate"},
       {R"("SupplierFilterDate":"2024-03-05 junk")", "SupplierFilterDate"},
+      {R"("SupplierFilterDate":"2024-03-05T10:60")", "SupplierFilterDate"},
+      {R"("SupplierFilterDate":"2024-03-05T10:00:")", "SupplierFilterDate"},
+      {R"("SupplierFilterDate":"2024-03-05T10:00:00.")", "SupplierFilterDate"},
+      {R"("SupplierFilterDate":"2024-03-05T10:00+01:")", "SupplierFilterDate"},
+      {R"("SupplierFilterDate":"2024-03-05T10:00+24")", "SupplierFilterDate"},
+      {R"("SupplierFilterDate":"2024-03-05T")", "SupplierFilterDate"},
+      {R"("SupplierFilterDate":"0000-03-05")", "SupplierFilterDate"},
+      {R"("SupplierFilterDate":"2024-3-05")", "SupplierFilterDate"},
       {R"("MaxRecordsPerFile":-1)", "MaxRecordsPerFile"},
       {R"("MaxRecordsPerFile":2147483648)", "MaxRecordsPerFile"},
       {R"("MaxRecordsPerFile":1e30)", "MaxRecordsPerFile"},
