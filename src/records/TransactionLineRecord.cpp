@@ -182,7 +182,7 @@ void TransactionLineToJSON(IToolkit& toolkit, ITransactionLines& line, std::stri
     o.AddInteger("tlVATCodeRate", 0);
   }
   AddAmount(o, "tlVATIncValue", line, fVATIncValue);
-  o.AddInteger("tlYear", line.Int(fYear) + 1900);
+  o.AddInteger("tlYear", TransactionYear(line.Int(fYear)));
   o.AddFloat("entLineTotal", RoundDecimals(line.entLineTotal(true, 0, 0), 2));
 }
 

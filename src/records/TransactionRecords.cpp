@@ -465,7 +465,7 @@ void TransactionToJSON(IToolkit& toolkit, ITable& transaction, TJsonObject& o, c
   AddNumber(o, "thWeekMonth", transaction, fWeekMonth);
   AddNumber(o, "thWorkflowState", transaction, fWorkflowState);
   AddTextValue(o, "thYourRef", transaction, fYourRef);
-  o.AddInteger("thYear", transaction.Int(fYear) + 1900);
+  o.AddInteger("thYear", TransactionYear(transaction.Int(fYear)));
   if (docType == kJournalDocType) {
     AddBoolean(o, "tnAutoReversing", transaction, fAutoReversing);
     AddNumber(o, "tnVatIO", transaction, fVatIO);

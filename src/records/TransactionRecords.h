@@ -2,6 +2,7 @@
 // Transactions: the record of a transaction header with its trader, lines, links, notes, matching
 // entries and order payments, and the record of one transaction line. A failing toolkit read
 // raises EToolkitError and leaves the record partly filled.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,12 @@ constexpr const char* kAddressInterface2 = "IAddress2";
 constexpr const char* kUserFieldsInterface5 = "ISystemSetupUserFields5";
 // The line interface version that carries the Intrastat nature of transaction.
 constexpr const char* kTransactionLineIntrastatInterface = "ITransactionLine9";
+
+// The calendar year of a stored year (years since 1900), held within the 64-bit range.
+constexpr std::int64_t TransactionYear(std::int64_t stored) {
+  constexpr std::int64_t kLargest = INT64_MAX - 1900;
+  return stored > kLargest ? INT64_MAX : stored + 1900;
+}
 
 // The transaction `transaction` stands on. `companyDataDirectory` resolves link file names. The
 // matching entries look the other side of each entry up on `transaction` and leave it where it was.

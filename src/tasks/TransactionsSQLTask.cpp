@@ -1,8 +1,11 @@
 #include "tasks/TransactionsSQLTask.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "common/Conventions.h"
+#include "records/TransactionRecords.h"
 
 namespace ledgerbeam {
 namespace {
@@ -53,9 +56,11 @@ bool TExportTransactions_MSSQL::ListTransactions(TExchSQLConnection& connection,
 void TExportTransactions_MSSQL::ExportRow(const TSQLRecordset& rows) {
   EnsureCompanyFolder();
   const std::string ourRef(TrimText(rows.Field("thOurRef")));
-  const int period = std::atoi(std::string(rows.Field("thPeriod")).c_str());
-  const int year = std::atoi(std::string(rows.Field("thYear")).c_str()) + 1900;
-  FRowDescription = ourRef + ", " + PeriodText(period, year);
+  // The database's numbers are read without overflow, whatever they hold.
+  const long long period = std::strtoll(std::string(rows.Field("thPeriod")).c_str(), nullptr, 10);
+  const long long year = TransactionYear(std::strtoll(std::string(rows.Field("thYear")).c_str(), nullptr, 10));
+  FRowDescription = ourRef + ", " + PeriodText(static_cast<int>(std::clamp<long long>(period, -99999, 99999)),
+                                               static_cast<int>(std::clamp<long long>(year, -99999, 99999)));
   FContext.sRecordDescription = FRowDescription;
   DescribeReport();
 

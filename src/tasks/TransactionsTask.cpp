@@ -74,7 +74,7 @@ TReadStatus TExportTransactions::OpenSource() {
 TReadStatus TExportTransactions::Advance() { return FTransactions->ReadNext(); }
 
 bool TExportTransactions::BeyondEnd() {
-  const std::int64_t year = FTransactions->Int(fYear) + 1900;
+  const std::int64_t year = TransactionYear(FTransactions->Int(fYear));
   return year > FExportFinishYear || (year == FExportFinishYear && FTransactions->Int(fPeriod) > FExportFinishPeriod);
 }
 
@@ -94,7 +94,7 @@ bool TExportTransactions::Selected() {
 
 std::string TExportTransactions::DescribeRecord() {
   return std::string(TrimRightText(PlainText(FTransactions->Text(fOurRef)))) + ", " +
-         PeriodText(static_cast<int>(FTransactions->Int(fPeriod)), static_cast<int>(FTransactions->Int(fYear) + 1900));
+         PeriodText(static_cast<int>(FTransactions->Int(fPeriod)), static_cast<int>(TransactionYear(FTransactions->Int(fYear))));
 }
 
 std::string TExportTransactions::KeyText() { return std::string(TrimRightText(PlainText(FTransactions->Text(fOurRef)))); }

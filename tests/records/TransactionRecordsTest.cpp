@@ -262,3 +262,19 @@ TEST_F(TransactionRecord, InterfaceVersionsDecideConditionalMembers) {
 
 }  // namespace
 }  // namespace ledgerbeam::testing
+
+namespace ledgerbeam::testing {
+namespace {
+
+TEST(TransactionYear, StoredYearsCountFrom1900AndNeverOverflow) {
+  EXPECT_EQ(TransactionYear(124), 2024);
+  EXPECT_EQ(TransactionYear(0), 1900);
+  EXPECT_EQ(TransactionYear(-1), 1899);
+  EXPECT_EQ(TransactionYear(INT64_MAX), INT64_MAX);
+  EXPECT_EQ(TransactionYear(INT64_MAX - 1900), INT64_MAX);
+  EXPECT_EQ(TransactionYear(INT64_MAX - 1901), INT64_MAX - 1);
+  EXPECT_EQ(TransactionYear(INT64_MIN), INT64_MIN + 1900);
+}
+
+}  // namespace
+}  // namespace ledgerbeam::testing
