@@ -5,10 +5,12 @@
 # non-zero when any target found something (the inputs are in build-fuzz/findings/).
 #   FUZZ_TARGETS="csv settings"  runs only those targets
 #   FUZZ_JOBS=N                  runs N fuzzing processes per target (default 1)
+#   FUZZ_RUNS=N                  ends a process after N executions, if SECONDS have not passed first
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 jobs="${FUZZ_JOBS:-1}"
+runs="${FUZZ_RUNS:-}"
 targets=(${FUZZ_TARGETS:-settings json_writer csv link_name connection records})
 
 bash scripts/install-deps.sh --fuzz
@@ -27,6 +29,7 @@ for name in "${targets[@]}"; do
   log="$build/logs/$name.log"
   options=(-max_total_time="$seconds" -print_final_stats=1 -timeout=10 -rss_limit_mb=2048 -max_len=4096
            -artifact_prefix="$build/findings/$name-")
+  [ -n "$runs" ] && options+=(-runs="$runs")
   [ -f "tests/fuzz/$name.dict" ] && options+=(-dict="tests/fuzz/$name.dict")
   rm -f "$build"/logs/"$name".job*.log fuzz-*.log
   set +e

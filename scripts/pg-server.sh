@@ -4,6 +4,8 @@
 # postgres user. The administrator is "admin"; its password is in FOLDER/pgpass (for PGPASSFILE).
 #   scripts/pg-server.sh start FOLDER
 #   scripts/pg-server.sh stop FOLDER
+#   scripts/pg-server.sh halt FOLDER     stops the server at once, keeping its data (a server gone down)
+#   scripts/pg-server.sh resume FOLDER   starts a halted server again
 set -euo pipefail
 action=${1:?start or stop}
 folder=${2:?folder}
@@ -26,8 +28,7 @@ start)
   as_owner "$bin/initdb" -D "$folder/data" -U admin --auth-local=scram-sha-256 --auth-host=reject \
     --pwfile="$folder/admin-password" >"$folder/initdb.log" 2>&1
   [ "$(id -u)" -eq 0 ] && chown root "$folder/pgpass"
-  as_owner "$bin/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w \
-    -o "-c listen_addresses='' -c unix_socket_directories='$folder' -c fsync=off" start >/dev/null
+  bash "$0" resume "$folder"
   echo "pg-server: running in $folder"
   ;;
 stop)
@@ -35,8 +36,15 @@ stop)
   rm -rf "$folder"
   echo "pg-server: stopped"
   ;;
+halt)
+  as_owner "$bin/pg_ctl" -D "$folder/data" -m immediate -w stop >/dev/null
+  ;;
+resume)
+  as_owner "$bin/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w \
+    -o "-c listen_addresses='' -c unix_socket_directories='$folder' -c fsync=off" start >/dev/null
+  ;;
 *)
-  echo "usage: $0 start|stop FOLDER" >&2
+  echo "usage: $0 start|stop|halt|resume FOLDER" >&2
   exit 2
   ;;
 esac

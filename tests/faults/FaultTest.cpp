@@ -20,6 +20,7 @@
 #include "standin/demo/DemoWriter.h"
 #include "tests/support/CliProcess.h"
 #include "tests/support/ExportReader.h"
+#include "tests/support/PrintedRun.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestInstallation.h"
 
@@ -72,47 +73,6 @@ const char* const kAllOptions =
     R"("SalesLedgerOpenItems":true,"PurchaseLedgerOpenItems":true,"StockItemBalances":true,"CostCentres":true,)"
     R"("Departments":true,"GLAccounts":true,"Locations":true,"VATRates":true,"Currencies":true,"Employees":true,)"
     R"("AnalysisCodes":true)";
-
-// One progress row as the program printed it.
-struct TPrintedRow {
-  std::string Status;
-  long long Exported = 0, Failed = 0;
-  std::string Message;
-};
-
-// "DEMO01  Export VAT Rates: Success (exported 23, failed 0) - message", by company and task name.
-std::map<std::pair<std::string, std::string>, TPrintedRow> PrintedRows(const std::string& out) {
-  static const std::regex line(R"(^(\S+)  ([^:]+): ([A-Za-z ]+?)(?: \(exported (\d+), failed (\d+)\))?(?: - (.*))?$)");
-  std::map<std::pair<std::string, std::string>, TPrintedRow> rows;
-  std::istringstream lines(out);
-  for (std::string text; std::getline(lines, text);) {
-    std::smatch m;
-    if (!std::regex_match(text, m, line)) continue;
-    TPrintedRow& row = rows[{m[1], m[2]}];
-    row.Status = m[3];
-    row.Exported = m[4].matched ? std::stoll(m[4]) : 0;
-    row.Failed = m[5].matched ? std::stoll(m[5]) : 0;
-    row.Message = m[6];
-  }
-  return rows;
-}
-
-// Failed records listed in an errors CSV file, by company and task name (a row naming a file that
-// could not be finished counts its records).
-std::map<std::pair<std::string, std::string>, long long> ListedFailures(const std::string& path) {
-  std::map<std::pair<std::string, std::string>, long long> listed;
-  const std::string text = ReadFileText(path);
-  if (text.empty()) return listed;
-  std::vector<TCSVRow> rows;
-  EXPECT_TRUE(ParseCSV(text, rows, ';')) << "the errors list is not whole";
-  static const std::regex fileRow(R"(^.*_\d{7}\.\w+ \((\d+) records\)$)");
-  for (std::size_t i = 1; i < rows.size(); ++i) {
-    if (rows[i].size() != 5) continue;
-    std::smatch m;
-    listed[{rows[i][1], rows[i][2]}] += std::regex_match(rows[i][3], m, fileRow) ? std::stoll(m[1]) : 1;
-  }
-  return listed;
-}
 
 class ExportUnderFaults : public ::testing::TestWithParam<const char*> {
  protected:
@@ -168,18 +128,6 @@ class ExportUnderFaults : public ::testing::TestWithParam<const char*> {
       ASSERT_EQ(result.Status, 0) << result.Out << result.Err;
       Clean = ReadExport(folder);
     });
-  }
-
-  // Waits until the run has a file under way in a company folder (false when it ended first).
-  bool WaitForAFileUnderWay(const std::string& folder, TCliProcess& process) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline) {
-      std::error_code ec;
-      for (const auto& entry : fs::recursive_directory_iterator(folder, ec))
-        if (entry.path().extension() == ".partial") return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
   }
 
   // Every record in the files is exactly as the clean run wrote it; every record the clean run wrote
@@ -271,7 +219,7 @@ TEST_P(ExportUnderFaults, AKillMidRunLeavesNoFinishedFileThatIsNotWholeAndARerun
   WithoutFaults([&] {
     {
       TCliProcess process(Export(folder), Inst.Root());
-      ASSERT_TRUE(WaitForAFileUnderWay(folder, process));
+      ASSERT_TRUE(WaitForAFileUnderWay(folder));
       process.Signal(SIGKILL);
       EXPECT_EQ(process.Wait().Status, -SIGKILL);
     }
@@ -324,7 +272,7 @@ TEST_P(ExportUnderFaults, TheFolderRemovedMidRunIsAnErrorNotASuccess) {
   TCliResult result;
   WithoutFaults([&] {
     TCliProcess process(Export(folder, errors), Inst.Root());
-    ASSERT_TRUE(WaitForAFileUnderWay(folder, process));
+    ASSERT_TRUE(WaitForAFileUnderWay(folder));
     fs::remove_all(folder + "/DEMO01");
     result = process.Wait();
   });
@@ -346,7 +294,7 @@ TEST_P(ExportUnderFaults, TheFolderMadeReadOnlyMidRunLosesNothingSilently) {
   TCliResult result;
   WithoutFaults([&] {
     TCliProcess process(start, Inst.Root());
-    ASSERT_TRUE(WaitForAFileUnderWay(folder, process));
+    ASSERT_TRUE(WaitForAFileUnderWay(folder));
     fs::permissions(folder + "/DEMO01", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     result = process.Wait();

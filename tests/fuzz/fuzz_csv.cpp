@@ -131,9 +131,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char decimalSeparator = input.ConsumeBool() ? ',' : '.';
   SetRegionalSettings({'/', decimalSeparator});
   const TCSVColumnList& list = *GetCSVColumnList(listNo);
-  const std::string header = GetCSVHeader(listNo);
-  const auto headerFields = fuzz::ReadCSVRecord(header);
-  fuzz::Check(headerFields && headerFields->size() == list.Count(), "the header has one field per column", header);
+  // Each list's header is checked once; it does not depend on the input.
+  static bool headerChecked[kCSVColumnListCount] = {};
+  if (!headerChecked[listNo]) {
+    const std::string header = GetCSVHeader(listNo);
+    const auto headerFields = fuzz::ReadCSVRecord(header);
+    fuzz::Check(headerFields && headerFields->size() == list.Count(), "the header has one field per column", header);
+    headerChecked[listNo] = true;
+  }
 
   TJsonValue record = TJsonValue::Object();
   for (int round = 0; round < 2 && input.remaining_bytes() > 0; ++round) {
@@ -162,15 +167,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Columns whose path reaches a value placed for another column (an index filled with null, an
     // object made on the way) give that value's field: nothing, as it is null or an object.
-    std::string row = "prefix,";
+    std::string row;
+    row.reserve(4096);
+    row = "prefix,";
     AppendCSVRow(row, listNo, record);
     const std::string_view written = std::string_view(row).substr(7);
     const auto fields = fuzz::ReadCSVRecord(written);
     fuzz::Check(fields.has_value(), "the row is RFC 4180 CSV", written);
     fuzz::Check(fields->size() == list.Count(), "the row has one field per column", written);
     for (std::size_t i = 0; i < list.Count(); ++i)
-      fuzz::Check((*fields)[i] == expected[i], "a field gives back its value",
-                  std::string(list[i].Header) + ": expected [" + expected[i] + "] in " + std::string(written));
+      if ((*fields)[i] != expected[i])
+        fuzz::Fail("a field gives back its value",
+                   std::string(list[i].Header) + ": expected [" + expected[i] + "] in " + std::string(written));
     fuzz::Check(JSONToCSV(listNo, record) == written, "JSONToCSV gives the same row", written);
   }
   return 0;

@@ -11,11 +11,13 @@
 
 #include "common/RegionalSettings.h"
 #include "records/Exchequer2CSV.h"
+#include "records/JobRecord.h"
 #include "records/JsonTextWriter.h"
 #include "records/LinksNotesRecords.h"
 #include "records/OpenItemRecord.h"
 #include "records/ReferenceRecords.h"
 #include "records/StockBalanceRecords.h"
+#include "records/StockRecord.h"
 #include "records/SystemSettingsRecord.h"
 #include "records/TraderRecords.h"
 #include "records/TransactionRecords.h"
@@ -29,6 +31,29 @@ using namespace ledgerbeam::fuzz;
 namespace {
 
 const char* const kDataFolder = "/nonexistent-ledgerbeam-fuzz/company/";
+
+// Reads JSON text without building a document: whether it is well formed (strings included), and
+// how many members its top-level object has.
+class TTopLevelMembers : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  std::size_t Members = 0;
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return ++FDepth, true; }
+  bool key(string_t&) override { return FDepth == 1 ? (++Members, true) : true; }
+  bool end_object() override { return --FDepth, true; }
+  bool start_array(std::size_t) override { return ++FDepth, true; }
+  bool end_array() override { return --FDepth, true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  int FDepth = 0;
+};
 
 void CheckRow(int listNo, const TJsonValue& record) {
   const std::string row = JSONToCSV(listNo, record);
@@ -48,7 +73,7 @@ void CheckListRows(int listNo, const TJsonValue& record, std::string_view member
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
-  const int builder = input.ConsumeIntegralInRange(0, 15);
+  const int builder = input.ConsumeIntegralInRange(0, 17);
   SetRegionalSettings({input.ConsumeBool() ? '.' : '/', input.ConsumeBool() ? ',' : '.'});
   const bool notes = input.ConsumeBool(), links = input.ConsumeBool(), more = input.ConsumeBool();
   TFuzzToolkit toolkit(input);
@@ -88,21 +113,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 12: listNo = cclAnalysisCodes; AnalysisCodeToJSON(toolkit.Table(TToolkitTable::ttAnalysisCodes), record); break;
       case 13: listNo = cclSystemSettings; SystemSettingsToJSON(toolkit, record); break;
       case 14: listNo = -1; NotesToJSONArray("ACC01", table.Child("Notes"), record.AddArray("notes")); break;
-      default: listNo = -1; LinksToJSONArray(table.Child("Links"), kDataFolder, record.AddArray("links")); break;
+      case 15: listNo = -1; LinksToJSONArray(table.Child("Links"), kDataFolder, record.AddArray("links")); break;
+      case 16: {
+        listNo = cclStock;
+        TStockRecordLists lists;
+        lists.Links = links;
+        lists.Notes = lists.AlternateCodes = notes;
+        lists.BOMList = lists.QtyBreaksMultiBuy = more;
+        lists.SerialBatchData = links != notes;
+        StockToJSON(toolkit, toolkit.Table(TToolkitTable::ttStock), record, lists, kDataFolder);
+        break;
+      }
+      default:
+        listNo = cclJobs;
+        JobToJSON(toolkit, toolkit.Table(TToolkitTable::ttJobs), record, links, notes, kDataFolder);
+        break;
     }
   } catch (const EToolkitError&) {
     // A failed read: the task lists the record as failed; what was built must still be sound.
   }
 
   const std::string text = JsonTextOf(record);
-  const auto parsed = nlohmann::ordered_json::parse(text, nullptr, false);
-  Check(!parsed.is_discarded(), "the record's JSON text parses", text);
-  Check(parsed.size() == record.MemberCount(), "the record's members are all in its text", text);
+  TTopLevelMembers members;
+  Check(nlohmann::json::sax_parse(text, &members), "the record's JSON text parses", text);
+  Check(members.Members == record.MemberCount(), "the record's members are all in its text", text);
   if (listNo >= 0) CheckRow(listNo, record);
   CheckListRows(cclNotes, record, builder == 14 ? "notes" : builder == 2 ? "acNotes" : "thNotes");
+  CheckListRows(cclNotes, record, "stNotes");
+  CheckListRows(cclNotes, record, "jrNotes");
   CheckListRows(cclTraderContacts, record, "acContacts");
   CheckListRows(cclTraderDiscounts, record, "acDiscounts");
   CheckListRows(cclTraderMultiBuys, record, "acMultiBuy");
   CheckListRows(cclTransactionLines, record, "thLines");
+  CheckListRows(cclBOMItems, record, "stBillOfMaterials");
+  CheckListRows(cclSerialBatch, record, "stSerialBatch");
+  CheckListRows(cclStockQtyBreaks, record, "stQtyBreaks");
+  CheckListRows(cclStockMultiBuys, record, "stMultiBuy");
+  CheckListRows(cclStockAltCodes, record, "stAltStockCode");
+  if (const TJsonValue* discounts = record.Find("acDiscounts"))
+    for (const TJsonValue& discount : discounts->Items()) CheckListRows(cclTraderQtyBreaks, discount, "adQtyBreaks");
   return 0;
 }

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/FileText.h"
@@ -114,6 +116,19 @@ inline TExportContent ReadExport(const std::string& folder) {
     }
   }
   return content;
+}
+
+// Waits until a run has a file under way somewhere in `folder` (false when none appears within 30
+// seconds: the run ended first or never wrote).
+inline bool WaitForAFileUnderWay(const std::string& folder) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ec))
+      if (entry.path().extension() == ".partial") return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
 }
 
 }  // namespace ledgerbeam::testing
