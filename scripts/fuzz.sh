@@ -6,6 +6,8 @@
 #   FUZZ_TARGETS="csv settings"  runs only those targets
 #   FUZZ_JOBS=N                  runs N fuzzing processes per target (default 1)
 #   FUZZ_RUNS=N                  ends a process after N executions, if SECONDS have not passed first
+#   FUZZ_MAX_LEN=N               the longest input (default 4096 bytes; 1024 for json_writer, whose
+#                                values reach the same code with 1 KB and run twice as fast)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
@@ -27,7 +29,10 @@ for name in "${targets[@]}"; do
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
   log="$build/logs/$name.log"
-  options=(-max_total_time="$seconds" -print_final_stats=1 -timeout=10 -rss_limit_mb=2048 -max_len=4096
+  max_len=4096
+  [ "$name" = json_writer ] && max_len=1024
+  max_len="${FUZZ_MAX_LEN:-$max_len}"
+  options=(-max_total_time="$seconds" -print_final_stats=1 -timeout=10 -rss_limit_mb=2048 -max_len="$max_len"
            -artifact_prefix="$build/findings/$name-")
   [ -n "$runs" ] && options+=(-runs="$runs")
   [ -f "tests/fuzz/$name.dict" ] && options+=(-dict="tests/fuzz/$name.dict")

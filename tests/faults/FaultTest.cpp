@@ -167,9 +167,10 @@ class ExportUnderFaults : public ::testing::TestWithParam<const char*> {
         const auto failures = listed.find({company, kind.TaskName});
         const long long failed = failures == listed.end() ? 0 : failures->second;
         EXPECT_EQ(failed, row->second.Failed) << "failed records not all listed";
-        if (row->second.Status == "Success" || row->second.Status == "Partial Success")
+        if (row->second.Status == "Success" || row->second.Status == "Partial Success") {
           EXPECT_EQ(static_cast<long long>(count) + failed, static_cast<long long>(cleanRecords.size()))
               << "records neither in a file nor listed";
+        }
         if (!CSV()) continue;
         // The rows of each record's lists.
         std::set<std::string> keys;
@@ -184,7 +185,9 @@ class ExportUnderFaults : public ::testing::TestWithParam<const char*> {
             EXPECT_EQ(rows, cleanByKey[key]) << list << " rows of " << key << " not as a clean run writes them";
           }
           for (const std::string& key : keys)
-            if (cleanByKey.count(key)) EXPECT_TRUE(mineByKey.count(key)) << list << " rows of " << key << " missing";
+            if (cleanByKey.count(key)) {
+              EXPECT_TRUE(mineByKey.count(key)) << list << " rows of " << key << " missing";
+            }
         }
       }
     }

@@ -161,7 +161,9 @@ TEST_F(SQLEdition, ARefusedLoginGivesTheServersSentenceAndNeverThePassword) {
   for (const std::string& secret : {wrong, password}) {
     for (const TExportProgressRow& r : run.Controller.Rows()) EXPECT_EQ(r.Message.find(secret), std::string::npos);
     for (const auto& entry : fs::recursive_directory_iterator(out))
-      if (entry.is_regular_file()) EXPECT_EQ(ReadFileText(entry.path().string()).find(secret), std::string::npos);
+      if (entry.is_regular_file()) {
+        EXPECT_EQ(ReadFileText(entry.path().string()).find(secret), std::string::npos);
+      }
   }
 }
 
