@@ -39,10 +39,10 @@ for name in "${targets[@]}"; do
   rm -f "$build"/logs/"$name".job*.log fuzz-*.log
   set +e
   if [ "$jobs" -gt 1 ]; then
-    # Parallel processes share the corpus folder; each writes its own log.
+    # Parallel processes share the corpus folder; each writes its own log, which the first process
+    # copies into its output when the job ends.
     "$build/fuzz/fuzz_$name" "${options[@]}" -jobs="$jobs" -workers="$jobs" "$corpus" "tests/fuzz/$name" >"$log" 2>&1
     rc=$?
-    cat fuzz-*.log >>"$log" 2>/dev/null
     rm -f fuzz-*.log
   else
     "$build/fuzz/fuzz_$name" "${options[@]}" "$corpus" "tests/fuzz/$name" >"$log" 2>&1
