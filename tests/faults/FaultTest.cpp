@@ -231,11 +231,7 @@ TEST_P(ExportUnderFaults, AKillMidRunLeavesNoFinishedFileThatIsNotWholeAndARerun
     EXPECT_EQ(rerun.Status, 0) << rerun.Out << rerun.Err;
     const TExportContent got = ReadExport(folder);
     EXPECT_TRUE(got.Unfinished.empty()) << got.Unfinished.front();
-    for (const auto& [company, series] : Clean.Companies)
-      for (const auto& [name, content] : series) {
-        EXPECT_EQ(got.Companies.at(company).at(name).Records, content.Records) << name;
-        EXPECT_EQ(got.Companies.at(company).at(name).Rows, content.Rows) << name;
-      }
+    ExpectSameSeries(got, Clean);
   });
 }
 

@@ -202,11 +202,7 @@ TEST_P(SQLEditionUnderFaults, AKillMidRunThenARerunGivesTheCleanFiles) {
   EXPECT_EQ(rerun.Status, 0) << rerun.Out << rerun.Err;
   const TExportContent got = ReadExport(Inst.Root() + "/killed");
   EXPECT_TRUE(got.Unfinished.empty());
-  for (const auto& [company, series] : Clean.Companies)
-    for (const auto& [name, content] : series) {
-      EXPECT_EQ(got.Companies.at(company).at(name).Records, content.Records) << name;
-      EXPECT_EQ(got.Companies.at(company).at(name).Rows, content.Rows) << name;
-    }
+  ExpectSameSeries(got, Clean);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, SQLEditionUnderFaults, ::testing::Values("JSON", "CSV"),

@@ -131,4 +131,13 @@ inline bool WaitForAFileUnderWay(const std::string& folder) {
   return false;
 }
 
+// Every series of `expected` is in `got` with the same records and rows.
+inline void ExpectSameSeries(const TExportContent& got, const TExportContent& expected) {
+  for (const auto& [company, series] : expected.Companies)
+    for (const auto& [name, content] : series) {
+      EXPECT_EQ(got.Companies.at(company).at(name).Records, content.Records) << company << " " << name;
+      EXPECT_EQ(got.Companies.at(company).at(name).Rows, content.Rows) << company << " " << name;
+    }
+}
+
 }  // namespace ledgerbeam::testing
