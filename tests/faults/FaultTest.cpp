@@ -276,7 +276,14 @@ TEST_P(ExportUnderFaults, TheFolderRemovedMidRunIsAnErrorNotASuccess) {
     result = process.Wait();
   });
   EXPECT_EQ(result.Status, 1) << result.Err;
-  EXPECT_NE(result.Out.find("was removed (or its folder was) before it was complete"), std::string::npos) << result.Out;
+  // A file under way when the folder went is "removed"; one its task was about to create (a lines
+  // file after its headers file) cannot be created. Either way that task's row is an error.
+  const bool removed = result.Out.find("was removed (or its folder was) before it was complete") != std::string::npos;
+  const bool notCreated = result.Out.find(" - No such file or directory") != std::string::npos;
+  EXPECT_TRUE(removed || notCreated) << result.Out;
+  int errorRows = 0;
+  for (const auto& [key, row] : PrintedRows(result.Out)) errorRows += key.first == "DEMO01" && row.Status == "Error";
+  EXPECT_GE(errorRows, 1) << result.Out;
   ExpectAccountedFor(ReadExport(folder), result, errors);
 }
 
