@@ -201,7 +201,9 @@ TReadStatus TStandinCursor::Step() {
   if (rc != SQLITE_ROW) {
     FHasRow = false;
     FCompany.LastError = sqlite3_errmsg(FCompany.Db);
-    return 22;
+    sqlite3_reset(FCurrent);
+    FCurrent = nullptr;
+    return kReadFailedStatus;
   }
   FHasRow = true;
   if (!FFaults.empty()) {
@@ -260,11 +262,13 @@ std::string_view TStandinCursor::ListRowOwner() {
 bool TStandinCursor::StepList() {
   const int rc = sqlite3_step(FListStmt);
   if (rc == SQLITE_ROW) return FListHasRow = true;
-  // Finished (or failed): the statement is not stepped again until it is started anew.
+  // Finished (or failed): the statement is not stepped again until it is started anew. A failed
+  // step is kept, to be answered as a read error rather than as the end of the list.
+  FListFailed = rc != SQLITE_DONE;
+  if (FListFailed) FCompany.LastError = sqlite3_errmsg(FCompany.Db);
   sqlite3_reset(FListStmt);
   FListValid = false;
   FListHasRow = false;
-  if (rc != SQLITE_DONE) FCompany.LastError = sqlite3_errmsg(FCompany.Db);
   return false;
 }
 
@@ -293,18 +297,27 @@ TReadStatus TStandinCursor::ListReadFirst() {
     sqlite3_reset(FListStmt);
     sqlite3_bind_text(FListStmt, 1, wanted.data(), static_cast<int>(wanted.size()), SQLITE_TRANSIENT);
     FListValid = true;
+    FListFailed = false;
     StepList();
   }
   FListOwner = wanted;
   FCurrent = FListStmt;
   FHasRow = FListHasRow && ListRowOwner() == wanted;
-  return FHasRow ? rsOK : rsEndOfIndex;
+  return FHasRow ? rsOK : ListEndStatus();
 }
 
 TReadStatus TStandinCursor::ListReadNext() {
   if (!FHasRow) return rsEndOfIndex;
   FHasRow = StepList() && ListRowOwner() == FListOwner;
-  return FHasRow ? rsOK : rsEndOfIndex;
+  return FHasRow ? rsOK : ListEndStatus();
+}
+
+TReadStatus TStandinCursor::ListEndStatus() {
+  if (!FListFailed) return rsEndOfIndex;
+  // The failure is answered once; the next read of a list searches afresh.
+  FListFailed = false;
+  FCurrent = nullptr;
+  return kReadFailedStatus;
 }
 
 TReadStatus TStandinCursor::ReadGreaterOrEqual(const std::string& key) { return Start(qkFrom, &key, 0); }
@@ -412,6 +425,8 @@ double TStandinCursor::Float(const TFieldName& field) {
   return FHasRow ? sqlite3_column_double(FCurrent, column) : 0.0;
 }
 
+std::string TStandinCursor::LastErrorText() { return FCompany.LastError; }
+
 bool TStandinCursor::Supports(std::string_view interfaceNameOrId) {
   return FCompany.Withheld.find(std::string(interfaceNameOrId)) == FCompany.Withheld.end();
 }
@@ -478,10 +493,14 @@ IToolkitObject& TStandinCursor::Related(std::string_view name) {
   TStandinCursor* second =
       link.SecondTargetTable ? &RelatedCursor(resolved->Name + "/2", link.SecondTargetTable) : nullptr;
   if (second != nullptr && second->CurrentKey() == key) return *second;
+  // A lookup that fails raises, as reading a property of the record would: an empty record would
+  // pass for one whose code finds nothing.
   target.SetIndexNumber(0);
-  if (target.ReadEqual(key) == rsOK || second == nullptr) return target;
+  const TReadStatus status = target.ReadEqual(key);
+  if (!IsNormalEnd(status)) throw EToolkitError(FCompany.LastError);
+  if (status == rsOK || second == nullptr) return target;
   second->SetIndexNumber(0);
-  second->ReadEqual(key);
+  if (!IsNormalEnd(second->ReadEqual(key))) throw EToolkitError(FCompany.LastError);
   return *second;
 }
 

@@ -46,6 +46,10 @@ class TStandinCursor : public ITable {
   void ReturnToPosition() override;
   ITable& Child(std::string_view name) override;
   IToolkitObject& Related(std::string_view name) override;
+  std::string LastErrorText() override;
+
+  // The status of a read that failed in the database (a damaged page, an I/O error).
+  static constexpr TReadStatus kReadFailedStatus = 22;
 
   bool HasRecord() const { return FHasRow; }
   // Reads only the columns of the table definition it was given (a narrowed copy of a table's
@@ -75,10 +79,13 @@ class TStandinCursor : public ITable {
   TReadStatus ListReadFirst();
   TReadStatus ListReadNext();
   bool StepList();
+  // After the last row of a list: the end of the index, or the failure of the step that ended it.
+  TReadStatus ListEndStatus();
   std::string_view ListRowOwner();
   sqlite3_stmt* FListStmt = nullptr;
   bool FListValid = false;    // the statement is positioned for FListOwner
   bool FListHasRow = false;   // it stands on a row (of this or a later list)
+  bool FListFailed = false;   // its last step failed
   std::string FListOwner;
   int FIndex = 0;
   std::vector<sqlite3_stmt*> FStatements;  // [index * qkCount + kind]

@@ -26,6 +26,7 @@ class TStandinTransactionLines : public ITransactionLines {
   void ReturnToPosition() override { FLines.ReturnToPosition(); }
   ITable& Child(std::string_view name) override { return FLines.Child(name); }
   IToolkitObject& Related(std::string_view name) override { return FLines.Related(name); }
+  std::string LastErrorText() override { return FLines.LastErrorText(); }
 
   double entLineTotal(bool afterLineDiscounts, int settlementMode, double settlementPercent) override;
 

@@ -16,7 +16,7 @@ bool FindCode(ITable& table, const TFieldName& codeField, std::string_view code)
   const std::string wanted = UpperCase(std::string(TrimRightText(code)));
   if (TrimRightText(table.Text(codeField)) == wanted) return true;
   table.SetIndexNumber(0);
-  return table.ReadEqual(table.BuildKey(code)) == rsOK;
+  return ReadFound(table, table.ReadEqual(table.BuildKey(code)), "a code's record");
 }
 
 }  // namespace
@@ -42,7 +42,7 @@ bool FindGLAccount(IToolkit& toolkit, std::int64_t code) {
   ITable& table = toolkit.Table(TToolkitTable::ttGeneralLedger);
   if (table.Int(fGlCode) == code) return true;
   table.SetIndexNumber(0);
-  return table.ReadEqual(table.BuildKey(code)) == rsOK;
+  return ReadFound(table, table.ReadEqual(table.BuildKey(code)), "the G/L account");
 }
 
 int UserFieldCategoryOfDocType(int docType) {

@@ -18,4 +18,14 @@ void RequireInterface(IToolkitObject& object, std::string_view interfaceNameOrId
     throw EToolkitError("Interface not supported: " + std::string(interfaceNameOrId));
 }
 
+void ThrowIfReadFailed(ITable& table, TReadStatus status, std::string_view what) {
+  if (IsNormalEnd(status)) return;
+  std::string text;
+  try {
+    text = table.LastErrorText();
+  } catch (...) {
+  }
+  throw EToolkitError("Cannot read " + std::string(what) + ": " + std::to_string(status) + ", " + text);
+}
+
 }  // namespace ledgerbeam

@@ -66,6 +66,8 @@ class ITable : public IToolkitObject {
   // The record the current record belongs to or points at (the stock item of a location record),
   // or a part of the current record offered as an object of its own (a stock item's sales band).
   virtual IToolkitObject& Related(std::string_view name) = 0;
+  // The text of the last read of this object that failed (as the toolkit's LastErrorText gives it).
+  virtual std::string LastErrorText() { return {}; }
 };
 
 // The toolkit's system setup: decimal places, module switches, company details, and its entries.
@@ -147,5 +149,15 @@ class IToolkit {
 
 // Raises an error unless the object offers the interface.
 void RequireInterface(IToolkitObject& object, std::string_view interfaceNameOrId);
+
+// A read status other than a normal end (0, 4, 9) is a read that failed, never the end of a list or
+// a code that is not there: raises it with its status and the toolkit's text, naming what was read
+// ("Cannot read the transaction lines: 22, ...").
+void ThrowIfReadFailed(ITable& table, TReadStatus status, std::string_view what);
+// Whether a read found its record; a read that failed raises as ThrowIfReadFailed.
+inline bool ReadFound(ITable& table, TReadStatus status, std::string_view what) {
+  ThrowIfReadFailed(table, status, what);
+  return status == rsOK;
+}
 
 }  // namespace ledgerbeam

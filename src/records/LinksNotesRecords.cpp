@@ -109,8 +109,9 @@ void LinkToJSON(ITable& links, TJsonObject& o, int lineNumber, const std::string
 
 void LinksToJSONArray(ITable& links, const std::string& companyDataFolder, TJsonValue& array) {
   int lineNumber = 0;
-  for (TReadStatus status = links.ReadFirst(); status == rsOK; status = links.ReadNext())
-    LinkToJSON(links, array.AppendObject(), ++lineNumber, companyDataFolder);
+  TReadStatus status = links.ReadFirst();
+  for (; status == rsOK; status = links.ReadNext()) LinkToJSON(links, array.AppendObject(), ++lineNumber, companyDataFolder);
+  ThrowIfReadFailed(links, status, "the links");
 }
 
 void NoteToJSON(ITable& notes, TJsonObject& o) {
@@ -133,13 +134,15 @@ void NotesToJSONArray(std::string_view ownerCode, ITable& notes, TJsonValue& arr
   // The notes list is keyed by note type and line number: one walk in key order meets the general
   // notes, then the dated ones. Notes of any other type are not the owner's notes.
   notes.SetIndexNumber(0);
-  for (TReadStatus status = notes.ReadFirst(); status == rsOK; status = notes.ReadNext()) {
+  TReadStatus status = notes.ReadFirst();
+  for (; status == rsOK; status = notes.ReadNext()) {
     const std::int64_t type = notes.Int(fNtType);
     if (type != kGeneralNote && type != kDatedNote) continue;
     TJsonObject& note = array.AppendObject();
     AppendJsonTextValue(note.AddStringText("Code"), ownerCode);
     NoteToJSON(notes, note);
   }
+  ThrowIfReadFailed(notes, status, "the notes");
 }
 
 }  // namespace ledgerbeam

@@ -63,7 +63,8 @@ void AddCurrencyWithDescription(IToolkit& toolkit, TJsonObject& o, TJsonKey key,
 
 void AddStockAltCodes(IToolkit& toolkit, ITable& codes, std::string_view stockCode,
                       const TCompanyDecimals& decimals, TJsonValue& array) {
-  for (TReadStatus status = codes.ReadFirst(); status == rsOK; status = codes.ReadNext()) {
+  TReadStatus status = codes.ReadFirst();
+  for (; status == rsOK; status = codes.ReadNext()) {
     TJsonObject& o = array.AppendObject();
     AddStockCode(o, stockCode);
     // A customer's code names the customer even when a supplier has the same code.
@@ -101,11 +102,13 @@ void AddStockAltCodes(IToolkit& toolkit, ITable& codes, std::string_view stockCo
     AddDateText(o, "ascLastDateUsed", codes, fAscLastDateUsed);
     AddTimeText(o, "ascLastTimeUsed", codes, fAscLastTimeUsed);
   }
+  ThrowIfReadFailed(codes, status, "the alternate codes");
 }
 
 void AddStockBillOfMaterials(IToolkit& toolkit, ITable& components, std::string_view stockCode,
                              const TCompanyDecimals& decimals, TJsonValue& array) {
-  for (TReadStatus status = components.ReadFirst(); status == rsOK; status = components.ReadNext()) {
+  TReadStatus status = components.ReadFirst();
+  for (; status == rsOK; status = components.ReadNext()) {
     TJsonObject& o = array.AppendObject();
     AddStockCode(o, stockCode);
     AddTextValue(o, "bmStockCode", components, fBmStockCode);
@@ -119,12 +122,14 @@ void AddStockBillOfMaterials(IToolkit& toolkit, ITable& components, std::string_
                       toolkit.SystemSetup().Currency(static_cast<int>(currency)), fScSymbol);
     AddRounded(o, "bmUnitCost", components, fBmUnitCost, decimals.CostPrice);
   }
+  ThrowIfReadFailed(components, status, "the bill of materials");
 }
 
 void AddStockSerialBatch(ITable& records, std::string_view stockCode, const TCompanyDecimals& decimals,
                          TJsonValue& array) {
   records.SetIndexNumber(0);
-  for (TReadStatus status = records.ReadFirst(); status == rsOK; status = records.ReadNext()) {
+  TReadStatus status = records.ReadFirst();
+  for (; status == rsOK; status = records.ReadNext()) {
     const bool returns = records.Supports(kSerialBatchReturnsInterface);
     TJsonObject& o = array.AppendObject();
     AddStockCode(o, stockCode);
@@ -164,11 +169,13 @@ void AddStockSerialBatch(ITable& records, std::string_view stockCode, const TCom
     AddCaption(o, "snTypeCaption", type, kSerialTypeCaptions);
     AddDateText(o, "snUseByDate", records, fSnUseByDate);
   }
+  ThrowIfReadFailed(records, status, "the serial and batch records");
 }
 
 void AddStockQtyBreaks(IToolkit& toolkit, ITable& breaks, std::string_view stockCode,
                        const TCompanyDecimals& decimals, TJsonValue& array) {
-  for (TReadStatus status = breaks.ReadFirst(); status == rsOK; status = breaks.ReadNext()) {
+  TReadStatus status = breaks.ReadFirst();
+  for (; status == rsOK; status = breaks.ReadNext()) {
     TJsonObject& o = array.AppendObject();
     AddStockCode(o, stockCode);
     AddRounded(o, "qbQuantityFrom", breaks, fQbQuantityFrom, decimals.Quantity);
@@ -189,11 +196,13 @@ void AddStockQtyBreaks(IToolkit& toolkit, ITable& breaks, std::string_view stock
     }
     if (breaks.Supports(kQtyBreakFolioInterface)) AddNumber(o, "qbFolio", breaks, fQbFolio);
   }
+  ThrowIfReadFailed(breaks, status, "the quantity breaks");
 }
 
 void AddStockMultiBuys(IToolkit& toolkit, ITable& deals, std::string_view stockCode,
                        const TCompanyDecimals& decimals, TJsonValue& array) {
-  for (TReadStatus status = deals.ReadFirst(); status == rsOK; status = deals.ReadNext()) {
+  TReadStatus status = deals.ReadFirst();
+  for (; status == rsOK; status = deals.ReadNext()) {
     TJsonObject& o = array.AppendObject();
     AddStockCode(o, stockCode);
     const std::int64_t type = deals.Int(fMbdType);
@@ -207,6 +216,7 @@ void AddStockMultiBuys(IToolkit& toolkit, ITable& deals, std::string_view stockC
     AddDateText(o, "mbdDateEffectiveFrom", deals, fMbdDateEffectiveFrom);
     AddDateText(o, "mbdDateEffectiveTo", deals, fMbdDateEffectiveTo);
   }
+  ThrowIfReadFailed(deals, status, "the multi-buy discounts");
 }
 
 }  // namespace ledgerbeam

@@ -126,10 +126,12 @@ void AddContact(TTraderContext& c, ITable& contact, TJsonObject& o) {
   AddTextValue(o, "acoCountryCode", contact, fAcoCountryCode);
   std::string& roles = o.AddStringText("acoRoles");
   ITable& roleList = contact.Child("Roles");
-  for (TReadStatus status = roleList.ReadFirst(); status == rsOK; status = roleList.ReadNext()) {
+  TReadStatus status = roleList.ReadFirst();
+  for (; status == rsOK; status = roleList.ReadNext()) {
     if (!roles.empty()) roles.append(", ");
     roles.append(PlainText(TrimRightText(roleList.Text(fRoleDesc))));
   }
+  ThrowIfReadFailed(roleList, status, "the contact's roles");
 }
 
 void AddQtyBreak(TTraderContext& c, ITable& discount, ITable& qtyBreak, TJsonObject& o) {
@@ -178,8 +180,9 @@ void AddDiscount(TTraderContext& c, ITable& discount, TJsonObject& o) {
   if (type != kQtyBreakDiscountType) return;
   TJsonValue& breaks = o.AddArray("adQtyBreaks");
   ITable& qtyBreaks = discount.Child("QtyBreaks");
-  for (TReadStatus status = qtyBreaks.ReadFirst(); status == rsOK; status = qtyBreaks.ReadNext())
-    AddQtyBreak(c, discount, qtyBreaks, breaks.AppendObject());
+  TReadStatus status = qtyBreaks.ReadFirst();
+  for (; status == rsOK; status = qtyBreaks.ReadNext()) AddQtyBreak(c, discount, qtyBreaks, breaks.AppendObject());
+  ThrowIfReadFailed(qtyBreaks, status, "the discount's quantity breaks");
 }
 
 void AddMultiBuy(TTraderContext& c, ITable& multiBuy, TJsonObject& o) {
@@ -201,8 +204,10 @@ void AddMultiBuy(TTraderContext& c, ITable& multiBuy, TJsonObject& o) {
 
 // Each element of a list of the account (walked with ReadFirst and ReadNext).
 template <typename TBuild>
-void AddListArray(ITable& list, TJsonValue& array, TBuild build) {
-  for (TReadStatus status = list.ReadFirst(); status == rsOK; status = list.ReadNext()) build(list, array.AppendObject());
+void AddListArray(ITable& list, std::string_view what, TJsonValue& array, TBuild build) {
+  TReadStatus status = list.ReadFirst();
+  for (; status == rsOK; status = list.ReadNext()) build(list, array.AppendObject());
+  ThrowIfReadFailed(list, status, what);
 }
 
 }  // namespace
@@ -256,7 +261,7 @@ void TraderToJSON(IToolkit& toolkit, ITable& account, TJsonObject& o, const TTra
   AddTextValue(o, "acCompany", account, fCompany);
   AddTextValue(o, "acContact", account, fContact);
   if (options.IncludeContacts && account.Supports(kAccountContacts))
-    AddListArray(account.Child("Contacts"), o.AddArray("acContacts"),
+    AddListArray(account.Child("Contacts"), "the contacts", o.AddArray("acContacts"),
                  [&](ITable& contact, TJsonObject& e) { AddContact(c, contact, e); });
   AddNumber(o, "acCOSGL", account, fCOSGL);
   AppendJsonTextValue(o.AddStringText("acCostCentre"), costCentre);
@@ -287,7 +292,7 @@ void TraderToJSON(IToolkit& toolkit, ITable& account, TJsonObject& o, const TTra
   AddUnrounded(o, "acDiscount", account, fDiscount);
   AddTextValue(o, "acDiscountBand", account, fDiscountBand);
   if (options.IncludeDiscounts)
-    AddListArray(account.Child("Discounts"), o.AddArray("acDiscounts"),
+    AddListArray(account.Child("Discounts"), "the discounts", o.AddArray("acDiscounts"),
                  [&](ITable& discount, TJsonObject& e) { AddDiscount(c, discount, e); });
   AddNumber(o, "acDocDeliveryMode", account, fDocDeliveryMode);
   AddNumber(o, "acDrCrGL", account, fDrCrGL);
@@ -310,7 +315,7 @@ void TraderToJSON(IToolkit& toolkit, ITable& account, TJsonObject& o, const TTra
   }
   AddUnrounded(o, "acMargin", account, fMargin);
   if (options.IncludeDiscounts)
-    AddListArray(account.Child("MultiBuys"), o.AddArray("acMultiBuy"),
+    AddListArray(account.Child("MultiBuys"), "the multi-buy discounts", o.AddArray("acMultiBuy"),
                  [&](ITable& multiBuy, TJsonObject& e) { AddMultiBuy(c, multiBuy, e); });
   AddNumber(o, "acOfficeType", account, fOfficeType);
   AddNumber(o, "acOrderConsolidationMode", account, fOrderConsolidationMode);

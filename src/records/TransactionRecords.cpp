@@ -160,7 +160,7 @@ void AddAccount(ITable& transaction, TJsonObject& o) {
 void AddEmployee(IToolkit& toolkit, std::string_view employeeCode, TJsonObject& o) {
   ITable& employees = toolkit.Table(TToolkitTable::ttEmployees);
   employees.SetIndexNumber(0);
-  if (employees.ReadEqual(employees.BuildKey(TrimText(employeeCode))) != rsOK) {
+  if (!ReadFound(employees, employees.ReadEqual(employees.BuildKey(TrimText(employeeCode))), "the employee")) {
     o.AddNull("employee");
     return;
   }
@@ -180,7 +180,7 @@ class TLastStockFolio {
     if (!FKnown) {
       ITable& stock = toolkit.Table(TToolkitTable::ttStock);
       stock.SetIndexNumber(0);
-      FFolio = stock.ReadEqual(stock.BuildKey(FCode)) == rsOK ? stock.Int(fStFolioNum) : 0;
+      FFolio = ReadFound(stock, stock.ReadEqual(stock.BuildKey(FCode)), "the stock item") ? stock.Int(fStFolioNum) : 0;
       FKnown = true;
     }
     return FFolio;
@@ -201,8 +201,8 @@ double AddLines(IToolkit& toolkit, std::int64_t folio, const std::string& ourRef
   TLastStockFolio lastStock;
   int position = 0, read = 0;
   double quantities = 0;
-  for (TReadStatus status = line.ReadGreaterOrEqual(line.BuildKey({TKeyPart(folio), TKeyPart(std::int64_t{1})}));
-       status == rsOK && line.Int(fTlFolioNum) == folio; status = line.ReadNext()) {
+  TReadStatus status = line.ReadGreaterOrEqual(line.BuildKey({TKeyPart(folio), TKeyPart(std::int64_t{1})}));
+  for (; status == rsOK && line.Int(fTlFolioNum) == folio; status = line.ReadNext()) {
     ++read;
     const std::int64_t kitLink = line.Int(fTlBOMKitLink);
     if (read > 1 && kitLink != 0 && line.Float(fTlQty) == 0 &&
@@ -216,6 +216,7 @@ double AddLines(IToolkit& toolkit, std::int64_t folio, const std::string& ourRef
     lastStock.LineWritten(line);
     quantities += RoundDecimals(line.Float(fTlQty), qtyDecimals);
   }
+  ThrowIfReadFailed(line, status, "the transaction lines");
   return quantities;
 }
 
@@ -228,7 +229,8 @@ void AddMatching(ITable& transaction, const std::string& ourRef, TJsonObject& o)
   const std::string ownDate(TrimText(transaction.Text(fTransDate)));
   std::string latest;
   ITable& entries = transaction.Child("Matching");
-  for (TReadStatus status = entries.ReadFirst(); status == rsOK; status = entries.ReadNext()) {
+  TReadStatus status = entries.ReadFirst();
+  for (; status == rsOK; status = entries.ReadNext()) {
     const std::string docRef(TrimText(entries.Text(fMaDocRef)));
     const bool paymentSide = ownRef != docRef;
     const std::string otherRef = paymentSide ? docRef : std::string(TrimText(entries.Text(fMaPayRef)));
@@ -245,7 +247,7 @@ void AddMatching(ITable& transaction, const std::string& ourRef, TJsonObject& o)
     };
     try {
       transaction.SetIndexNumber(0);
-      if (transaction.ReadEqual(transaction.BuildKey(otherRef)) == rsOK) {
+      if (ReadFound(transaction, transaction.ReadEqual(transaction.BuildKey(otherRef)), "the matched transaction")) {
         std::string found(TrimText(transaction.Text(fTransDate)));
         if (financeMatch && found > latest) latest = found;
         (otherRef == docRef ? docDate : payDate) = std::move(found);
@@ -269,6 +271,7 @@ void AddMatching(ITable& transaction, const std::string& ourRef, TJsonObject& o)
     item.AddString("maPayTransDate", ExchDateToText(payDate));
     AddNumber(item, "maType", entries, fMaType);
   }
+  ThrowIfReadFailed(entries, status, "the matching entries");
   matching.AddString("LatestFinanceMatchingDate", ExchDateToText(latest));
 }
 
@@ -280,7 +283,7 @@ void AddOrderPayments(ITable& transaction, bool salesOrder, TJsonObject& o) {
   try {
     status = entries.ReadFirst();
   } catch (const EToolkitError&) {
-    // A list that cannot be read counts as empty.
+    // A list the toolkit cannot give counts as empty; a read of it that fails is an error.
     return;
   }
   for (; status == rsOK; status = entries.ReadNext()) {
@@ -300,6 +303,7 @@ void AddOrderPayments(ITable& transaction, bool salesOrder, TJsonObject& o) {
     AddTextValue(d, "opVATCode", entries, fOpVATCode);
     AddAmount(d, "opVATValue", entries, fOpVATValue);
   }
+  ThrowIfReadFailed(entries, status, "the order payment details");
 }
 
 void AddUserFieldCaptions(IToolkit& toolkit, int docType, TJsonObject& o) {

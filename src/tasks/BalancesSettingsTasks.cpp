@@ -36,6 +36,17 @@ void TExportStockItemBalances::BuildRecord(TJsonObject& record) {
 
 std::string TExportStockItemBalances::KeyText() { return PlainText(FStock->Text(fStCode)); }
 
+void TExportStockItemBalances::LocationsReadFailed(ITable& locations, TReadStatus status) {
+  try {
+    ThrowIfReadFailed(locations, status, "the stock item's locations");
+  } catch (const EToolkitError& e) {
+    // The item's balances at the locations not read are failures of the item.
+    AddExportError(DescribeRecord(), e.what());
+    ++FContext.intTotalRecordErrors;
+    ProgressReport();
+  }
+}
+
 void TExportStockItemBalances::Execute() {
   ClearEarlierFiles();
   TReadStatus status = rsOK;
@@ -45,16 +56,19 @@ void TExportStockItemBalances::Execute() {
     while (!Terminated() && status == rsOK) {
       if (FRange.Beyond(*FStock)) break;
       ITable& locations = FStock->Child("Locations");
-      const bool locationMode = locations.ReadFirst() == rsOK;
+      TReadStatus locationStatus = locations.ReadFirst();
+      const bool locationMode = locationStatus == rsOK;
       FLocations = locationMode ? &locations : nullptr;
-      while (!Terminated()) {
+      // An item whose locations cannot be read has no balance of its own to fall back on.
+      while (!Terminated() && IsNormalEnd(locationStatus)) {
         if (!PauseGate()) break;
         const double quantity = locationMode ? StockLocationBalanceQuantity(locations, qtyDecimals)
                                              : StockItemBalanceQuantity(*FStock, qtyDecimals);
         if (quantity != 0) ExportCurrentRecord();
-        if (!locationMode || locations.ReadNext() != rsOK) break;
+        if (!locationMode || (locationStatus = locations.ReadNext()) != rsOK) break;
       }
       FLocations = nullptr;
+      LocationsReadFailed(locations, locationStatus);
       if (Terminated()) break;
       status = Advance();
     }

@@ -29,6 +29,8 @@ class TExportStockItemBalances : public TRecordExportTask {
   TStockCodeRange FRange;
   ITable* FStock = nullptr;
   ITable* FLocations = nullptr;  // set while the current record is a location record
+  // A read of the item's locations that failed: the item is listed as failed.
+  void LocationsReadFailed(ITable& locations, TReadStatus status);
 };
 
 // The system setup as one record in one file without a sequence number.

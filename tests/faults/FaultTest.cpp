@@ -4,11 +4,13 @@
 // either in a file exactly as a clean run writes it or in the errors list, and the rows of a
 // record's lists in step with the record.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/mount.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <regex>
@@ -74,6 +76,16 @@ const char* const kAllOptions =
     R"("Departments":true,"GLAccounts":true,"Locations":true,"VATRates":true,"Currencies":true,"Employees":true,)"
     R"("AnalysisCodes":true)";
 
+// The first column of the first row a query answers, as text ("" when none).
+std::string QueryText(sqlite3* db, const std::string& sql) {
+  sqlite3_stmt* stmt = nullptr;
+  std::string text;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+    if (const unsigned char* p = sqlite3_column_text(stmt, 0)) text = reinterpret_cast<const char*>(p);
+  sqlite3_finalize(stmt);
+  return text;
+}
+
 class ExportUnderFaults : public ::testing::TestWithParam<const char*> {
  protected:
   // Besides the demo's faults: fields of sub-record lists that cannot be read (a stock item's second
@@ -97,16 +109,17 @@ class ExportUnderFaults : public ::testing::TestWithParam<const char*> {
   std::string Format() const { return GetParam(); }
   bool CSV() const { return Format() == std::string("CSV"); }
 
-  std::string Settings(int maxRecords = 40) const {
+  std::string Settings(int maxRecords = 40, const std::string& options = kAllOptions) const {
     const std::string path = Inst.Root() + "/settings-" + Format() + ".json";
     WriteFileText(path, R"({"Environment":{"ESN":")" + ESN + R"("},"SelectedCompanies":[{"CompanyID":"DEMO01"},)"
                             R"({"CompanyID":"NORTH1"}],"ExportOptions":{"ExportFileFormat":")" + Format() +
-                            R"(","MaxRecordsPerFile":)" + std::to_string(maxRecords) + "," + kAllOptions + "}}");
+                            R"(","MaxRecordsPerFile":)" + std::to_string(maxRecords) + "," + options + "}}");
     return path;
   }
-  TCliStart Export(const std::string& folder, const std::string& errorsCsv = "") const {
+  TCliStart Export(const std::string& folder, const std::string& errorsCsv = "",
+                   const std::string& options = kAllOptions) const {
     TCliStart start;
-    start.Arguments = {"export", "--settings", Settings(), "--folder", folder};
+    start.Arguments = {"export", "--settings", Settings(40, options), "--folder", folder};
     if (!errorsCsv.empty()) start.Arguments.insert(start.Arguments.end(), {"--errors-csv", errorsCsv});
     start.Environment = {"EXCHEQUER_HOME=" + Inst.ProgramsFolder()};
     return start;
@@ -120,11 +133,11 @@ class ExportUnderFaults : public ::testing::TestWithParam<const char*> {
     for (int c = 0; c < 2; ++c)
       Inst.CompanyDatabase(c)->Execute("INSERT INTO _faults SELECT * FROM _faults_aside; DROP TABLE _faults_aside");
   }
-  // What a clean run writes and prints.
-  void RunClean() {
+  // What a clean run writes and prints (of every kind, or of the kinds the options choose).
+  void RunClean(const std::string& options = kAllOptions) {
     WithoutFaults([&] {
       const std::string folder = Inst.MakeFolder("clean");
-      const TCliResult result = RunCli(Export(folder), Inst.Root());
+      const TCliResult result = RunCli(Export(folder, "", options), Inst.Root());
       ASSERT_EQ(result.Status, 0) << result.Out << result.Err;
       Clean = ReadExport(folder);
     });
@@ -214,6 +227,105 @@ TEST_P(ExportUnderFaults, ToolkitErrorsInWalksAndListsCostOnlyTheirRecords) {
     EXPECT_GT(printed.at({"DEMO01", task}).Failed, 0) << task;
   EXPECT_EQ(printed.at({"DEMO01", "Export Jobs"}).Status, "Error");
   EXPECT_EQ(printed.at({"DEMO01", "Export Jobs"}).Message.rfind("22, ", 0), 0u) << printed.at({"DEMO01", "Export Jobs"}).Message;
+}
+
+// A damaged page of one of a record's lists (the database answers "malformed" when the page is
+// read): every record whose list could not be read whole is listed as failed and leaves no row;
+// none is written with its list cut short as though the list had ended there.
+TEST_P(ExportUnderFaults, AReadThatFailsInsideAListFailsItsRecordNotTheList) {
+  struct TDamagedList {
+    const char* Table;
+    const char* TaskName;
+    bool JSONOnly;
+  };
+  // Each kind with every option of its own.
+  const std::map<std::string, std::string> kindOptions = {
+      {"Export Transactions", R"("Transactions":true,"TransactionLinks":true,"TransactionNotes":true,"TransactionMatching":true)"},
+      {"Export Customers", R"("Customers":true,"CustomerLinks":true,"CustomerNotes":true,"CustomerContacts":true,"CustomerDiscounts":true)"},
+      {"Export Suppliers", R"("Suppliers":true,"SupplierLinks":true,"SupplierNotes":true,"SupplierContacts":true,"SupplierDiscounts":true)"},
+      {"Export Stock Items", R"("Stock":true,"StockLinks":true,"StockNotes":true,"StockBOMList":true,"StockSerialBatchData":true,)"
+                             R"("StockQtyBreaksMultiBuy":true,"StockAlternateCodes":true)"},
+      {"Export Jobs", R"("Jobs":true,"JobLinks":true,"JobNotes":true)"},
+      {"Export Stock Item Balances", R"("StockItemBalances":true)"},
+  };
+  const TDamagedList cases[] = {
+      {"TransactionLines", "Export Transactions", false},
+      {"TransactionNotes", "Export Transactions", false},
+      {"TransactionMatching", "Export Transactions", true},
+      {"TransactionLinks", "Export Transactions", true},
+      {"TransactionOrderPayments", "Export Transactions", false},
+      {"CustomerContacts", "Export Customers", false},
+      {"CustomerContactRoles", "Export Customers", false},
+      {"CustomerDiscounts", "Export Customers", false},
+      {"CustomerQtyBreaks", "Export Customers", false},
+      {"CustomerMultiBuys", "Export Customers", false},
+      {"CustomerNotes", "Export Customers", false},
+      {"CustomerLinks", "Export Customers", true},
+      {"SupplierDiscounts", "Export Suppliers", false},
+      {"SupplierContacts", "Export Suppliers", false},
+      {"StockBOM", "Export Stock Items", false},
+      {"StockSerialBatch", "Export Stock Items", false},
+      {"StockQtyBreaks", "Export Stock Items", false},
+      {"StockMultiBuys", "Export Stock Items", false},
+      {"StockAltCodes", "Export Stock Items", false},
+      {"StockNotes", "Export Stock Items", false},
+      {"StockLinks", "Export Stock Items", true},
+      {"JobNotes", "Export Jobs", false},
+      {"JobLinks", "Export Jobs", true},
+      {"StockLocations", "Export Stock Item Balances", false},
+  };
+  std::map<std::string, TExportContent> clean;
+  for (const auto& [task, options] : kindOptions) {
+    RunClean(options);
+    clean[task] = Clean;
+  }
+  const std::string database = Inst.CompanyFolder(0) + "/company.db", pristine = Inst.Root() + "/pristine.db";
+  WithoutFaults([&] {
+    fs::copy_file(database, pristine, fs::copy_options::overwrite_existing);
+    for (const TDamagedList& damaged : cases) {
+      if (damaged.JSONOnly && CSV()) continue;
+      SCOPED_TRACE(damaged.Table);
+      Clean = clean.at(damaged.TaskName);
+      fs::copy_file(pristine, database, fs::copy_options::overwrite_existing);
+      {
+        // The page type byte of one of the table's leaf pages (its second, when it has more than one).
+        auto db = Inst.CompanyDatabase(0);
+        const std::string pageSize = QueryText(db->Handle(), "PRAGMA page_size");
+        const std::string page = QueryText(db->Handle(), std::string("SELECT pageno FROM dbstat WHERE name = '") + damaged.Table +
+                                               "' AND pagetype = 'leaf' ORDER BY pageno LIMIT 1 OFFSET "
+                                               "(SELECT COUNT(*) > 1 FROM dbstat WHERE name = '" + damaged.Table +
+                                               "' AND pagetype = 'leaf')");
+        ASSERT_FALSE(page.empty());
+        db.reset();
+        std::fstream file(database, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp((std::stoll(page) - 1) * std::stoll(pageSize));
+        file.put('\x01');
+      }
+      const std::string folder = Inst.MakeFolder(std::string("damaged-") + damaged.Table),
+                        errors = Inst.Root() + "/errors-" + damaged.Table + ".csv";
+      const TCliResult result = RunCli(Export(folder, errors, kindOptions.at(damaged.TaskName)), Inst.Root());
+      EXPECT_EQ(result.Status, 1) << result.Out << result.Err;
+      const auto printed = PrintedRows(result.Out);
+      const auto row = printed.find({"DEMO01", damaged.TaskName});
+      ASSERT_NE(row, printed.end()) << result.Out;
+      EXPECT_GT(row->second.Failed, 0) << result.Out;
+      EXPECT_NE(row->second.Status, "Success") << result.Out;
+      EXPECT_NE(ReadFileText(errors).find("malformed"), std::string::npos) << ReadFileText(errors);
+      ExpectAccountedFor(ReadExport(folder), result, errors);
+      // The walk went on past the damage: every record of the clean run is in the files or listed
+      // (a stock item's balances are records of their own, each location's, but fail as one).
+      if (damaged.Table == std::string("StockLocations")) continue;
+      const auto& cleanSeries = Clean.Companies.at("DEMO01");
+      long long cleanCount = 0;
+      for (const TKind& kind : Kinds())
+        if (kind.TaskName == std::string(damaged.TaskName)) {
+          const auto found = cleanSeries.find(CSV() ? kind.CSVSeries : kind.JSONSeries);
+          if (found != cleanSeries.end()) cleanCount = std::ssize(found->second.Records) + std::ssize(found->second.Rows);
+        }
+      EXPECT_EQ(row->second.Exported + row->second.Failed, cleanCount);
+    }
+    fs::copy_file(pristine, database, fs::copy_options::overwrite_existing);
+  });
 }
 
 TEST_P(ExportUnderFaults, AKillMidRunLeavesNoFinishedFileThatIsNotWholeAndARerunMends) {
