@@ -82,7 +82,31 @@ bool TCompaniesFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex&) 
   if (FSelection == sfSelected && !row.Selected) return false;
   if (FSelection == sfUnselected && row.Selected) return false;
   if (FSearch.isEmpty()) return true;
-  return row.CompanyID.contains(FSearch, Qt::CaseInsensitive) || row.CompanyName.contains(FSearch, Qt::CaseInsensitive);
+  return MatchesSearch(row.CompanyID, FSearch) || MatchesSearch(row.CompanyName, FSearch);
+}
+
+bool MatchesSearch(const QString& text, const QString& pattern) {
+  // The pattern is matched as "%" + pattern + "%": a wildcard match with one step of backtracking
+  // to the last "%", linear in the text for each "%".
+  const QString t = text.toCaseFolded();
+  const QString p = QLatin1Char('%') + pattern.toCaseFolded() + QLatin1Char('%');
+  qsizetype ti = 0, pi = 0, starP = -1, starT = 0;
+  while (ti < t.size()) {
+    if (pi < p.size() && p[pi] == QLatin1Char('%')) {
+      starP = pi++;
+      starT = ti;
+    } else if (pi < p.size() && (p[pi] == QLatin1Char('_') || p[pi] == t[ti])) {
+      ++pi;
+      ++ti;
+    } else if (starP >= 0) {
+      pi = starP + 1;
+      ti = ++starT;
+    } else {
+      return false;
+    }
+  }
+  while (pi < p.size() && p[pi] == QLatin1Char('%')) ++pi;
+  return pi == p.size();
 }
 
 }  // namespace ledgerbeam

@@ -38,6 +38,10 @@ class TCompaniesTableModel : public QAbstractTableModel {
   std::vector<TCompanyRow> FRows;
 };
 
+// Whether text holds a match of the search pattern anywhere, in any case: "%" in the pattern matches
+// any run of characters, "_" any one character.
+bool MatchesSearch(const QString& text, const QString& pattern);
+
 class TCompaniesFilterModel : public QSortFilterProxyModel {
   Q_OBJECT
  public:
@@ -45,7 +49,7 @@ class TCompaniesFilterModel : public QSortFilterProxyModel {
   using QSortFilterProxyModel::QSortFilterProxyModel;
 
   // The search text is matched anywhere in the ID or the name, in any case; it applies when it is
-  // not blank.
+  // not blank. In it "%" stands for any run of characters and "_" for any one character.
   void SetFilter(TSelectionFilter selection, const QString& search);
 
  protected:

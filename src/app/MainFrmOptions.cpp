@@ -42,9 +42,7 @@ TSettingsDate FromQDate(const QDate& date) {
 QDateEdit* NewDatePicker() {
   auto* picker = new QDateEdit(QDate::currentDate());
   picker->setCalendarPopup(true);
-  picker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat).contains(QStringLiteral("yyyy"))
-                               ? QLocale().dateFormat(QLocale::ShortFormat)
-                               : QStringLiteral("dd/MM/yyyy"));
+  picker->setDisplayFormat(DatePickerFormat(QLocale()));
   return picker;
 }
 
@@ -496,6 +494,11 @@ void TMainForm::ApplyExportOptions(const TExportSettings& s) {
 void TMainForm::ResetExportOptions() {
   TExportSettings defaults;
   defaults.ExportFileFormat = ffJSON;
+  // The stock code ranges are not choices that "New" clears.
+  defaults.StockStartCode = txtStockStartCode->text().toStdString();
+  defaults.StockEndCode = txtStockEndCode->text().toStdString();
+  defaults.StockLocBalStartCode = txtStockLocBalStartCode->text().toStdString();
+  defaults.StockLocBalEndCode = txtStockLocBalEndCode->text().toStdString();
   for (const TOptionBox& b : FIncludeBoxes) defaults.*b.Field = true;
   ApplyExportOptions(defaults);
 }

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QStyle>
 
@@ -96,6 +97,14 @@ QIcon StateIcon(TRowStateIcon which) {
     icon.addPixmap(pixmap);
   }
   return icon;
+}
+
+QString DatePickerFormat(const QLocale& locale) {
+  QString format = locale.dateFormat(QLocale::ShortFormat);
+  static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)y{1,2}(?!y)"));
+  format.replace(twoDigitYear, QStringLiteral("yyyy"));
+  if (!format.contains(QStringLiteral("yyyy"))) format = QStringLiteral("dd/MM/yyyy");
+  return format;
 }
 
 }  // namespace ledgerbeam

@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QIcon>
 #include <QLineEdit>
+#include <QLocale>
 
 #include "tasks/RunController.h"
 
@@ -27,6 +28,10 @@ class TErrorPanel : public QFrame {
 QLineEdit* NewNumericEdit(int maxDigits, const QString& text);
 // A stock code edit: upper case, at most 16 characters, with a placeholder ("Start" / "End").
 QLineEdit* NewStockCodeEdit(const QString& placeholder);
+
+// The display format of the date pickers: the locale's short date format (its order of day, month
+// and year, its separators) with a four-digit year.
+QString DatePickerFormat(const QLocale& locale);
 
 // The icon of a progress row's state (none for rsiNone).
 QIcon StateIcon(TRowStateIcon icon);

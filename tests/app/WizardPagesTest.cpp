@@ -128,6 +128,34 @@ TEST(WizardCompanies, SearchFilterAndSelectionWorkOnTheRowsShown) {
   EXPECT_EQ(f.lblSelectCompanies->text(), "Select one or more companies to export (1 of 4 selected).");
 }
 
+TEST(WizardCompanies, PercentAndUnderscoreInTheSearchAreWildcards) {
+  struct TCase {
+    const char* Text;
+    const char* Pattern;
+    bool Matches;
+  };
+  const TCase cases[] = {
+      {"DEMO01", "DEMO_1", true},    {"DEMO01", "demo_1", true},  {"DEMO01", "DEMO_2", false},
+      {"DEMO01", "%", true},         {"", "%", true},             {"DEMO01", "D%1", true},
+      {"DEMO01", "D%2", false},      {"DEMO01", "_____1", true},  {"DEMO01", "_______", false},
+      {"NORTH1", "or%1", true},      {"NORTH1", "ORTH", true},    {"A_B", "A_B", true},
+      {"Ledgerbeam Demo Trading Ltd", "demo%ltd", true},          {"Ledgerbeam Demo Trading Ltd", "ltd%demo", false},
+      {"Straße GmbH", "STRASSE", false}, {"Ärger", "ä_g", true},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(MatchesSearch(QString::fromUtf8(c.Text), QString::fromUtf8(c.Pattern)), c.Matches)
+        << c.Text << " / " << c.Pattern;
+
+  TWizard w(4);  // DEMO01, NORTH1, EURO01, CO0004
+  w.Open();
+  w.Form->txtCompanySearchFilter->setText("%");
+  EXPECT_EQ(GridIDs(*w.Form).size(), 4);
+  w.Form->txtCompanySearchFilter->setText("DEMO_1");
+  EXPECT_EQ(GridIDs(*w.Form), (QStringList{"DEMO01"}));
+  w.Form->txtCompanySearchFilter->setText("_O0%4");
+  EXPECT_EQ(GridIDs(*w.Form), (QStringList{"CO0004"}));
+}
+
 TEST(WizardFolder, TheFolderMustExistAndBeWritable) {
   TWizard w(1);
   w.Open();
@@ -393,6 +421,26 @@ TEST(WizardOptions, KindsThisBuildCannotExportAreRefusedBeforeTheRun) {
   ASSERT_EQ(w.Prompts.Messages.size(), 1u);
   for (const QString& name : unavailable) EXPECT_TRUE(w.Prompts.Messages[0].Text.contains('"' + name + '"')) << name.toStdString();
   EXPECT_FALSE(w.Prompts.Messages[0].Text.contains("\"Export VAT Rates\""));
+}
+
+TEST(WizardOptions, DatePickersFollowTheLocaleOrderWithAFourDigitYear) {
+  struct TCase {
+    QLocale::Language Language;
+    QLocale::Territory Territory;
+    const char* Sample;  // 5 March 2024 as the picker shows it
+  };
+  const TCase cases[] = {
+      {QLocale::English, QLocale::UnitedStates, "3/5/2024"},
+      {QLocale::English, QLocale::UnitedKingdom, "05/03/2024"},
+      {QLocale::German, QLocale::Germany, "05.03.2024"},
+      {QLocale::Japanese, QLocale::Japan, "2024/03/05"},
+      {QLocale::C, QLocale::AnyTerritory, "5 Mar 2024"},
+  };
+  for (const TCase& c : cases) {
+    const QLocale locale(c.Language, c.Territory);
+    const QString format = DatePickerFormat(locale);
+    EXPECT_EQ(QDate(2024, 3, 5).toString(format), QString::fromUtf8(c.Sample)) << locale.name().toStdString();
+  }
 }
 
 TEST(WizardNavigation, PagesKeepTheirChoicesAndTheButtonsFollowThePage) {

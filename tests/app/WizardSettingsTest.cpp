@@ -69,8 +69,13 @@ TEST(WizardSettings, SavedSettingsComeBackIntoEveryControl) {
   EXPECT_NE(text.find(R"({"CompanyID":"NORTH1","CompanyName":)"), std::string::npos);
   EXPECT_NE(text.find(R"("TransactionFilterCreatedUptoDate":"2024-03-05T00:00:00.000Z")"), std::string::npos);
 
-  // "New" clears both pages (but not the folder) and returns to the first page.
+  // "New" clears both pages (but not the folder nor the stock code ranges) and returns to the
+  // first page.
+  f.txtStockStartCode->setText("A-0002");
+  f.txtStockLocBalEndCode->setText("Z-0009");
   f.mnuFileNewExportSettings->trigger();
+  EXPECT_EQ(f.txtStockStartCode->text(), "A-0002");
+  EXPECT_EQ(f.txtStockLocBalEndCode->text(), "Z-0009");
   EXPECT_EQ(f.CurrentPage(), TMainForm::wpSelectCompanies);
   EXPECT_TRUE(SelectedIDs(f).isEmpty());
   EXPECT_FALSE(f.chkExportVATRates->isChecked());
