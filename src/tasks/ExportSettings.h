@@ -115,7 +115,7 @@ std::string BuildExportSettingsJSON(const TExportSettings& settings, const TExpo
 // were and errorText holds the message for the user.
 bool LoadExportSettingsText(const std::string& text, TExportSettings& settings, std::string& errorText);
 bool LoadExportSettingsFromFile(const std::string& path, TExportSettings& settings, std::string& errorText);
-// Writes the file (replacing it); false with the system's error text.
+// Writes the file, replacing it only once the new one is whole; false with the system's error text.
 bool SaveExportSettingsToFile(const std::string& path, const TExportSettings& settings,
                               const TExportEnvironment& environment, std::string& errorText);
 

@@ -339,8 +339,10 @@ class LedgerbeamCliUnderFire : public LedgerbeamCli {
  protected:
   // Runs the export of a settings file into folder as `start` says; Status is the exit status, or
   // minus the signal that ended the program.
-  TCliResult Start(const std::string& settings, const std::string& folder, TCliStart start) const {
+  TCliResult Start(const std::string& settings, const std::string& folder, TCliStart start,
+                   const std::vector<std::string>& more = {}) const {
     start.Arguments = {"export", "--settings", settings, "--folder", folder};
+    start.Arguments.insert(start.Arguments.end(), more.begin(), more.end());
     start.Environment = {"EXCHEQUER_HOME=" + Inst.ProgramsFolder()};
     return RunCli(start, Inst.Root());
   }
@@ -390,6 +392,24 @@ TEST_F(LedgerbeamCliUnderFire, AFileSizeLimitIsAWriteErrorLikeAFullDisk) {
   EXPECT_EQ(result.Status, 1) << result.Err;
   EXPECT_NE(result.Out.find("File too large"), std::string::npos) << result.Out;
   ExpectFinishedFilesWhole(folder);
+}
+
+TEST_F(LedgerbeamCliUnderFire, AnErrorsListCutShortByAFileSizeLimitIsNotLeftUnderItsName) {
+  const std::string settings = Inst.Root() + "/transactions.json";
+  WriteFileText(settings, R"({"Environment":{"ESN":")" + ESN + R"("},"SelectedCompanies":[{"CompanyID":"DEMO01"}],)"
+                              R"("ExportOptions":{"ExportFileFormat":"JSON","Transactions":true}})");
+  const std::string folder = Inst.MakeFolder("out"), errors = Inst.Root() + "/errors.csv";
+  const TCliResult result = Start(settings, folder, {.FileSizeLimit = 1500}, {"--errors-csv", errors});
+  EXPECT_EQ(result.Status, 1) << result.Err;
+  // The limit fails more than 100 transactions; their rows, each holding at least the company ID and
+  // "Export Transactions", do not fit under it.
+  const std::size_t failedAt = result.Out.find("failed: ");
+  ASSERT_NE(failedAt, std::string::npos) << result.Out;
+  EXPECT_GT(std::stoi(result.Out.substr(failedAt + 8)), 100) << result.Out;
+  EXPECT_EQ(result.Err, "ledgerbeam-cli: cannot save the errors list: Error writing file " + errors +
+                            " - File too large\n");
+  EXPECT_FALSE(fs::exists(errors));
+  EXPECT_FALSE(fs::exists(errors + ".partial"));
 }
 
 }  // namespace
