@@ -222,6 +222,43 @@ TEST_F(LedgerbeamCli, ExportExitStatuses) {
   }
 }
 
+TEST_F(LedgerbeamCli, PeriodsAndYearsAreTakenAsTheWizardTakesThemOrRefused) {
+  auto transactionsLine = [](const std::string& out) {
+    const std::size_t start = out.find("DEMO01  Export Transactions: ");
+    return start == std::string::npos ? std::string() : out.substr(start, out.find('\n', start) - start);
+  };
+  const TCliResult whole = Run(ExportArguments(SettingsFile(R"("Transactions":true)", ESN), Inst.MakeFolder("out")));
+  ASSERT_EQ(whole.Status, 0) << whole.Err;
+  ASSERT_EQ(transactionsLine(whole.Out).rfind("DEMO01  Export Transactions: Success (exported ", 0), 0u) << whole.Out;
+  struct TCase {
+    const char* Options;
+    const char* RefusedKey;  // null: the run is the whole range's
+  };
+  const TCase cases[] = {
+      {R"("TransactionStartYear":-2147481749)", nullptr},
+      {R"("TransactionStartYear":-2147483648,"TransactionStartPeriod":-1)", nullptr},
+      {R"("TransactionFinishYear":2147483647)", "TransactionFinishYear"},
+      {R"("TransactionStartPeriod":100)", "TransactionStartPeriod"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Options);
+    const TCliResult result = Run(
+        ExportArguments(SettingsFile(std::string(R"("Transactions":true,)") + c.Options, ESN), Inst.MakeFolder("out")));
+    if (c.RefusedKey == nullptr) {
+      EXPECT_EQ(result.Status, 0) << result.Err;
+      EXPECT_EQ(transactionsLine(result.Out), transactionsLine(whole.Out));
+    } else {
+      EXPECT_EQ(result.Status, 2);
+      EXPECT_EQ(result.Out, "");
+      EXPECT_EQ(result.Err.rfind("ledgerbeam-cli: Error reading/parsing the export settings file : the value of \"" +
+                                     std::string(c.RefusedKey) + "\" is larger than ",
+                                 0),
+                0u)
+          << result.Err;
+    }
+  }
+}
+
 TEST_F(LedgerbeamCli, ACompanyThatCannotBeOpenedEndsWithStatusOne) {
   fs::remove(Inst.CompanyFolder(0) + "/company.db");
   const std::string settings = Inst.Root() + "/two.json";
