@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "common/Utf8.h"
 #include "standin/StandinInstallation.h"
 #include "standin/demo/DemoWriter.h"
 #include "tasks/ExportFolderLock.h"
@@ -330,6 +331,71 @@ TEST_F(LedgerbeamCli, ControlCharactersOfTheInstallationAreShownEscaped) {
   EXPECT_EQ(result.Out.find('\x07'), std::string::npos);
   EXPECT_EQ(result.Out.find("\xC2\x9B"), std::string::npos);
   EXPECT_NE(result.Out.find("Evil \\x1B]0;owned\\x07 Ltd \\u009B2J"), std::string::npos) << result.Out;
+}
+
+// Whether text holds a character a terminal would act on: any C0 control but a line end (LF, or CR
+// LF), DEL, a C1 control, or a byte that is not UTF-8.
+bool HasRawControl(const std::string& text) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t start = pos;
+    const char32_t cp = DecodeUtf8(text, pos);
+    if (cp == 0xFFFD && text.compare(start, pos - start, "\xEF\xBF\xBD") != 0) return true;
+    if (cp == '\r' && pos < text.size() && text[pos] == '\n') continue;
+    if ((cp < 0x20 && cp != '\n') || (cp >= 0x7F && cp <= 0x9F)) return true;
+  }
+  return false;
+}
+
+TEST_F(LedgerbeamCli, TextsFromFilesAndTheInstallationReachTheTerminalEscaped) {
+  const std::string hostile = "\x1B]0;pwned\x07\x1B[2J\xC2\x9B""31m\x7F\r";
+  const std::string hostileJSON = R"(\u001b]0;pwned\u0007\u001b[2J\u009b31m\u007f\r)";
+  standin::TStandinInstallation installation = Registered();
+  installation.ESN = "INST" + hostile;
+  installation.Companies[0].Name = "Name" + hostile + "!";
+  Register(installation);
+  {
+    // A read that fails with a message of the data's own ends the jobs with it.
+    auto db = Inst.CompanyDatabase(0);
+    standin::TRowInserter(*db, "_faults")
+        .Set("object", "Jobs")
+        .Set("key", "JOB003")
+        .Set("field", "")
+        .Set("message", "Damaged" + hostile)
+        .Set("status", 22)
+        .Insert();
+  }
+  const std::string settings = Inst.Root() + "/hostile.json";
+  WriteFileText(settings, R"({"Environment":{"ESN":"FILE)" + hostileJSON +
+                              R"("},"SelectedCompanies":[{"CompanyID":"DEMO01"}],)"
+                              R"("ExportOptions":{"ExportFileFormat":"CSV","VATRates":true,"Jobs":true}})");
+  const std::string folder = Inst.Root() + "/out" + hostile;
+  fs::create_directory(folder);
+  const std::string escaped = "\\x1B]0;pwned\\x07\\x1B[2J\\u009B31m\\x7F\\x0D";
+  struct TCase {
+    std::string Arguments;
+    int Status;
+    std::string Shown;  // how the texts appear
+  };
+  const TCase cases[] = {
+      {"companies", 0, "Name" + escaped + "!"},
+      {"companies --json", 0, hostileJSON},
+      {ExportArguments(settings, folder), 2, "FILE" + escaped + ", this installation's ESN: INST" + escaped},
+      {ExportArguments(settings, folder) + " --yes", 1, "22, Damaged" + escaped},
+      {ExportArguments(settings + hostile, folder), 2, "hostile.json" + escaped},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Arguments);
+    const TCliResult result = Run(c.Arguments);
+    EXPECT_EQ(result.Status, c.Status) << result.Out << result.Err;
+    EXPECT_FALSE(HasRawControl(result.Out)) << result.Out;
+    EXPECT_FALSE(HasRawControl(result.Err)) << result.Err;
+    EXPECT_NE((result.Out + result.Err).find(c.Shown), std::string::npos) << result.Out << result.Err;
+  }
+  // The JSON still holds the texts as they are.
+  const nlohmann::json doc = nlohmann::json::parse(Run("companies --json").Out);
+  EXPECT_EQ(doc["ESN"], "INST" + hostile);
+  EXPECT_EQ(doc["Companies"][0]["CompanyName"], "Name" + hostile + "!");
 }
 
 TEST_F(LedgerbeamCli, ArgumentsAreCheckedPerCommand) {
