@@ -78,10 +78,11 @@ TEST_F(PlainTextFileTest, ASaveCutShortByAFileSizeLimitLeavesNoCutFile) {
       std::string errorText;
       EXPECT_FALSE(SaveUnderFileSizeLimit(saver, path, 1024, errorText));
       EXPECT_NE(errorText.find(path + " - File too large"), std::string::npos) << errorText;
-      if (c.Earlier == nullptr)
+      if (c.Earlier == nullptr) {
         EXPECT_FALSE(fs::exists(path));
-      else
+      } else {
         EXPECT_EQ(ReadFileText(path), c.Earlier);
+      }
       EXPECT_FALSE(fs::exists(path + ".partial"));
       // Without the limit the same save is whole.
       ASSERT_TRUE(saver.Save(path, errorText)) << errorText;
