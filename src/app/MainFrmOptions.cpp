@@ -422,10 +422,14 @@ void TMainForm::TEditExit(QLineEdit* edit) {
     edit->setText(sExistingControlValue);
     return;
   }
-  if ((edit == txtTransactionStartPeriod || edit == txtTransactionFinishPeriod) && text.toLongLong() <= 0)
-    edit->setText(QStringLiteral("1"));
-  if ((edit == txtTransactionStartYear || edit == txtTransactionFinishYear) && text.toLongLong() < 1900)
-    edit->setText(QStringLiteral("1900"));
+  // A period or year below its least value becomes it, by the same rule as a loaded file's.
+  const bool period = edit == txtTransactionStartPeriod || edit == txtTransactionFinishPeriod;
+  const bool year = edit == txtTransactionStartYear || edit == txtTransactionFinishYear;
+  if (period || year) {
+    const qlonglong typed = text.toLongLong();
+    const std::optional<int> taken = TakeEditValue(typed, period ? kPeriodEditRange : kYearEditRange);
+    if (taken && *taken != typed) edit->setText(QString::number(*taken));
+  }
   sExistingControlValue = edit->text();
   MarkSettingsModified();
 }
@@ -466,11 +470,11 @@ void TMainForm::ApplyExportOptions(const TExportSettings& s) {
     formats->setExclusive(true);
     for (const std::vector<TOptionBox>* boxes : {&FDataItems, &FIncludeBoxes})
       for (const TOptionBox& b : *boxes) b.Box->setChecked(s.*b.Field);
-    // Periods and years below their least values take them, as when they are typed.
-    txtTransactionStartPeriod->setText(QString::number(std::max(1, s.TransactionStartPeriod)));
-    txtTransactionStartYear->setText(QString::number(std::max(1900, s.TransactionStartYear)));
-    txtTransactionFinishPeriod->setText(QString::number(std::max(1, s.TransactionFinishPeriod)));
-    txtTransactionFinishYear->setText(QString::number(std::max(1900, s.TransactionFinishYear)));
+    // A loaded file's periods and years are already within what the edits hold (TakeEditValue).
+    txtTransactionStartPeriod->setText(QString::number(s.TransactionStartPeriod));
+    txtTransactionStartYear->setText(QString::number(s.TransactionStartYear));
+    txtTransactionFinishPeriod->setText(QString::number(s.TransactionFinishPeriod));
+    txtTransactionFinishYear->setText(QString::number(s.TransactionFinishYear));
     chkFilterTransactionsByCreationStartDate->setChecked(s.TransactionFilterByCreationStartDate);
     dtpTransactionsCreatedSince->setDate(ToQDate(s.TransactionFilterCreatedSinceDate));
     chkFilterTransactionsByCreationEndDate->setChecked(s.TransactionFilterByCreationEndDate);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
-#include <ostream>
 #include <vector>
 
 #include "cli/TerminalText.h"
@@ -11,11 +10,11 @@
 
 namespace ledgerbeam {
 
-int RunCompaniesCommand(bool asJson, std::ostream& out, std::ostream& err) {
+int RunCompaniesCommand(bool asJson, TTerminal& out, TTerminal& err) {
   std::string error;
   std::shared_ptr<IToolkit> toolkit = CreateExchToolkit(error);
   if (!toolkit || !ReadExchCompanies(toolkit, error)) {
-    err << error << "\n";
+    err.Message(error);
     return 2;
   }
   const TExchInstallation& inst = Installation();
@@ -38,22 +37,23 @@ int RunCompaniesCommand(bool asJson, std::ostream& out, std::ostream& err) {
     doc["Companies"] = nlohmann::ordered_json::array();
     for (const TExchCompany* c : companies)
       doc["Companies"].push_back({{"CompanyID", c->CompanyID}, {"CompanyName", c->CompanyName}});
-    out << doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    out.JSON(doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
     return 0;
   }
-  // What the installation holds is shown with its control characters escaped.
-  out << "Exchequer Site Number (ESN) : " << (esn.empty() ? "Cannot Read ESN" : TerminalText(esn)) << "\n";
-  out << "Exchequer Edition           : " << TerminalText(inst.ExchEdition) << "\n";
-  out << "Exchequer Version           : " << TerminalText(version.empty() ? inst.ExchToolkitVersion : version) << "\n";
-  out << "Exchequer Programs Folder   : " << TerminalText(folder) << "\n\n";
+  out.Line("Exchequer Site Number (ESN) : " + (esn.empty() ? std::string("Cannot Read ESN") : esn));
+  out.Line("Exchequer Edition           : " + inst.ExchEdition);
+  out.Line("Exchequer Version           : " + (version.empty() ? inst.ExchToolkitVersion : version));
+  out.Line("Exchequer Programs Folder   : " + folder);
+  out.Line();
+  // The columns line up as the texts are shown, escapes included.
   std::vector<std::pair<std::string, std::string>> lines;
   std::size_t width = 10;
   for (const TExchCompany* c : companies) {
     lines.emplace_back(TerminalText(c->CompanyID), TerminalText(c->CompanyName));
     width = std::max(width, Utf16Length(lines.back().first));
   }
-  out << std::string("Company ID") << std::string(width - 10 + 2, ' ') << "Company Name\n";
-  for (const auto& [id, name] : lines) out << id << std::string(width - Utf16Length(id) + 2, ' ') << name << "\n";
+  out.Line("Company ID" + std::string(width - 10 + 2, ' ') + "Company Name");
+  for (const auto& [id, name] : lines) out.Line(id + std::string(width - Utf16Length(id) + 2, ' ') + name);
   return 0;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // `ledgerbeam-cli companies`: the installation panel and the registered companies.
-#include <iosfwd>
 
 namespace ledgerbeam {
 
+class TTerminal;
+
 // Returns the exit status: 0, or 2 when the toolkit cannot be created or the companies read.
-int RunCompaniesCommand(bool asJson, std::ostream& out, std::ostream& err);
+int RunCompaniesCommand(bool asJson, TTerminal& out, TTerminal& err);
 
 }  // namespace ledgerbeam

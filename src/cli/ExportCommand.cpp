@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <ostream>
 
 #include "cli/TerminalText.h"
 #include "exchequer/Exchequer.h"
@@ -31,7 +30,7 @@ constexpr int kInterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // Prints the run: finished rows always, the running row live on a terminal.
 class TConsoleRunView : public IExportRunView {
  public:
-  TConsoleRunView(const TExportRunController& controller, std::ostream& out, bool live)
+  TConsoleRunView(const TExportRunController& controller, TTerminal& out, bool live)
       : FController(controller), FOut(out), FLive(live) {}
 
   void RowChanged(int index) override {
@@ -43,16 +42,17 @@ class TConsoleRunView : public IExportRunView {
         if (!row.Exported.empty() || !row.Failed.empty())
           line += "  exported " + (row.Exported.empty() ? "0" : row.Exported) + ", failed " +
                   (row.Failed.empty() ? "0" : row.Failed);
-        FOut << "\r\033[K" << Utf8Prefix(TerminalText(line), 160) << std::flush;
+        FOut.LiveLine(line, 160);
         FLineOpen = true;
       }
       return;
     }
     if (FLineOpen) {
-      FOut << "\r\033[K";
+      FOut.ClearLiveLine();
       FLineOpen = false;
     }
-    FOut << FinishedLine(row) << "\n" << std::flush;
+    FOut.Line(FinishedLine(row));
+    FOut.Flush();
   }
   void RunFinished() override { FFinished = true; }
   bool Finished() const { return FFinished; }
@@ -63,12 +63,12 @@ class TConsoleRunView : public IExportRunView {
       line += " (exported " + (row.Exported.empty() ? "0" : row.Exported) + ", failed " +
               (row.Failed.empty() ? "0" : row.Failed) + ")";
     if (!row.Message.empty()) line += " - " + row.Message;
-    return TerminalText(line);
+    return line;
   }
 
  private:
   const TExportRunController& FController;
-  std::ostream& FOut;
+  TTerminal& FOut;
   bool FLive;
   bool FLineOpen = false;
   bool FFinished = false;
@@ -95,33 +95,27 @@ void InstallInterruptHandler() {
   sigprocmask(SIG_UNBLOCK, &handled, nullptr);
 }
 
-int RunExportCommand(const TExportCommandOptions& options, std::ostream& out, std::ostream& err) {
+int RunExportCommand(const TExportCommandOptions& options, TTerminal& out, TTerminal& err) {
+  auto fail = [&](const std::string& message) {
+    err.Message("ledgerbeam-cli: " + message);
+    return 2;
+  };
   const auto started = std::chrono::steady_clock::now();
   TExportSettings settings;
   std::string error;
-  if (!LoadExportSettingsFromFile(options.SettingsFile, settings, error)) {
-    err << "ledgerbeam-cli: " << error << "\n";
-    return 2;
-  }
+  if (!LoadExportSettingsFromFile(options.SettingsFile, settings, error)) return fail(error);
   std::shared_ptr<IToolkit> toolkit = CreateExchToolkit(error);
-  if (!toolkit || !ReadExchCompanies(toolkit, error)) {
-    err << "ledgerbeam-cli: " << error << "\n";
-    return 2;
-  }
+  if (!toolkit || !ReadExchCompanies(toolkit, error)) return fail(error);
   CloseExchToolkit(toolkit.get());
   toolkit.reset();
 
   const std::string esn = ReadESN();
-  if (!SettingsESNMatches(settings, esn) && !options.AcceptOtherESN) {
-    err << "ledgerbeam-cli: the settings file was saved on another Exchequer installation (settings file ESN: "
-        << settings.Environment.ESN << ", this installation's ESN: " << esn
-        << "). Run again with --yes to export with it anyway.\n";
-    return 2;
-  }
-  if (!FolderIsWritable(options.Folder)) {
-    err << "ledgerbeam-cli: the export folder " << options.Folder << " does not exist or cannot be written to.\n";
-    return 2;
-  }
+  if (!SettingsESNMatches(settings, esn) && !options.AcceptOtherESN)
+    return fail("the settings file was saved on another Exchequer installation (settings file ESN: " +
+                settings.Environment.ESN + ", this installation's ESN: " + esn +
+                "). Run again with --yes to export with it anyway.");
+  if (!FolderIsWritable(options.Folder))
+    return fail("the export folder " + options.Folder + " does not exist or cannot be written to.");
 
   // The file's companies that this installation has, in company ID order (the IDs as registered).
   std::vector<TSelectedCompany> companies;
@@ -132,10 +126,7 @@ int RunExportCommand(const TExportCommandOptions& options, std::ostream& out, st
         companies.push_back({company->CompanyID, company->CompanyName});
   std::sort(companies.begin(), companies.end(),
             [](const TSelectedCompany& a, const TSelectedCompany& b) { return a.CompanyID < b.CompanyID; });
-  if (companies.empty()) {
-    err << "ledgerbeam-cli: none of the settings file's companies is registered in this installation.\n";
-    return 2;
-  }
+  if (companies.empty()) return fail("none of the settings file's companies is registered in this installation.");
 
   TEventLoopDispatcher dispatcher;
   TExportErrorsTable errors;
@@ -143,23 +134,16 @@ int RunExportCommand(const TExportCommandOptions& options, std::ostream& out, st
   controller.BuildProgressRows(companies, settings);
   const std::vector<std::string> unavailable = controller.UnavailableTaskNames();
   if (!unavailable.empty()) {
-    err << "ledgerbeam-cli: this version cannot export yet:";
-    for (const std::string& name : unavailable) err << " \"" << name << "\"";
-    err << ". Untick them in the settings file and run again.\n";
-    return 2;
+    std::string names;
+    for (const std::string& name : unavailable) names += " \"" + name + "\"";
+    return fail("this version cannot export yet:" + names + ". Untick them in the settings file and run again.");
   }
-  if (controller.Rows().size() == companies.size()) {
-    err << "ledgerbeam-cli: the settings file chooses no kind of data to export.\n";
-    return 2;
-  }
+  if (controller.Rows().size() == companies.size()) return fail("the settings file chooses no kind of data to export.");
 
   TConsoleRunView view(controller, out, options.Live);
   controller.SetView(&view);
   // An interrupt that came while the installation was read cancels the run as soon as it starts.
-  if (!controller.StartRun(options.Folder, error)) {
-    err << "ledgerbeam-cli: " << error << "\n";
-    return 2;
-  }
+  if (!controller.StartRun(options.Folder, error)) return fail(error);
   bool cancelled = false;
   while (!view.Finished()) {
     dispatcher.ProcessUntil([&] { return view.Finished() || (gInterrupts.load() > 0 && !cancelled); },
@@ -182,29 +166,32 @@ int RunExportCommand(const TExportCommandOptions& options, std::ostream& out, st
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  out << "\nRows:";
+  std::string rows = "Rows:";
   bool first = true;
   for (const auto& [status, count] : byStatus) {
-    out << (first ? " " : ", ") << count << " " << status;
+    rows += (first ? " " : ", ") + std::to_string(count) + " " + status;
     first = false;
   }
   char timeText[32];
   std::snprintf(timeText, sizeof timeText, "%.2f", seconds);
-  out << "\nRecords exported: " << exported << ", failed: " << failed << "\nTime: " << timeText << " s\n";
-  out << "Files: " << std::filesystem::absolute(options.Folder).string() << "\n";
+  out.Line();
+  out.Line(rows);
+  out.Line("Records exported: " + std::to_string(exported) + ", failed: " + std::to_string(failed));
+  out.Line("Time: " + std::string(timeText) + " s");
+  out.Line("Files: " + std::filesystem::absolute(options.Folder).string());
 
   bool errorsListSaved = true;
   if (!options.ErrorsCsv.empty() && errors.RowCount() > 0) {
     const std::string path = EnsureFileExtension(options.ErrorsCsv, ".csv");
     errorsListSaved = SaveDataSetToCSVFile(errors, path, error);
     if (errorsListSaved)
-      out << "Errors list: " << path << " (" << errors.RowCount() << " rows)\n";
+      out.Line("Errors list: " + path + " (" + std::to_string(errors.RowCount()) + " rows)");
     else
-      err << "ledgerbeam-cli: cannot save the errors list: " << error << "\n";
+      err.Message("ledgerbeam-cli: cannot save the errors list: " + error);
   } else if (errors.RowCount() > 0) {
-    out << errors.RowCount() << " records failed; run with --errors-csv FILE to save the list.\n";
+    out.Line(std::to_string(errors.RowCount()) + " records failed; run with --errors-csv FILE to save the list.");
   }
-  out << std::flush;
+  out.Flush();
   // A failed record is never a success, even in a row that ends "Success".
   return allSuccess && failed == 0 && errors.RowCount() == 0 && errorsListSaved ? 0 : 1;
 }

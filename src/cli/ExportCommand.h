@@ -1,9 +1,10 @@
 #pragma once
 // `ledgerbeam-cli export`: runs the choices of a saved settings file into a folder, headless.
-#include <iosfwd>
 #include <string>
 
 namespace ledgerbeam {
+
+class TTerminal;
 
 struct TExportCommandOptions {
   std::string SettingsFile;
@@ -14,7 +15,7 @@ struct TExportCommandOptions {
 };
 
 // Exit status: 0 every row succeeded, 1 some row ended otherwise, 2 the run could not start.
-int RunExportCommand(const TExportCommandOptions& options, std::ostream& out, std::ostream& err);
+int RunExportCommand(const TExportCommandOptions& options, TTerminal& out, TTerminal& err);
 
 // Ctrl-C handling: the first interrupt cancels the run like "Cancel Export", a second ends the
 // program at once.

@@ -1,12 +1,13 @@
 #include "cli/TerminalText.h"
 
 #include <cstdio>
+#include <ostream>
 
 #include "common/Utf8.h"
 
 namespace ledgerbeam {
 
-std::string TerminalText(std::string_view text) {
+std::string TerminalText(std::string_view text, bool keepLineEnds) {
   std::string out;
   out.reserve(text.size());
   std::size_t pos = 0;
@@ -20,6 +21,11 @@ std::string TerminalText(std::string_view text) {
         std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(text[i]));
         out += escaped;
       }
+    } else if (keepLineEnds && cp == '\n') {
+      out += '\n';
+    } else if (keepLineEnds && cp == '\r' && pos < text.size() && text[pos] == '\n') {
+      out += "\r\n";
+      ++pos;
     } else if (cp < 0x20 || cp == 0x7F) {
       std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(cp));
       out += escaped;
@@ -33,11 +39,47 @@ std::string TerminalText(std::string_view text) {
   return out;
 }
 
+std::string TerminalJSONText(std::string_view json) {
+  // JSON escapes C0 inside strings itself and has only tab and line ends between its values; DEL and
+  // C1 can stand only inside strings, where a \u escape means the same character.
+  std::string out;
+  out.reserve(json.size());
+  std::size_t pos = 0;
+  while (pos < json.size()) {
+    const std::size_t start = pos;
+    const char32_t cp = DecodeUtf8(json, pos);
+    if ((cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || (cp >= 0x7F && cp <= 0x9F)) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(cp));
+      out += escaped;
+    } else if (cp == 0xFFFD && json.substr(start, pos - start) != "\xEF\xBF\xBD") {
+      out += "\\ufffd";
+    } else {
+      out.append(json.substr(start, pos - start));
+    }
+  }
+  return out;
+}
+
 std::string_view Utf8Prefix(std::string_view text, std::size_t bytes) {
   if (text.size() <= bytes) return text;
   std::size_t end = bytes;
   while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
   return text.substr(0, end);
 }
+
+void TTerminal::Line(std::string_view text) { FStream << TerminalText(text) << '\n'; }
+
+void TTerminal::Message(std::string_view text) { FStream << TerminalText(text, true) << '\n'; }
+
+void TTerminal::JSON(std::string_view json) { FStream << TerminalJSONText(json) << '\n'; }
+
+void TTerminal::LiveLine(std::string_view text, std::size_t bytes) {
+  FStream << "\r\033[K" << Utf8Prefix(TerminalText(text), bytes) << std::flush;
+}
+
+void TTerminal::ClearLiveLine() { FStream << "\r\033[K"; }
+
+void TTerminal::Flush() { FStream << std::flush; }
 
 }  // namespace ledgerbeam

@@ -1,14 +1,45 @@
 #pragma once
-// Text from an installation or its data shown on a terminal: control characters (C0, DEL and C1,
-// which would otherwise reach the terminal as escape sequences) are shown as \xNN or \u00NN.
+// What the program prints. Texts come from settings files, the installation, its data and the
+// command line, so control characters (C0, DEL and C1, which a terminal would take as escape
+// sequences) are shown as \xNN or \u00NN. Everything the program prints goes through a TTerminal,
+// whose every member escapes: the only controls it writes itself are line ends and the live line's
+// own.
+#include <cstddef>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
 namespace ledgerbeam {
 
-std::string TerminalText(std::string_view text);
+// The text with its control characters escaped; with keepLineEnds, LF and CR LF are kept (a CR of
+// its own is still escaped, so nothing can overwrite what a line shows).
+std::string TerminalText(std::string_view text, bool keepLineEnds = false);
+
+// JSON text with the control characters JSON leaves as they are (DEL and C1) written as \u escapes,
+// so it stays the same JSON; so is any C0 control but tab and the line ends.
+std::string TerminalJSONText(std::string_view json);
 
 // The longest start of text of at most `bytes` bytes that does not cut a UTF-8 character.
 std::string_view Utf8Prefix(std::string_view text, std::size_t bytes);
+
+class TTerminal {
+ public:
+  explicit TTerminal(std::ostream& stream) : FStream(stream) {}
+
+  // One line: the text escaped (line breaks in it too), then a line end.
+  void Line(std::string_view text = {});
+  // A message that may run over several lines (LF or CR LF kept), then a line end.
+  void Message(std::string_view text);
+  // A JSON document (TerminalJSONText), then a line end.
+  void JSON(std::string_view json);
+  // The live line: back to the start of the line, cleared, the text escaped and cut to `bytes`.
+  void LiveLine(std::string_view text, std::size_t bytes);
+  // Clears the live line, leaving the cursor at its start.
+  void ClearLiveLine();
+  void Flush();
+
+ private:
+  std::ostream& FStream;
+};
 
 }  // namespace ledgerbeam

@@ -7,6 +7,7 @@
 
 #include "cli/CompaniesCommand.h"
 #include "cli/ExportCommand.h"
+#include "cli/TerminalText.h"
 #include "common/MachineFacts.h"
 #include "common/RegionalSettings.h"
 #include "common/WriteSignals.h"
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
       ->type_name("FILE");
   exportCommand->add_flag("--yes", options.AcceptOtherESN, "accept a settings file saved on another installation");
 
+  // Everything printed from here on is escaped (--help and --version are CLI11's own).
+  ledgerbeam::TTerminal out(std::cout), err(std::cerr);
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {
@@ -50,15 +53,14 @@ int main(int argc, char** argv) {
     std::string unexpected;
     for (const CLI::App* command : {&app, companies, exportCommand})
       for (const std::string& arg : command->remaining()) unexpected += (unexpected.empty() ? "" : " ") + arg;
-    std::cerr << "ledgerbeam-cli: "
-              << (unexpected.empty() ? std::string(e.what()) : "unexpected arguments: " + unexpected)
-              << "\nRun with --help for more information.\n";
+    err.Line("ledgerbeam-cli: " + (unexpected.empty() ? std::string(e.what()) : "unexpected arguments: " + unexpected));
+    err.Line("Run with --help for more information.");
     return 2;
   }
 
-  if (companies->parsed()) return ledgerbeam::RunCompaniesCommand(companiesAsJson, std::cout, std::cerr);
+  if (companies->parsed()) return ledgerbeam::RunCompaniesCommand(companiesAsJson, out, err);
   options.Live = isatty(STDOUT_FILENO) != 0;
   // From here an interrupt is kept, even one that comes while the installation is read.
   ledgerbeam::InstallInterruptHandler();
-  return ledgerbeam::RunExportCommand(options, std::cout, std::cerr);
+  return ledgerbeam::RunExportCommand(options, out, err);
 }

@@ -77,7 +77,7 @@ bool SaveDataSetToCSVFile(const TExportErrorsTable& table, const std::string& pa
       return false;
     for (const TExportErrorRow& row : table.Rows())
       if (!file.Write(CSVLine(RowTexts(row)), errorText)) return false;
-    return file.Close(errorText);
+    return file.Commit(errorText);
   } catch (const std::exception& e) {
     errorText = e.what();
     return false;

@@ -45,8 +45,8 @@ std::string ExportErrorsClipboardText(const TExportErrorsTable& table);
 std::string DataSetCSVValue(std::string_view value);
 
 // Writes the table as a CSV file: UTF-8 without byte-order mark, CR LF, the field names as header.
-// False with the system's error text when the file cannot be created or written (a partly written
-// file may remain).
+// False with the system's error text when the file cannot be created or written; the file is then
+// left as it was (it is written under a temporary name and renamed when whole).
 bool SaveDataSetToCSVFile(const TExportErrorsTable& table, const std::string& path, std::string& errorText);
 
 // The name with the extension (e.g. ".csv") appended, unless it already ends with it in any case.

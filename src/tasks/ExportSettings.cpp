@@ -67,8 +67,15 @@ const TEnvironmentKey EnvironmentKeys[] = {
 };
 
 using S = TExportSettings;
+
+// A number typed into one of the wizard's period and year edits.
+struct TEditNumber {
+  int S::*Field;
+  TEditRange Range;
+};
+
 using TOptionField = std::variant<TExportFileFormat S::*, std::int64_t S::*, bool S::*, int S::*,
-                                  TSettingsDate S::*, TTraderFilterField S::*, std::string S::*>;
+                                  TSettingsDate S::*, TTraderFilterField S::*, std::string S::*, TEditNumber>;
 
 struct TOptionKey {
   const char* Key;
@@ -83,10 +90,10 @@ const TOptionKey OptionKeys[] = {
     {"TransactionLinks", &S::TransactionLinks},
     {"TransactionNotes", &S::TransactionNotes},
     {"TransactionMatching", &S::TransactionMatching},
-    {"TransactionStartPeriod", &S::TransactionStartPeriod},
-    {"TransactionStartYear", &S::TransactionStartYear},
-    {"TransactionFinishPeriod", &S::TransactionFinishPeriod},
-    {"TransactionFinishYear", &S::TransactionFinishYear},
+    {"TransactionStartPeriod", TEditNumber{&S::TransactionStartPeriod, kPeriodEditRange}},
+    {"TransactionStartYear", TEditNumber{&S::TransactionStartYear, kYearEditRange}},
+    {"TransactionFinishPeriod", TEditNumber{&S::TransactionFinishPeriod, kPeriodEditRange}},
+    {"TransactionFinishYear", TEditNumber{&S::TransactionFinishYear, kYearEditRange}},
     {"TransactionFilterByCreationStartDate", &S::TransactionFilterByCreationStartDate},
     {"TransactionFilterCreatedSinceDate", &S::TransactionFilterCreatedSinceDate},
     {"TransactionFilterByCreationEndDate", &S::TransactionFilterByCreationEndDate},
@@ -156,6 +163,7 @@ TSettingsJSON OptionJSON(const TExportSettings& settings, const TOptionField& fi
           [&](TExportFileFormat S::*f) -> TSettingsJSON { return settings.*f == ffCSV ? "CSV" : "JSON"; },
           [&](TTraderFilterField S::*f) -> TSettingsJSON { return static_cast<int>(settings.*f); },
           [&](TSettingsDate S::*f) -> TSettingsJSON { return DateJSON(settings.*f); },
+          [&](TEditNumber f) -> TSettingsJSON { return settings.*f.Field; },
           [&](auto f) -> TSettingsJSON { return settings.*f; },
       },
       field);
@@ -163,7 +171,7 @@ TSettingsJSON OptionJSON(const TExportSettings& settings, const TOptionField& fi
 
 // ---- Reading
 
-std::string ValueError(const char* key, const char* problem) {
+std::string ValueError(const char* key, const std::string& problem) {
   return std::string(ReadErrorPrefix) + "the value of \"" + key + "\" " + problem + ".";
 }
 
@@ -193,6 +201,16 @@ bool ReadOption(const TSettingsJSON& options, const TOptionKey& option, TExportS
                           settings.*f = static_cast<int>(std::clamp<std::int64_t>(
                               value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
                           return true;
+                        },
+                        [&](TEditNumber f) {
+                          const std::optional<int> value =
+                              TakeEditValue(ReadSettingsInteger(options, key, settings.*f.Field), f.Range);
+                          if (value) {
+                            settings.*f.Field = *value;
+                            return true;
+                          }
+                          errorText = ValueError(key, "is larger than " + std::to_string(f.Range.Largest));
+                          return false;
                         },
                         [&](TTraderFilterField S::*f) {
                           const std::int64_t value = ReadSettingsInteger(options, key, settings.*f);
@@ -247,6 +265,11 @@ bool ReadSettings(const TSettingsJSON& root, TExportSettings& settings, std::str
 }
 
 }  // namespace
+
+std::optional<int> TakeEditValue(std::int64_t value, TEditRange range) {
+  if (value > range.Largest) return std::nullopt;
+  return static_cast<int>(std::max<std::int64_t>(value, range.Least));
+}
 
 TExportEnvironment CurrentExportEnvironment() {
   const TExchInstallation& installation = Installation();

@@ -104,6 +104,19 @@ struct TExportSettings {
   bool operator==(const TExportSettings&) const = default;
 };
 
+// What the wizard's period and year edits hold: a period of two digits, a year of four. Leaving an
+// edit with a value below its least makes it the least (a period of 0 becomes 1, a year of 1899
+// becomes 1900).
+struct TEditRange {
+  int Least, Largest;
+};
+inline constexpr TEditRange kPeriodEditRange{1, 99}, kYearEditRange{1900, 9999};
+
+// A period or year of a settings file as both programs take it: below the edit's least value it is
+// raised to it, as the edit does; above its largest, which the edit cannot hold, there is no value
+// and loading refuses the file, naming the key.
+std::optional<int> TakeEditValue(std::int64_t value, TEditRange range);
+
 // The environment of this program and installation now.
 TExportEnvironment CurrentExportEnvironment();
 
@@ -115,7 +128,7 @@ std::string BuildExportSettingsJSON(const TExportSettings& settings, const TExpo
 // were and errorText holds the message for the user.
 bool LoadExportSettingsText(const std::string& text, TExportSettings& settings, std::string& errorText);
 bool LoadExportSettingsFromFile(const std::string& path, TExportSettings& settings, std::string& errorText);
-// Writes the file (replacing it); false with the system's error text.
+// Writes the file, replacing it only once the new one is whole; false with the system's error text.
 bool SaveExportSettingsToFile(const std::string& path, const TExportSettings& settings,
                               const TExportEnvironment& environment, std::string& errorText);
 

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "tasks/ExportFile.h"
+
 namespace ledgerbeam {
 namespace {
 
@@ -15,14 +17,16 @@ std::string SystemErrorText(const char* what, const std::string& path, int error
 
 }  // namespace
 
-TPlainTextFile::~TPlainTextFile() {
-  if (FHandle >= 0) ::close(FHandle);
-}
+TPlainTextFile::~TPlainTextFile() { Discard(); }
 
 bool TPlainTextFile::Create(const std::string& path, std::string& errorText) {
-  if (FHandle >= 0) ::close(FHandle);
+  Discard();
   FPath = path;
-  FHandle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const std::string partial = path + kPartialFileSuffix;
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  FHandle = ::open(partial.c_str(), kFlags, 0644);
+  // A leftover of an earlier save that did not end (or a link planted there) is removed itself.
+  if (FHandle < 0 && errno == EEXIST && ::unlink(partial.c_str()) == 0) FHandle = ::open(partial.c_str(), kFlags, 0644);
   if (FHandle >= 0) return true;
   errorText = SystemErrorText("Cannot create file", path, errno);
   return false;
@@ -39,6 +43,7 @@ bool TPlainTextFile::Write(std::string_view text, std::string& errorText) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       errorText = SystemErrorText("Error writing file", FPath, n < 0 ? errno : ENOSPC);
+      Discard();
       return false;
     }
     done += static_cast<std::size_t>(n);
@@ -46,18 +51,37 @@ bool TPlainTextFile::Write(std::string_view text, std::string& errorText) {
   return true;
 }
 
-bool TPlainTextFile::Close(std::string& errorText) {
-  if (FHandle < 0) return true;
+bool TPlainTextFile::Commit(std::string& errorText) {
+  if (FHandle < 0) {
+    errorText = SystemErrorText("Error closing file", FPath, EBADF);
+    return false;
+  }
   const int handle = FHandle;
   FHandle = -1;
-  if (::close(handle) == 0) return true;
-  errorText = SystemErrorText("Error closing file", FPath, errno);
+  const std::string partial = FPath + kPartialFileSuffix;
+  int error = ::fdatasync(handle) == 0 ? 0 : errno;
+  if (::close(handle) != 0 && error == 0) error = errno;
+  const char* what = "Error closing file";
+  if (error == 0 && ::rename(partial.c_str(), FPath.c_str()) != 0) {
+    error = errno;
+    what = "Error naming file";
+  }
+  if (error == 0) return true;
+  ::unlink(partial.c_str());
+  errorText = SystemErrorText(what, FPath, error);
   return false;
+}
+
+void TPlainTextFile::Discard() {
+  if (FHandle < 0) return;
+  ::close(FHandle);
+  FHandle = -1;
+  ::unlink((FPath + kPartialFileSuffix).c_str());
 }
 
 bool WriteWholeTextFile(const std::string& path, std::string_view text, std::string& errorText) {
   TPlainTextFile file;
-  return file.Create(path, errorText) && file.Write(text, errorText) && file.Close(errorText);
+  return file.Create(path, errorText) && file.Write(text, errorText) && file.Commit(errorText);
 }
 
 bool ReadWholeTextFile(const std::string& path, std::string& text, std::string& errorText,

@@ -68,7 +68,7 @@ TReadStatus TExportTransactions::OpenSource() {
   ITable& transactions = TakeTransactions();
   transactions.SetIndexNumber(kTransactionsByPeriod);
   return transactions.ReadGreaterOrEqual(
-      transactions.BuildKey({TKeyPart(std::int64_t{FExportStartYear - 1900}), TKeyPart(std::int64_t{FExportStartPeriod})}));
+      transactions.BuildKey({TKeyPart(std::int64_t{FExportStartYear} - 1900), TKeyPart(std::int64_t{FExportStartPeriod})}));
 }
 
 TReadStatus TExportTransactions::Advance() { return FTransactions->ReadNext(); }

@@ -4,6 +4,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableView>
 
 #include "exchequer/Exchequer.h"
@@ -155,6 +156,45 @@ TEST(WizardSettings, AFileIsCheckedWholeBeforeAnyControlChanges) {
     EXPECT_FALSE(f.chkExportVATRates->isChecked()) << c.Name;
     EXPECT_TRUE(f.CurrentSettingsFile().isEmpty()) << c.Name;
     EXPECT_TRUE(f.SettingsModified()) << c.Name;
+  }
+}
+
+TEST(WizardSettings, PeriodsAndYearsOfAFileAreTakenAsTheEditsTakeThemOrRefused) {
+  TWizard w(1);
+  w.Open();
+  TMainForm& f = *w.Form;
+  const std::string path = w.Installation.Root() + "/periods.json";
+  struct TCase {
+    const char* Option;
+    QLineEdit* Edit;
+    const char* Text;  // what the edit shows; null: the file is refused, naming the key
+    const char* Key;
+  };
+  const TCase cases[] = {
+      {R"("TransactionStartYear":-2147481749)", f.txtTransactionStartYear, "1900", nullptr},
+      {R"("TransactionStartPeriod":0)", f.txtTransactionStartPeriod, "1", nullptr},
+      {R"("TransactionFinishYear":10000)", f.txtTransactionFinishYear, nullptr, "TransactionFinishYear"},
+      {R"("TransactionFinishPeriod":100)", f.txtTransactionFinishPeriod, nullptr, "TransactionFinishPeriod"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Option);
+    c.Edit->setText(QStringLiteral("42"));
+    f.btnCompanySelectAllClick();  // modified: loading asks to save first
+    WriteFile(path, SettingsText(R"({"CompanyID":"DEMO01"})", std::string(R"("Transactions":true,)") + c.Option));
+    w.Prompts.Messages.clear();
+    w.Prompts.Answers = {TPromptAnswer::No};  // the modified settings are not saved first
+    w.Prompts.FileNames = {QString::fromStdString(path)};
+    f.mnuFileLoadExportSettings->trigger();
+    if (c.Text != nullptr) {
+      EXPECT_EQ(w.Prompts.Messages.size(), 1u);
+      EXPECT_EQ(c.Edit->text(), c.Text);
+    } else {
+      ASSERT_EQ(w.Prompts.Messages.size(), 2u);
+      EXPECT_EQ(w.Prompts.Messages[1].Caption, "Load Exchequer Export Settings");
+      EXPECT_TRUE(w.Prompts.Messages[1].Text.contains(QStringLiteral("\"%1\" is larger than").arg(c.Key)))
+          << w.Prompts.Messages[1].Text.toStdString();
+      EXPECT_EQ(c.Edit->text(), "42");
+    }
   }
 }
 

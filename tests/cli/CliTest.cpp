@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "common/Utf8.h"
 #include "standin/StandinInstallation.h"
 #include "standin/demo/DemoWriter.h"
 #include "tasks/ExportFolderLock.h"
@@ -222,6 +223,43 @@ TEST_F(LedgerbeamCli, ExportExitStatuses) {
   }
 }
 
+TEST_F(LedgerbeamCli, PeriodsAndYearsAreTakenAsTheWizardTakesThemOrRefused) {
+  auto transactionsLine = [](const std::string& out) {
+    const std::size_t start = out.find("DEMO01  Export Transactions: ");
+    return start == std::string::npos ? std::string() : out.substr(start, out.find('\n', start) - start);
+  };
+  const TCliResult whole = Run(ExportArguments(SettingsFile(R"("Transactions":true)", ESN), Inst.MakeFolder("out")));
+  ASSERT_EQ(whole.Status, 0) << whole.Err;
+  ASSERT_EQ(transactionsLine(whole.Out).rfind("DEMO01  Export Transactions: Success (exported ", 0), 0u) << whole.Out;
+  struct TCase {
+    const char* Options;
+    const char* RefusedKey;  // null: the run is the whole range's
+  };
+  const TCase cases[] = {
+      {R"("TransactionStartYear":-2147481749)", nullptr},
+      {R"("TransactionStartYear":-2147483648,"TransactionStartPeriod":-1)", nullptr},
+      {R"("TransactionFinishYear":2147483647)", "TransactionFinishYear"},
+      {R"("TransactionStartPeriod":100)", "TransactionStartPeriod"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Options);
+    const TCliResult result = Run(
+        ExportArguments(SettingsFile(std::string(R"("Transactions":true,)") + c.Options, ESN), Inst.MakeFolder("out")));
+    if (c.RefusedKey == nullptr) {
+      EXPECT_EQ(result.Status, 0) << result.Err;
+      EXPECT_EQ(transactionsLine(result.Out), transactionsLine(whole.Out));
+    } else {
+      EXPECT_EQ(result.Status, 2);
+      EXPECT_EQ(result.Out, "");
+      EXPECT_EQ(result.Err.rfind("ledgerbeam-cli: Error reading/parsing the export settings file : the value of \"" +
+                                     std::string(c.RefusedKey) + "\" is larger than ",
+                                 0),
+                0u)
+          << result.Err;
+    }
+  }
+}
+
 TEST_F(LedgerbeamCli, ACompanyThatCannotBeOpenedEndsWithStatusOne) {
   fs::remove(Inst.CompanyFolder(0) + "/company.db");
   const std::string settings = Inst.Root() + "/two.json";
@@ -295,6 +333,71 @@ TEST_F(LedgerbeamCli, ControlCharactersOfTheInstallationAreShownEscaped) {
   EXPECT_NE(result.Out.find("Evil \\x1B]0;owned\\x07 Ltd \\u009B2J"), std::string::npos) << result.Out;
 }
 
+// Whether text holds a character a terminal would act on: any C0 control but a line end (LF, or CR
+// LF), DEL, a C1 control, or a byte that is not UTF-8.
+bool HasRawControl(const std::string& text) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t start = pos;
+    const char32_t cp = DecodeUtf8(text, pos);
+    if (cp == 0xFFFD && text.compare(start, pos - start, "\xEF\xBF\xBD") != 0) return true;
+    if (cp == '\r' && pos < text.size() && text[pos] == '\n') continue;
+    if ((cp < 0x20 && cp != '\n') || (cp >= 0x7F && cp <= 0x9F)) return true;
+  }
+  return false;
+}
+
+TEST_F(LedgerbeamCli, TextsFromFilesAndTheInstallationReachTheTerminalEscaped) {
+  const std::string hostile = "\x1B]0;pwned\x07\x1B[2J\xC2\x9B""31m\x7F\r";
+  const std::string hostileJSON = R"(\u001b]0;pwned\u0007\u001b[2J\u009b31m\u007f\r)";
+  standin::TStandinInstallation installation = Registered();
+  installation.ESN = "INST" + hostile;
+  installation.Companies[0].Name = "Name" + hostile + "!";
+  Register(installation);
+  {
+    // A read that fails with a message of the data's own ends the jobs with it.
+    auto db = Inst.CompanyDatabase(0);
+    standin::TRowInserter(*db, "_faults")
+        .Set("object", "Jobs")
+        .Set("key", "JOB003")
+        .Set("field", "")
+        .Set("message", "Damaged" + hostile)
+        .Set("status", 22)
+        .Insert();
+  }
+  const std::string settings = Inst.Root() + "/hostile.json";
+  WriteFileText(settings, R"({"Environment":{"ESN":"FILE)" + hostileJSON +
+                              R"("},"SelectedCompanies":[{"CompanyID":"DEMO01"}],)"
+                              R"("ExportOptions":{"ExportFileFormat":"CSV","VATRates":true,"Jobs":true}})");
+  const std::string folder = Inst.Root() + "/out" + hostile;
+  fs::create_directory(folder);
+  const std::string escaped = "\\x1B]0;pwned\\x07\\x1B[2J\\u009B31m\\x7F\\x0D";
+  struct TCase {
+    std::string Arguments;
+    int Status;
+    std::string Shown;  // how the texts appear
+  };
+  const TCase cases[] = {
+      {"companies", 0, "Name" + escaped + "!"},
+      {"companies --json", 0, hostileJSON},
+      {ExportArguments(settings, folder), 2, "FILE" + escaped + ", this installation's ESN: INST" + escaped},
+      {ExportArguments(settings, folder) + " --yes", 1, "22, Damaged" + escaped},
+      {ExportArguments(settings + hostile, folder), 2, "hostile.json" + escaped},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Arguments);
+    const TCliResult result = Run(c.Arguments);
+    EXPECT_EQ(result.Status, c.Status) << result.Out << result.Err;
+    EXPECT_FALSE(HasRawControl(result.Out)) << result.Out;
+    EXPECT_FALSE(HasRawControl(result.Err)) << result.Err;
+    EXPECT_NE((result.Out + result.Err).find(c.Shown), std::string::npos) << result.Out << result.Err;
+  }
+  // The JSON still holds the texts as they are.
+  const nlohmann::json doc = nlohmann::json::parse(Run("companies --json").Out);
+  EXPECT_EQ(doc["ESN"], "INST" + hostile);
+  EXPECT_EQ(doc["Companies"][0]["CompanyName"], "Name" + hostile + "!");
+}
+
 TEST_F(LedgerbeamCli, ArgumentsAreCheckedPerCommand) {
   struct TCase {
     const char* Arguments;
@@ -339,8 +442,10 @@ class LedgerbeamCliUnderFire : public LedgerbeamCli {
  protected:
   // Runs the export of a settings file into folder as `start` says; Status is the exit status, or
   // minus the signal that ended the program.
-  TCliResult Start(const std::string& settings, const std::string& folder, TCliStart start) const {
+  TCliResult Start(const std::string& settings, const std::string& folder, TCliStart start,
+                   const std::vector<std::string>& more = {}) const {
     start.Arguments = {"export", "--settings", settings, "--folder", folder};
+    start.Arguments.insert(start.Arguments.end(), more.begin(), more.end());
     start.Environment = {"EXCHEQUER_HOME=" + Inst.ProgramsFolder()};
     return RunCli(start, Inst.Root());
   }
@@ -390,6 +495,24 @@ TEST_F(LedgerbeamCliUnderFire, AFileSizeLimitIsAWriteErrorLikeAFullDisk) {
   EXPECT_EQ(result.Status, 1) << result.Err;
   EXPECT_NE(result.Out.find("File too large"), std::string::npos) << result.Out;
   ExpectFinishedFilesWhole(folder);
+}
+
+TEST_F(LedgerbeamCliUnderFire, AnErrorsListCutShortByAFileSizeLimitIsNotLeftUnderItsName) {
+  const std::string settings = Inst.Root() + "/transactions.json";
+  WriteFileText(settings, R"({"Environment":{"ESN":")" + ESN + R"("},"SelectedCompanies":[{"CompanyID":"DEMO01"}],)"
+                              R"("ExportOptions":{"ExportFileFormat":"JSON","Transactions":true}})");
+  const std::string folder = Inst.MakeFolder("out"), errors = Inst.Root() + "/errors.csv";
+  const TCliResult result = Start(settings, folder, {.FileSizeLimit = 1500}, {"--errors-csv", errors});
+  EXPECT_EQ(result.Status, 1) << result.Err;
+  // The limit fails more than 100 transactions; their rows, each holding at least the company ID and
+  // "Export Transactions", do not fit under it.
+  const std::size_t failedAt = result.Out.find("failed: ");
+  ASSERT_NE(failedAt, std::string::npos) << result.Out;
+  EXPECT_GT(std::stoi(result.Out.substr(failedAt + 8)), 100) << result.Out;
+  EXPECT_EQ(result.Err, "ledgerbeam-cli: cannot save the errors list: Error writing file " + errors +
+                            " - File too large\n");
+  EXPECT_FALSE(fs::exists(errors));
+  EXPECT_FALSE(fs::exists(errors + ".partial"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <utility>
 #include <vector>
@@ -255,15 +256,67 @@ TEST(ExportSettings, IntegerReaderRoundsNumbersOnly) {
   ExpectOptionReadAs<int>("TransactionStartPeriod",
                           {{"12.6", 13},
                            {"12.4", 12},
-                           {"-2.5", -3},
+                           {"2.5", 3},
                            {"7", 7},
                            {"1e1", 10},
                            {"\"12\"", 1},
                            {"true", 1},
                            {"null", 1},
-                           {"[5]", 1},
-                           {"99999999999", 2147483647}},
+                           {"[5]", 1}},
                           [](const TExportSettings& s) { return s.TransactionStartPeriod; });
+}
+
+TEST(ExportSettings, PeriodsAndYearsAreTakenAsTheWizardsEditsTakeThem) {
+  // Below the least value: raised to it, as the edit raises a typed value. Above the largest, which
+  // the edit cannot hold: the file is refused, naming the key.
+  struct TCase {
+    const char* Value;
+    std::optional<int> Year, Period;  // no value: refused
+  };
+  const TCase cases[] = {
+      {"-9223372036854775808", 1900, 1},
+      {"-1e30", 1900, 1},
+      {"-2147483648", 1900, 1},
+      {"-2147481749", 1900, 1},
+      {"-2.5", 1900, 1},
+      {"-1", 1900, 1},
+      {"0", 1900, 1},
+      {"1", 1900, 1},
+      {"13", 1900, 13},
+      {"99", 1900, 99},
+      {"100", 1900, {}},
+      {"1899", 1900, {}},
+      {"1900", 1900, {}},
+      {"2155", 2155, {}},
+      {"9999", 9999, {}},
+      {"10000", {}, {}},
+      {"2147483647", {}, {}},
+      {"2147483648", {}, {}},
+      {"1e30", {}, {}},
+      {"18446744073709551615", {}, {}},
+  };
+  struct TKey {
+    const char* Name;
+    int TExportSettings::*Field;
+    bool Year;
+  };
+  const TKey keys[] = {{"TransactionStartPeriod", &TExportSettings::TransactionStartPeriod, false},
+                       {"TransactionStartYear", &TExportSettings::TransactionStartYear, true},
+                       {"TransactionFinishPeriod", &TExportSettings::TransactionFinishPeriod, false},
+                       {"TransactionFinishYear", &TExportSettings::TransactionFinishYear, true}};
+  for (const TKey& key : keys) {
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(key.Name) + " : " + c.Value);
+      const std::string text = FileWithOptions("\"" + std::string(key.Name) + "\":" + c.Value);
+      const std::optional<int> expected = key.Year ? c.Year : c.Period;
+      if (expected) {
+        EXPECT_EQ(LoadOrFail(text).*key.Field, *expected);
+      } else {
+        EXPECT_EQ(LoadError(text), ReadErrorPrefix + "the value of \"" + key.Name + "\" is larger than " +
+                                       (key.Year ? "9999." : "99."));
+      }
+    }
+  }
 }
 
 TEST(ExportSettings, BooleanReaderTakesOnlyTrueAndFalse) {

@@ -1,0 +1,41 @@
+// Every way the program prints escapes what it is given; the only controls on the terminal are its
+// own line ends and the live line's.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+
+#include "cli/TerminalText.h"
+
+namespace ledgerbeam {
+namespace {
+
+TEST(TerminalText, EveryPrintingMemberEscapes) {
+  const std::string hostile = "a\x1B[2J\xC2\x9B\x7F\r\nb\r\xFF";
+  struct TCase {
+    const char* Name;
+    std::function<void(TTerminal&)> Print;
+    std::string Expected;
+  };
+  const TCase cases[] = {
+      {"Line", [&](TTerminal& t) { t.Line(hostile); }, "a\\x1B[2J\\u009B\\x7F\\x0D\\x0Ab\\x0D\\xFF\n"},
+      {"Message", [&](TTerminal& t) { t.Message(hostile); }, "a\\x1B[2J\\u009B\\x7F\r\nb\\x0D\\xFF\n"},
+      {"LiveLine", [&](TTerminal& t) { t.LiveLine(hostile, 12); }, "\r\033[Ka\\x1B[2J\\u00"},
+      {"JSON", [&](TTerminal& t) { t.JSON("{\"a\":\"\x1B\xC2\x9B\x7F\"}"); }, "{\"a\":\"\\u001b\\u009b\\u007f\"}\n"},
+  };
+  for (const TCase& c : cases) {
+    std::ostringstream stream;
+    TTerminal terminal(stream);
+    c.Print(terminal);
+    EXPECT_EQ(stream.str(), c.Expected) << c.Name;
+  }
+}
+
+TEST(TerminalText, LiveLineIsCutBetweenCharacters) {
+  std::ostringstream stream;
+  TTerminal(stream).LiveLine("ab\xE2\x82\xAC", 4);
+  EXPECT_EQ(stream.str(), "\r\033[Kab");
+}
+
+}  // namespace
+}  // namespace ledgerbeam
