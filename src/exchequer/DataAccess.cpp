@@ -66,6 +66,58 @@ SQLHENV NewEnvironment() {
   return env;
 }
 
+// Runs the statement and reads its whole result; false with the driver's text.
+bool RunStatement(SQLHSTMT stmt, const std::string& sql, TSQLRecordset& result, std::string& errorText) {
+  try {
+    SQLRETURN r = SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS);
+    if (!SQL_SUCCEEDED(r) && r != SQL_NO_DATA) {
+      errorText = TrimmedMessage(TrimSQLErrorText(DiagnosticText(SQL_HANDLE_STMT, stmt)));
+      return false;
+    }
+    SQLSMALLINT columns = 0;
+    SQLNumResultCols(stmt, &columns);
+    std::vector<std::string> names;
+    for (SQLSMALLINT c = 1; c <= columns; ++c) {
+      SQLCHAR name[256] = {};
+      SQLSMALLINT nameLength = 0, dataType = 0, digits = 0, nullable = 0;
+      SQLULEN size = 0;
+      SQLDescribeCol(stmt, c, name, sizeof name, &nameLength, &dataType, &size, &digits, &nullable);
+      names.emplace_back(reinterpret_cast<const char*>(name));
+    }
+    result.Start(std::move(names));
+    std::string value;
+    while (columns > 0 && SQL_SUCCEEDED(r = SQLFetch(stmt))) {
+      for (SQLSMALLINT c = 1; c <= columns; ++c) {
+        value.clear();
+        char buffer[1024];
+        SQLLEN indicator = 0;
+        bool isNull = false;
+        // Long values come in pieces.
+        while (true) {
+          const SQLRETURN g = SQLGetData(stmt, c, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
+          if (g == SQL_NO_DATA) break;
+          if (!SQL_SUCCEEDED(g)) throw std::runtime_error(DiagnosticText(SQL_HANDLE_STMT, stmt));
+          if (indicator == SQL_NULL_DATA) {
+            isNull = true;
+            break;
+          }
+          const std::size_t piece = indicator == SQL_NO_TOTAL || indicator >= static_cast<SQLLEN>(sizeof buffer)
+                                        ? sizeof buffer - 1
+                                        : static_cast<std::size_t>(indicator);
+          value.append(buffer, piece);
+          if (g == SQL_SUCCESS) break;
+        }
+        result.AddValue(value, isNull);
+      }
+    }
+    if (r != SQL_NO_DATA && columns > 0) throw std::runtime_error(DiagnosticText(SQL_HANDLE_STMT, stmt));
+    return true;
+  } catch (const std::exception& e) {
+    errorText = TrimmedMessage(TrimSQLErrorText(e.what()));
+  }
+  return false;
+}
+
 }  // namespace
 
 // ---- Connection
@@ -242,7 +294,8 @@ bool OpenExchCompanyConnection(const std::string& companyID, TExchSQLConnection&
 }
 
 bool SQLQueryAsRecordset(const std::string& companyID, const std::string& sql, TSQLRecordset& recordset,
-                         TExchSQLConnection* connection, std::string& errorText, const std::string& callerName) {
+                         TExchSQLConnection* connection, std::string& errorText, const std::string& callerName,
+                         TSQLStatementControl* control) {
   errorText.clear();
   TExchSQLConnection own;
   TExchSQLConnection* used = connection;
@@ -263,55 +316,18 @@ bool SQLQueryAsRecordset(const std::string& companyID, const std::string& sql, T
   // The text is sent as it stands: no escape processing; rows are read forward only.
   SQLSetStmtAttr(stmt, SQL_ATTR_NOSCAN, reinterpret_cast<SQLPOINTER>(SQL_NOSCAN_ON), 0);
   SQLSetStmtAttr(stmt, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
+  // Every statement has a time limit (the driver stops it and fails it with its own text).
+  TSQLStatementControl defaults;
+  TSQLStatementControl& statements = control != nullptr ? *control : defaults;
+  if (const unsigned limit = statements.TimeLimit(); limit > 0)
+    SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(limit)), 0);
   bool ok = false;
   TSQLRecordset result;
-  try {
-    SQLRETURN r = SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS);
-    if (SQL_SUCCEEDED(r) || r == SQL_NO_DATA) {
-      SQLSMALLINT columns = 0;
-      SQLNumResultCols(stmt, &columns);
-      std::vector<std::string> names;
-      for (SQLSMALLINT c = 1; c <= columns; ++c) {
-        SQLCHAR name[256] = {};
-        SQLSMALLINT nameLength = 0, dataType = 0, digits = 0, nullable = 0;
-        SQLULEN size = 0;
-        SQLDescribeCol(stmt, c, name, sizeof name, &nameLength, &dataType, &size, &digits, &nullable);
-        names.emplace_back(reinterpret_cast<const char*>(name));
-      }
-      result.Start(std::move(names));
-      std::string value;
-      while (columns > 0 && SQL_SUCCEEDED(r = SQLFetch(stmt))) {
-        for (SQLSMALLINT c = 1; c <= columns; ++c) {
-          value.clear();
-          char buffer[1024];
-          SQLLEN indicator = 0;
-          bool isNull = false;
-          // Long values come in pieces.
-          while (true) {
-            const SQLRETURN g = SQLGetData(stmt, c, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
-            if (g == SQL_NO_DATA) break;
-            if (!SQL_SUCCEEDED(g)) throw std::runtime_error(DiagnosticText(SQL_HANDLE_STMT, stmt));
-            if (indicator == SQL_NULL_DATA) {
-              isNull = true;
-              break;
-            }
-            const std::size_t piece = indicator == SQL_NO_TOTAL || indicator >= static_cast<SQLLEN>(sizeof buffer)
-                                          ? sizeof buffer - 1
-                                          : static_cast<std::size_t>(indicator);
-            value.append(buffer, piece);
-            if (g == SQL_SUCCESS) break;
-          }
-          result.AddValue(value, isNull);
-        }
-      }
-      if (r != SQL_NO_DATA && columns > 0) throw std::runtime_error(DiagnosticText(SQL_HANDLE_STMT, stmt));
-      ok = true;
-    } else {
-      errorText = TrimmedMessage(TrimSQLErrorText(DiagnosticText(SQL_HANDLE_STMT, stmt)));
-    }
-  } catch (const std::exception& e) {
-    errorText = TrimmedMessage(TrimSQLErrorText(e.what()));
-    ok = false;
+  if (!statements.Enter(stmt)) {
+    errorText = "The SQL statement was cancelled.";
+  } else {
+    ok = RunStatement(stmt, sql, result, errorText);
+    statements.Leave();
   }
   SQLFreeHandle(SQL_HANDLE_STMT, stmt);
   if (ok) {

@@ -167,6 +167,24 @@ TEST_F(SQLEdition, ARefusedLoginGivesTheServersSentenceAndNeverThePassword) {
   }
 }
 
+TEST_F(SQLEdition, AStatementCancelledBeforeItStartsIsNotRunAndOthersAreUntouched) {
+  std::string error;
+  ASSERT_TRUE(ReadExchCompanies(nullptr, error)) << error;
+  TExchSQLConnection connection;
+  ASSERT_TRUE(OpenExchCompanyConnection("DEMO01", connection, "test", error)) << error;
+  TSQLRecordset rows;
+  TSQLStatementControl cancelled;
+  cancelled.Cancel();
+  cancelled.Cancel();  // a second cancel, with no statement running, is as harmless as the first
+  EXPECT_FALSE(SQLQueryAsRecordset("DEMO01", "SELECT 1 AS one", rows, &connection, error, "test", &cancelled));
+  EXPECT_EQ(error, "The SQL statement was cancelled.");
+  EXPECT_FALSE(rows.Active());
+  // The connection serves the next statement, under a control of its own.
+  TSQLStatementControl other;
+  ASSERT_TRUE(SQLQueryAsRecordset("DEMO01", "SELECT 1 AS one", rows, &connection, error, "test", &other)) << error;
+  EXPECT_EQ(rows.Field("one"), "1");
+}
+
 // Moves the server's socket away for the life of the object: new connections fail as if the
 // server had stopped.
 class TServerAway {
