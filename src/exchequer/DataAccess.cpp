@@ -16,6 +16,7 @@ namespace {
 constexpr const char* kApplicationName = "Ledgerbeam";
 // The client's own SQL Server driver, used when no "ODBC Driver NN for SQL Server" is registered.
 constexpr const char* kClientSQLServerDriver = "/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so";
+constexpr const char* kClientSQLServerDriverName = "FreeTDS";
 constexpr std::uint32_t kNullBit = 0x80000000u;
 constexpr SQLULEN kLoginTimeoutSeconds = 15;
 
@@ -288,6 +289,11 @@ bool OpenExchCompanyConnection(const std::string& companyID, TExchSQLConnection&
     for (std::size_t at = message.find(company->SQLPassword); at != std::string::npos;
          at = message.find(company->SQLPassword, at))
       message.replace(at, company->SQLPassword.size(), "********");
+  // The fallback's own words ("Unknown host machine name.") would not say why it was used.
+  if (driver.empty())
+    message = std::string("No \"ODBC Driver NN for SQL Server\" is registered with the ODBC driver manager, ") +
+              "so the " + kClientSQLServerDriverName + " driver (" + kClientSQLServerDriver +
+              ") was tried in its place: " + message;
   errorText = message + "\r\n\r\nSQL Server Name: " + installation.ExchSQLServer +
               "\r\nSQL Database Name: " + installation.ExchSQLDatabase + "\r\nSQL User Name: " + company->SQLUserID;
   return false;
