@@ -242,6 +242,8 @@ class TMainForm : public QMainWindow, public IExportRunView {
   QString sCurrentExportSettingsFilePath;
   QString sExistingControlValue;
   QString FInstallationESN;
+  // The settings file's SQL statement time limit, which no control shows: kept from load to save.
+  std::int64_t FSQLQueryTimeoutSeconds = kDefaultSQLQueryTimeoutSeconds;
   bool blnITransaction11Supported = false;
   int intTotalCompanies = 0;
   std::vector<TSelectedCompany> slExportDataCompanies;

@@ -457,10 +457,12 @@ TExportSettings TMainForm::CurrentExportSettings() const {
   s.StockEndCode = txtStockEndCode->text().toStdString();
   s.StockLocBalStartCode = txtStockLocBalStartCode->text().toStdString();
   s.StockLocBalEndCode = txtStockLocBalEndCode->text().toStdString();
+  s.SQLQueryTimeoutSeconds = FSQLQueryTimeoutSeconds;
   return s;
 }
 
 void TMainForm::ApplyExportOptions(const TExportSettings& s) {
+  FSQLQueryTimeoutSeconds = s.SQLQueryTimeoutSeconds;
   {
     const TApplyingOptions applying(*this);
     auto* formats = findChild<QButtonGroup*>(QStringLiteral("FormatGroup"));

@@ -16,6 +16,7 @@ namespace {
 constexpr const char* kApplicationName = "Ledgerbeam";
 // The client's own SQL Server driver, used when no "ODBC Driver NN for SQL Server" is registered.
 constexpr const char* kClientSQLServerDriver = "/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so";
+constexpr const char* kClientSQLServerDriverName = "FreeTDS";
 constexpr std::uint32_t kNullBit = 0x80000000u;
 constexpr SQLULEN kLoginTimeoutSeconds = 15;
 
@@ -64,6 +65,58 @@ SQLHENV NewEnvironment() {
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env))) return SQL_NULL_HENV;
   SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
   return env;
+}
+
+// Runs the statement and reads its whole result; false with the driver's text.
+bool RunStatement(SQLHSTMT stmt, const std::string& sql, TSQLRecordset& result, std::string& errorText) {
+  try {
+    SQLRETURN r = SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS);
+    if (!SQL_SUCCEEDED(r) && r != SQL_NO_DATA) {
+      errorText = TrimmedMessage(TrimSQLErrorText(DiagnosticText(SQL_HANDLE_STMT, stmt)));
+      return false;
+    }
+    SQLSMALLINT columns = 0;
+    SQLNumResultCols(stmt, &columns);
+    std::vector<std::string> names;
+    for (SQLSMALLINT c = 1; c <= columns; ++c) {
+      SQLCHAR name[256] = {};
+      SQLSMALLINT nameLength = 0, dataType = 0, digits = 0, nullable = 0;
+      SQLULEN size = 0;
+      SQLDescribeCol(stmt, c, name, sizeof name, &nameLength, &dataType, &size, &digits, &nullable);
+      names.emplace_back(reinterpret_cast<const char*>(name));
+    }
+    result.Start(std::move(names));
+    std::string value;
+    while (columns > 0 && SQL_SUCCEEDED(r = SQLFetch(stmt))) {
+      for (SQLSMALLINT c = 1; c <= columns; ++c) {
+        value.clear();
+        char buffer[1024];
+        SQLLEN indicator = 0;
+        bool isNull = false;
+        // Long values come in pieces.
+        while (true) {
+          const SQLRETURN g = SQLGetData(stmt, c, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
+          if (g == SQL_NO_DATA) break;
+          if (!SQL_SUCCEEDED(g)) throw std::runtime_error(DiagnosticText(SQL_HANDLE_STMT, stmt));
+          if (indicator == SQL_NULL_DATA) {
+            isNull = true;
+            break;
+          }
+          const std::size_t piece = indicator == SQL_NO_TOTAL || indicator >= static_cast<SQLLEN>(sizeof buffer)
+                                        ? sizeof buffer - 1
+                                        : static_cast<std::size_t>(indicator);
+          value.append(buffer, piece);
+          if (g == SQL_SUCCESS) break;
+        }
+        result.AddValue(value, isNull);
+      }
+    }
+    if (r != SQL_NO_DATA && columns > 0) throw std::runtime_error(DiagnosticText(SQL_HANDLE_STMT, stmt));
+    return true;
+  } catch (const std::exception& e) {
+    errorText = TrimmedMessage(TrimSQLErrorText(e.what()));
+  }
+  return false;
 }
 
 }  // namespace
@@ -236,13 +289,19 @@ bool OpenExchCompanyConnection(const std::string& companyID, TExchSQLConnection&
     for (std::size_t at = message.find(company->SQLPassword); at != std::string::npos;
          at = message.find(company->SQLPassword, at))
       message.replace(at, company->SQLPassword.size(), "********");
+  // The fallback's own words ("Unknown host machine name.") would not say why it was used.
+  if (driver.empty())
+    message = std::string("No \"ODBC Driver NN for SQL Server\" is registered with the ODBC driver manager, ") +
+              "so the " + kClientSQLServerDriverName + " driver (" + kClientSQLServerDriver +
+              ") was tried in its place: " + message;
   errorText = message + "\r\n\r\nSQL Server Name: " + installation.ExchSQLServer +
               "\r\nSQL Database Name: " + installation.ExchSQLDatabase + "\r\nSQL User Name: " + company->SQLUserID;
   return false;
 }
 
 bool SQLQueryAsRecordset(const std::string& companyID, const std::string& sql, TSQLRecordset& recordset,
-                         TExchSQLConnection* connection, std::string& errorText, const std::string& callerName) {
+                         TExchSQLConnection* connection, std::string& errorText, const std::string& callerName,
+                         TSQLStatementControl* control) {
   errorText.clear();
   TExchSQLConnection own;
   TExchSQLConnection* used = connection;
@@ -263,55 +322,18 @@ bool SQLQueryAsRecordset(const std::string& companyID, const std::string& sql, T
   // The text is sent as it stands: no escape processing; rows are read forward only.
   SQLSetStmtAttr(stmt, SQL_ATTR_NOSCAN, reinterpret_cast<SQLPOINTER>(SQL_NOSCAN_ON), 0);
   SQLSetStmtAttr(stmt, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
+  // Every statement has a time limit (the driver stops it and fails it with its own text).
+  TSQLStatementControl defaults;
+  TSQLStatementControl& statements = control != nullptr ? *control : defaults;
+  if (const unsigned limit = statements.TimeLimit(); limit > 0)
+    SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(limit)), 0);
   bool ok = false;
   TSQLRecordset result;
-  try {
-    SQLRETURN r = SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS);
-    if (SQL_SUCCEEDED(r) || r == SQL_NO_DATA) {
-      SQLSMALLINT columns = 0;
-      SQLNumResultCols(stmt, &columns);
-      std::vector<std::string> names;
-      for (SQLSMALLINT c = 1; c <= columns; ++c) {
-        SQLCHAR name[256] = {};
-        SQLSMALLINT nameLength = 0, dataType = 0, digits = 0, nullable = 0;
-        SQLULEN size = 0;
-        SQLDescribeCol(stmt, c, name, sizeof name, &nameLength, &dataType, &size, &digits, &nullable);
-        names.emplace_back(reinterpret_cast<const char*>(name));
-      }
-      result.Start(std::move(names));
-      std::string value;
-      while (columns > 0 && SQL_SUCCEEDED(r = SQLFetch(stmt))) {
-        for (SQLSMALLINT c = 1; c <= columns; ++c) {
-          value.clear();
-          char buffer[1024];
-          SQLLEN indicator = 0;
-          bool isNull = false;
-          // Long values come in pieces.
-          while (true) {
-            const SQLRETURN g = SQLGetData(stmt, c, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
-            if (g == SQL_NO_DATA) break;
-            if (!SQL_SUCCEEDED(g)) throw std::runtime_error(DiagnosticText(SQL_HANDLE_STMT, stmt));
-            if (indicator == SQL_NULL_DATA) {
-              isNull = true;
-              break;
-            }
-            const std::size_t piece = indicator == SQL_NO_TOTAL || indicator >= static_cast<SQLLEN>(sizeof buffer)
-                                          ? sizeof buffer - 1
-                                          : static_cast<std::size_t>(indicator);
-            value.append(buffer, piece);
-            if (g == SQL_SUCCESS) break;
-          }
-          result.AddValue(value, isNull);
-        }
-      }
-      if (r != SQL_NO_DATA && columns > 0) throw std::runtime_error(DiagnosticText(SQL_HANDLE_STMT, stmt));
-      ok = true;
-    } else {
-      errorText = TrimmedMessage(TrimSQLErrorText(DiagnosticText(SQL_HANDLE_STMT, stmt)));
-    }
-  } catch (const std::exception& e) {
-    errorText = TrimmedMessage(TrimSQLErrorText(e.what()));
-    ok = false;
+  if (!statements.Enter(stmt)) {
+    errorText = "The SQL statement was cancelled.";
+  } else {
+    ok = RunStatement(stmt, sql, result, errorText);
+    statements.Leave();
   }
   SQLFreeHandle(SQL_HANDLE_STMT, stmt);
   if (ok) {

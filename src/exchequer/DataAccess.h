@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "exchequer/SQLStatementControl.h"
+
 namespace ledgerbeam {
 
 class TSQLRecordset;
@@ -28,7 +30,7 @@ class TExchSQLConnection {
  private:
   friend bool OpenExchCompanyConnection(const std::string&, TExchSQLConnection&, const std::string&, std::string&);
   friend bool SQLQueryAsRecordset(const std::string&, const std::string&, TSQLRecordset&, TExchSQLConnection*,
-                                  std::string&, const std::string&);
+                                  std::string&, const std::string&, TSQLStatementControl*);
   void* FEnvironment = nullptr;
   void* FConnection = nullptr;
   std::string FDescribed;
@@ -84,8 +86,11 @@ std::string CompanyConnectionText(const std::string& driver, const std::string& 
 bool OpenExchCompanyConnection(const std::string& companyID, TExchSQLConnection& connection,
                                const std::string& callerName, std::string& errorText);
 // Runs sql on `connection` (or on a connection of its own when none is given) and fills recordset
-// with the whole result. A failure leaves recordset as it was.
+// with the whole result. A failure leaves recordset as it was. The statement runs under `control`
+// (its time limit, and cancelling from another thread); without one, under the default time limit.
+// A statement stopped by its time limit or cancelled fails with the driver's text.
 bool SQLQueryAsRecordset(const std::string& companyID, const std::string& sql, TSQLRecordset& recordset,
-                         TExchSQLConnection* connection, std::string& errorText, const std::string& callerName);
+                         TExchSQLConnection* connection, std::string& errorText, const std::string& callerName,
+                         TSQLStatementControl* control = nullptr);
 
 }  // namespace ledgerbeam

@@ -140,6 +140,10 @@ const TOptionKey OptionKeys[] = {
     {"AnalysisCodes", &S::AnalysisCodes},
 };
 
+// Written after the options above, and only when it is not the default, so that a file that does not
+// use it stays as it was.
+const char* const SQLQueryTimeoutKey = "SQLQueryTimeoutSeconds";
+
 template <class... Ts>
 struct TOverloaded : Ts... {
   using Ts::operator()...;
@@ -261,6 +265,13 @@ bool ReadSettings(const TSettingsJSON& root, TExportSettings& settings, std::str
           {ReadSettingsString(company, "CompanyID", ""), ReadSettingsString(company, "CompanyName", "")});
   for (const TOptionKey& option : OptionKeys)
     if (!ReadOption(*options, option, settings, errorText)) return false;
+  settings.SQLQueryTimeoutSeconds =
+      ReadSettingsInteger(*options, SQLQueryTimeoutKey, settings.SQLQueryTimeoutSeconds);
+  if (settings.SQLQueryTimeoutSeconds < 0 ||
+      settings.SQLQueryTimeoutSeconds > std::numeric_limits<std::int32_t>::max()) {
+    errorText = ValueError(SQLQueryTimeoutKey, "is outside the range 0 to 2147483647");
+    return false;
+  }
   return true;
 }
 
@@ -294,6 +305,8 @@ std::string BuildExportSettingsJSON(const TExportSettings& settings, const TExpo
         TSettingsJSON{{"CompanyID", company.CompanyID}, {"CompanyName", company.CompanyName}});
   TSettingsJSON& options = root["ExportOptions"] = TSettingsJSON::object();
   for (const TOptionKey& option : OptionKeys) options[option.Key] = OptionJSON(settings, option.Field);
+  if (settings.SQLQueryTimeoutSeconds != kDefaultSQLQueryTimeoutSeconds)
+    options[SQLQueryTimeoutKey] = settings.SQLQueryTimeoutSeconds;
   return root.dump(-1, ' ', false, TSettingsJSON::error_handler_t::replace);
 }
 

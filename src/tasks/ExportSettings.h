@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "exchequer/SQLStatementControl.h"
 #include "tasks/ExportTypes.h"
 
 namespace ledgerbeam {
@@ -100,6 +101,11 @@ struct TExportSettings {
   bool Currencies = false;
   bool Employees = false;
   bool AnalysisCodes = false;
+
+  // Seconds each SQL statement of the SQL edition may run; 0 means no limit. No wizard control sets
+  // it: the file's "SQLQueryTimeoutSeconds" does, and the member is written only when it differs
+  // from the default.
+  std::int64_t SQLQueryTimeoutSeconds = kDefaultSQLQueryTimeoutSeconds;
 
   bool operator==(const TExportSettings&) const = default;
 };

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "exchequer/SQLStatementControl.h"
 #include "exchequer/Toolkit.h"
 #include "records/JsonValue.h"
 #include "tasks/Dispatcher.h"
@@ -67,6 +68,8 @@ class TExportTaskThread {
   const std::string& RecordType() const { return FRecordType; }
   const std::string& JSONExportInformation() const { return FJSONExportInformation; }
   void SetHost(IExportTaskHost* host, IMainThreadDispatcher* dispatcher);
+  // Seconds each of the task's SQL statements may run (0: no limit).
+  void SetSQLQueryTimeout(unsigned seconds) { FSQLStatements.SetTimeLimit(seconds); }
 
   // Main thread.
   // Cuts the task off from its host: calls it has queued and not yet run do nothing, a worker waiting
@@ -77,7 +80,11 @@ class TExportTaskThread {
   // worker may still run: the worker runs the derived class's code, which must outlive it.
   void Stop();
   void ToggleTaskPaused() { FTaskPaused = !FTaskPaused.load(); }
-  void Terminate() { FTerminated = true; }
+  // Also cancels the SQL statement the worker may be waiting on, which no flag would reach.
+  void Terminate() {
+    FTerminated = true;
+    FSQLStatements.Cancel();
+  }
   bool Terminated() const { return FTerminated.load(); }
   virtual void PrepareForExecute();
   // Starts the worker. Its end is announced to the host's ExportTaskTerminated.
@@ -108,6 +115,8 @@ class TExportTaskThread {
   // Called once by the pause gate before it waits.
   virtual void HandOverBeforePause() {}
   bool CompanyFolderUsable() const { return FCompanyFolderUsable; }
+  // The control every SQL statement of the task runs under.
+  TSQLStatementControl& SQLStatements() { return FSQLStatements; }
 
   std::string FPrepareError;  // set when the task cannot run at all
 
@@ -135,6 +144,7 @@ class TExportTaskThread {
   TExportFileFormat FExportFileFormat = ffJSON;
   std::string FExportFileExtension;
   mutable std::mutex FLock;
+  TSQLStatementControl FSQLStatements;
 
   IExportTaskHost* FHost = nullptr;
   IMainThreadDispatcher* FDispatcher = nullptr;

@@ -156,6 +156,7 @@ void TExportRunController::StartTask(int row) {
   task->SetExportFileFormat(opensCompany ? ffNone : FSettings.ExportFileFormat == ffCSV ? ffCSV : ffJSON);
   task->SetMaxRecordsPerFile(static_cast<std::int32_t>(FSettings.MaxRecordsPerFile));
   task->SetErrorsRecordset(&fdacExportErrors);
+  task->SetSQLQueryTimeout(static_cast<unsigned>(FSettings.SQLQueryTimeoutSeconds));
   task->SetHost(this, &FDispatcher);
   thdCurrentExportThread = std::move(task);
   thdCurrentExportThread->PrepareForExecute();

@@ -38,8 +38,12 @@ void TExportTraders::ReadCreationDates() {
       "AND (N.EXCHQCHKcode2Trans1 >= '" + date + "')";
   TSQLRecordset rows;
   std::string error;
-  if (!SQLQueryAsRecordset(CompanyID(), sql, rows, nullptr, error, "TExportTraders.Execute"))
+  if (!SQLQueryAsRecordset(CompanyID(), sql, rows, nullptr, error, "TExportTraders.Execute",
+                           &SQLStatements())) {
+    // A query cut short because the task was ended is no error of its own: the task is cancelled.
+    if (Terminated()) return;
     throw std::runtime_error("Error retrieving trader creation dates : " + error);
+  }
   // A later row for the same account replaces an earlier one.
   for (rows.First(); !rows.Eof() && !Terminated(); rows.Next())
     FCreationDates[std::string(rows.Field("acCode"))] = std::string(rows.Field("CreationDate"));

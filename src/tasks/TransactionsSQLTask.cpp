@@ -50,7 +50,8 @@ bool TExportTransactions_MSSQL::ListTransactions(TExchSQLConnection& connection,
   const std::string sql =
       SelectionSQL(FExportStartPeriod, FExportStartYear, FExportFinishPeriod, FExportFinishYear, FCreationFilters,
                    FFilterByCreationStartDate, FFilterCreatedSinceDate, FFilterByCreationEndDate, FFilterCreatedUptoDate);
-  return SQLQueryAsRecordset(CompanyID(), sql, rows, &connection, errorText, kCallerName);
+  return SQLQueryAsRecordset(CompanyID(), sql, rows, &connection, errorText, kCallerName,
+                             &SQLStatements());
 }
 
 void TExportTransactions_MSSQL::ExportRow(const TSQLRecordset& rows) {
@@ -83,7 +84,9 @@ void TExportTransactions_MSSQL::Execute() {
     TExchSQLConnection connection;
     TSQLRecordset rows;
     std::string error;
-    if (!ListTransactions(connection, rows, error)) throw std::runtime_error("Error retrieving transaction headers : " + error);
+    // A query cut short because the task was ended is no error of its own: the task is cancelled.
+    if (!ListTransactions(connection, rows, error) && !Terminated())
+      throw std::runtime_error("Error retrieving transaction headers : " + error);
     connection.Close();
     for (rows.First(); !Terminated() && !rows.Eof(); rows.Next()) {
       if (!PauseGate()) break;

@@ -112,7 +112,10 @@ TEST_F(SQLCompanies, AFailedConnectionGivesTheServersSentenceAndTheConnectionLin
   ASSERT_GT(error.size(), lines.size()) << error;
   EXPECT_EQ(error.substr(error.size() - lines.size()), lines) << error;
   const std::string sentence = error.substr(0, error.size() - lines.size());
-  EXPECT_FALSE(sentence.empty());
+  const std::string why = "No \"ODBC Driver NN for SQL Server\" is registered with the ODBC driver manager, so the "
+                          "FreeTDS driver (";
+  EXPECT_EQ(sentence.substr(0, why.size()), why) << sentence;
+  EXPECT_GT(sentence.size(), sentence.find("was tried in its place: ") + 24) << "the driver's own words follow";
   EXPECT_EQ(sentence.find('['), std::string::npos) << sentence;
   EXPECT_EQ(error.find("Pa55word!"), std::string::npos);
   EXPECT_EQ(connection.DescribedConnection().find("Pa55word!"), std::string::npos);

@@ -167,6 +167,43 @@ TEST_F(SQLEdition, ARefusedLoginGivesTheServersSentenceAndNeverThePassword) {
   }
 }
 
+TEST_F(SQLEdition, WithoutASQLServerDriverTheMessageSaysNoneIsRegisteredAndWhatWasTried) {
+  // PostgreSQL's driver under its own name only: no "ODBC Driver NN for SQL Server" is listed.
+  UseODBCDrivers("[PostgreSQL Unicode]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so\n");
+  TExportSettings settings = TransactionSettings();
+  settings.VATRates = true;
+  TRunHarness run;
+  RunSQL(run, settings);
+  const TExportProgressRow& row = run.Row(1);
+  EXPECT_EQ(row.StatusText, "Error");
+  const std::string sentence =
+      "Error retrieving transaction headers : No \"ODBC Driver NN for SQL Server\" is registered with the ODBC "
+      "driver manager, so the FreeTDS driver (/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so) was tried in its "
+      "place: ";
+  EXPECT_EQ(row.Message.substr(0, sentence.size()), sentence) << row.Message;
+  const std::string password = ConnectionStringValue(Registered().Companies[0].ConnectionString, "Password");
+  EXPECT_EQ(row.Message.find(password), std::string::npos);
+  EXPECT_EQ(run.Row(2).StatusText, "Success");
+}
+
+TEST_F(SQLEdition, AStatementCancelledBeforeItStartsIsNotRunAndOthersAreUntouched) {
+  std::string error;
+  ASSERT_TRUE(ReadExchCompanies(nullptr, error)) << error;
+  TExchSQLConnection connection;
+  ASSERT_TRUE(OpenExchCompanyConnection("DEMO01", connection, "test", error)) << error;
+  TSQLRecordset rows;
+  TSQLStatementControl cancelled;
+  cancelled.Cancel();
+  cancelled.Cancel();  // a second cancel, with no statement running, is as harmless as the first
+  EXPECT_FALSE(SQLQueryAsRecordset("DEMO01", "SELECT 1 AS one", rows, &connection, error, "test", &cancelled));
+  EXPECT_EQ(error, "The SQL statement was cancelled.");
+  EXPECT_FALSE(rows.Active());
+  // The connection serves the next statement, under a control of its own.
+  TSQLStatementControl other;
+  ASSERT_TRUE(SQLQueryAsRecordset("DEMO01", "SELECT 1 AS one", rows, &connection, error, "test", &other)) << error;
+  EXPECT_EQ(rows.Field("one"), "1");
+}
+
 // Moves the server's socket away for the life of the object: new connections fail as if the
 // server had stopped.
 class TServerAway {

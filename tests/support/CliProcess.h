@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -91,6 +92,26 @@ class TCliProcess {
   TCliResult Wait() {
     int status = 0;
     waitpid(FPid, &status, 0);
+    return Ended(status);
+  }
+  // Waits at most `limit` (a guard against a program that hangs): one still running then is killed,
+  // and its result says so (Status -SIGKILL).
+  TCliResult WaitAtMost(std::chrono::milliseconds limit) {
+    int status = 0;
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (waitpid(FPid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() >= end) {
+        kill(FPid, SIGKILL);
+        waitpid(FPid, &status, 0);
+        break;
+      }
+      usleep(20'000);
+    }
+    return Ended(status);
+  }
+
+ private:
+  TCliResult Ended(int status) {
     FPid = -1;
     TCliResult result;
     result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
@@ -99,7 +120,6 @@ class TCliProcess {
     return result;
   }
 
- private:
   std::string FOutFile, FErrFile;
   pid_t FPid = -1;
 };

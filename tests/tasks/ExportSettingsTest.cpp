@@ -190,6 +190,26 @@ TEST(ExportSettings, MissingKeysTakeTheirDefaults) {
   EXPECT_EQ(loaded.Environment.ESN, "");
 }
 
+TEST(ExportSettings, SQLQueryTimeoutIsKeptAndWrittenOnlyWhenChosen) {
+  // The default is not written, so files of those who do not use it stay as they were.
+  EXPECT_EQ(BuildExportSettingsJSON(TExportSettings(), SampleEnvironment()).find("SQLQueryTimeoutSeconds"),
+            std::string::npos);
+  EXPECT_EQ(LoadOrFail(FileWithOptions("")).SQLQueryTimeoutSeconds, kDefaultSQLQueryTimeoutSeconds);
+  for (std::int64_t seconds : {0, 5, 2147483647}) {
+    TExportSettings chosen;
+    chosen.SQLQueryTimeoutSeconds = seconds;
+    const std::string text = BuildExportSettingsJSON(chosen, SampleEnvironment());
+    EXPECT_NE(text.find(R"("AnalysisCodes":false,"SQLQueryTimeoutSeconds":)" + std::to_string(seconds) + "}"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(LoadOrFail(text).SQLQueryTimeoutSeconds, seconds);
+  }
+  for (const char* value : {"-1", "2147483648"})
+    EXPECT_EQ(LoadError(FileWithOptions(std::string(R"("SQLQueryTimeoutSeconds":)") + value)),
+              ReadErrorPrefix + "the value of \"SQLQueryTimeoutSeconds\" is outside the range 0 to 2147483647.")
+        << value;
+}
+
 TEST(ExportSettings, LoadErrors) {
   struct Case {
     std::string text, expected;
