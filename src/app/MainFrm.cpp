@@ -456,19 +456,6 @@ void TMainForm::btnExportWizardNextClick() {
         TPromptButtons::Ok, TPromptAnswer::Ok);
     return;
   }
-  if (page == wpChooseExportOptions) {
-    // Kinds this build cannot export yet are refused before any row is built.
-    QStringList unavailable;
-    for (const TExportTaskKind* kind : ChosenExportTaskKinds(CurrentExportSettings()))
-      if (!IsExportTaskAvailable(kind->Identifier)) unavailable << QLatin1Char('"') + QString::fromUtf8(kind->DisplayName) + QLatin1Char('"');
-    if (!unavailable.isEmpty()) {
-      Ask(TPromptIcon::Warning, QStringLiteral("Data Not Available"),
-          QStringLiteral("This version of Ledgerbeam cannot export yet: ") + unavailable.join(QStringLiteral(", ")) +
-              QStringLiteral(".\r\n\r\nUntick them to go on."),
-          TPromptButtons::Ok, TPromptAnswer::Ok);
-      return;
-    }
-  }
   if (page >= wpProcessExport) return;
   ShowWizardPage(page + 1);
   btnExportWizardBack->setEnabled(true);

@@ -169,11 +169,6 @@ QWidget* TMainForm::BuildExportOptionsPage() {
   FNumericEdits = {txtTransactionStartPeriod, txtTransactionStartYear, txtTransactionFinishPeriod,
                    txtTransactionFinishYear, txtMaxRecordsPerFile = NewNumericEdit(10, QStringLiteral("1000"))};
   for (const TOptionBox& include : FIncludeBoxes) include.Box->setChecked(true);
-  // A kind this build cannot export says so where it is offered.
-  for (const TOptionBox& item : FDataItems)
-    for (const TExportTaskKind& kind : ExportTaskKinds())
-      if (kind.Selected == item.Field && !IsExportTaskAvailable(kind.Identifier))
-        item.Box->setToolTip(QStringLiteral("This version of Ledgerbeam cannot export this kind of data yet."));
 
   // Layout: the format and file size on top, the kinds in three columns below.
   auto* page = new QWidget;

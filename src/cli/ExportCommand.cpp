@@ -132,12 +132,6 @@ int RunExportCommand(const TExportCommandOptions& options, TTerminal& out, TTerm
   TExportErrorsTable errors;
   TExportRunController controller(dispatcher, errors);
   controller.BuildProgressRows(companies, settings);
-  const std::vector<std::string> unavailable = controller.UnavailableTaskNames();
-  if (!unavailable.empty()) {
-    std::string names;
-    for (const std::string& name : unavailable) names += " \"" + name + "\"";
-    return fail("this version cannot export yet:" + names + ". Untick them in the settings file and run again.");
-  }
   if (controller.Rows().size() == companies.size()) return fail("the settings file chooses no kind of data to export.");
 
   TConsoleRunView view(controller, out, options.Live);

@@ -49,20 +49,6 @@ std::size_t InvalidRunLength(std::string_view text, std::size_t pos) {
 
 }  // namespace
 
-bool IsValidUtf8(std::string_view text) {
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    if (static_cast<unsigned char>(text[pos]) < 0x80) {
-      ++pos;
-      continue;
-    }
-    const std::size_t len = ValidSequenceLength(text, pos);
-    if (len == 0) return false;
-    pos += len;
-  }
-  return true;
-}
-
 namespace {
 // Whether all bytes are ASCII, eight at a time.
 bool IsAscii(std::string_view text) {

@@ -7,9 +7,6 @@
 
 namespace ledgerbeam {
 
-// True when the bytes are well-formed UTF-8 (no overlongs, no surrogates, nothing above U+10FFFF).
-bool IsValidUtf8(std::string_view text);
-
 // Appends text to out, replacing each maximal invalid subsequence by U+FFFD.
 void AppendSanitizedUtf8(std::string& out, std::string_view text);
 std::string SanitizeUtf8(std::string_view text);

@@ -38,21 +38,11 @@ const std::vector<TExportTaskKind>& ExportTaskKinds() {
   return kinds;
 }
 
-const TExportTaskKind* FindExportTaskKind(const std::string& identifier) {
-  for (const TExportTaskKind& kind : ExportTaskKinds())
-    if (identifier == kind.Identifier) return &kind;
-  return nullptr;
-}
-
 std::vector<const TExportTaskKind*> ChosenExportTaskKinds(const TExportSettings& settings) {
   std::vector<const TExportTaskKind*> chosen;
   for (const TExportTaskKind& kind : ExportTaskKinds())
     if (kind.Selected == nullptr || settings.*kind.Selected) chosen.push_back(&kind);
   return chosen;
-}
-
-bool IsExportTaskAvailable(const std::string& identifier) {
-  return CreateExportTask(identifier, TExportSettings()) != nullptr;
 }
 
 std::unique_ptr<TExportTaskThread> CreateExportTask(const std::string& identifier, const TExportSettings& settings) {

@@ -17,14 +17,10 @@ struct TExportTaskKind {
 };
 
 const std::vector<TExportTaskKind>& ExportTaskKinds();
-const TExportTaskKind* FindExportTaskKind(const std::string& identifier);
 constexpr const char* kOpenToolkitIdentifier = "OpenToolkit";
 
 // The kinds chosen by the settings: the company opening first, then every ticked kind.
 std::vector<const TExportTaskKind*> ChosenExportTaskKinds(const TExportSettings& settings);
-
-// Whether this build can export the kind.
-bool IsExportTaskAvailable(const std::string& identifier);
 
 // A new task for the kind, with its own properties set from the settings (the common ones are the
 // controller's); null for a kind this build cannot export.

@@ -63,15 +63,6 @@ void TExportRunController::BuildProgressRows(const std::vector<TSelectedCompany>
     }
 }
 
-std::vector<std::string> TExportRunController::UnavailableTaskNames() const {
-  std::vector<std::string> names;
-  for (const TExportProgressRow& row : FRows)
-    if (!IsExportTaskAvailable(row.Identifier) &&
-        std::find(names.begin(), names.end(), row.TaskName) == names.end())
-      names.push_back(row.TaskName);
-  return names;
-}
-
 bool TExportRunController::StartRun(const std::string& exportFolder, std::string& errorText) {
   FStartFailure = sfNone;
   if (Running()) {

@@ -59,7 +59,6 @@ class TExportRunController : public IExportTaskHost {
   void BuildProgressRows(const std::vector<TSelectedCompany>& companies, const TExportSettings& settings);
   const std::vector<TExportProgressRow>& Rows() const { return FRows; }
   // Kinds among the rows that this build cannot export.
-  std::vector<std::string> UnavailableTaskNames() const;
 
   // Starts a run into the export folder, which the run holds until it ends; false with the error
   // text when another run holds the folder, it cannot be opened, or the toolkit cannot be created.

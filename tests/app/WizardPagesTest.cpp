@@ -402,25 +402,17 @@ TEST(WizardOptions, TooManyRecordsPerFileKeepsThePageFromGoingOn) {
   EXPECT_TRUE(f.pnlExportOptionsError->isHidden());
 }
 
-TEST(WizardOptions, KindsThisBuildCannotExportAreRefusedBeforeTheRun) {
+TEST(WizardOptions, EveryKindTickedGoesOnToTheRun) {
   TWizard w(1);
   w.Open();
   w.GoToOptions();
   TMainForm& f = *w.Form;
-  // Whichever kinds the core cannot export yet are named; the others go on.
-  QStringList unavailable;
-  for (const TExportTaskKind& kind : ExportTaskKinds())
-    if (kind.Selected && !IsExportTaskAvailable(kind.Identifier)) unavailable << kind.DisplayName;
   f.btnExportOptionsSelectAll->click();
   f.btnExportWizardNext->click();
-  if (unavailable.isEmpty()) {
-    EXPECT_EQ(f.CurrentPage(), TMainForm::wpProcessExport);
-    return;
-  }
-  EXPECT_EQ(f.CurrentPage(), TMainForm::wpChooseExportOptions);
-  ASSERT_EQ(w.Prompts.Messages.size(), 1u);
-  for (const QString& name : unavailable) EXPECT_TRUE(w.Prompts.Messages[0].Text.contains('"' + name + '"')) << name.toStdString();
-  EXPECT_FALSE(w.Prompts.Messages[0].Text.contains("\"Export VAT Rates\""));
+  EXPECT_EQ(f.CurrentPage(), TMainForm::wpProcessExport);
+  EXPECT_TRUE(w.Prompts.Messages.empty());
+  // One row opens the company, then one per kind.
+  EXPECT_EQ(f.lvwExportProgress->rowCount(), static_cast<int>(ExportTaskKinds().size()));
 }
 
 TEST(WizardOptions, DatePickersFollowTheLocaleOrderWithAFourDigitYear) {
