@@ -184,8 +184,12 @@ void TExportTaskThread::ReportProgress(const std::string& description, std::int3
     std::lock_guard<std::mutex> guard(FLink->Lock);
     if (FLink->Host == nullptr) return;
     FLink->Description = description;
-    FLink->Exported = exported;
-    FLink->Failed = failed;
+    // A report without counts (a record's description) keeps the latest counts, so that every update
+    // the row gets carries them.
+    if (exported != 0 || failed != 0) {
+      FLink->Exported = exported;
+      FLink->Failed = failed;
+    }
     FLink->ProgressPresent = true;
     if (due && !FLink->ProgressQueued) {
       FLink->ProgressQueued = true;

@@ -139,6 +139,25 @@ TEST(TaskCourse, TheRowNeverShowsMoreRecordsThanTheFileHolds) {
   EXPECT_EQ(run.RecordsInFile(), 1000);
 }
 
+TEST(TaskCourse, EveryUpdateOfARunningRowCarriesTheLatestCounts) {
+  TTaskRun run;
+  run.Task.Count = 600;
+  run.Task.AfterRecord = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+  int updates = 0, withoutCounts = 0;
+  std::int32_t latest = 0;
+  run.OnReport = [&](const TReport& report) {
+    if (report.Status != etsInProgress || report.Description.empty()) return;
+    ++updates;
+    // Once records are written, a record's description never comes without the counts.
+    if (latest > 0 && report.Exported == 0) ++withoutCounts;
+    EXPECT_GE(report.Exported, latest);
+    latest = std::max(latest, report.Exported);
+  };
+  run.Run();
+  EXPECT_GT(updates, 3);
+  EXPECT_EQ(withoutCounts, 0) << "of " << updates << " updates";
+}
+
 TEST(TaskCourse, AnErrorClosingTheFileIsShownAfterACancel) {
   TTaskRun run;
   run.Task.AfterRecord = [&](int n) {
