@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 
+#include "cli/LiveProgress.h"
 #include "cli/TerminalText.h"
 #include "exchequer/Exchequer.h"
 #include "tasks/EventLoopDispatcher.h"
@@ -38,11 +39,14 @@ class TConsoleRunView : public IExportRunView {
     if (row.StatusText.empty()) return;  // reset
     if (!row.Finished) {
       if (FLive) {
-        std::string line = row.CompanyID + "  " + row.TaskName + "  " + row.StatusText;
-        if (!row.Exported.empty() || !row.Failed.empty())
-          line += "  exported " + (row.Exported.empty() ? "0" : row.Exported) + ", failed " +
-                  (row.Failed.empty() ? "0" : row.Failed);
-        FOut.LiveLine(line, 160);
+        const auto now = std::chrono::steady_clock::now();
+        if (index != FLiveRow) {
+          FLiveRow = index;
+          FLiveRowStart = now;
+        }
+        FOut.LiveLine(LiveProgressText(
+                          row, std::chrono::duration_cast<std::chrono::milliseconds>(now - FLiveRowStart)),
+                      200);
         FLineOpen = true;
       }
       return;
@@ -70,6 +74,8 @@ class TConsoleRunView : public IExportRunView {
   const TExportRunController& FController;
   TTerminal& FOut;
   bool FLive;
+  int FLiveRow = -1;  // the row the live line shows, and since when it has run
+  std::chrono::steady_clock::time_point FLiveRowStart;
   bool FLineOpen = false;
   bool FFinished = false;
 };

@@ -5,6 +5,7 @@
 #include <functional>
 #include <sstream>
 
+#include "cli/LiveProgress.h"
 #include "cli/TerminalText.h"
 
 namespace ledgerbeam {
