@@ -9,6 +9,7 @@
 
 #include "standin/demo/DemoWriter.h"
 #include "tasks/ExportFile.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/tasks/RunHarness.h"
 
 namespace ledgerbeam::testing {
@@ -182,15 +183,7 @@ TEST(ExportEngine, ClearingDeletesTheRecordTypesFilesOfTheFormatOnly) {
 // Runs the VAT rates export as JSON with the process's file size limit set to `limit` bytes (a
 // stand-in for a full disk: writes past it fail with "File too large").
 bool RunWithFileSizeLimit(TRunHarness& run, const std::string& out, rlim_t limit) {
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  rlimit limited = old;
-  limited.rlim_cur = limit;
-  setrlimit(RLIMIT_FSIZE, &limited);
-  const bool finished = run.Run({{"DEMO01", ""}}, VATSettings(ffJSON, 0), out);
-  setrlimit(RLIMIT_FSIZE, &old);
-  return finished;
+  return WithFileSizeLimit(limit, [&] { return run.Run({{"DEMO01", ""}}, VATSettings(ffJSON, 0), out); });
 }
 
 int CountOf(const std::string& column) { return column.empty() ? 0 : std::stoi(column); }

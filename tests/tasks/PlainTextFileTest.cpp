@@ -10,6 +10,7 @@
 
 #include "tasks/ExportErrors.h"
 #include "tasks/ExportSettings.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/FileText.h"
 
 namespace ledgerbeam {
@@ -52,15 +53,7 @@ std::vector<TSaver> Savers() {
 // Runs save with the process's file size limit at `limit` bytes: writes past it fail with "File
 // too large", as on a full disk.
 bool SaveUnderFileSizeLimit(const TSaver& saver, const std::string& path, rlim_t limit, std::string& errorText) {
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  rlimit limited = old;
-  limited.rlim_cur = limit;
-  setrlimit(RLIMIT_FSIZE, &limited);
-  const bool saved = saver.Save(path, errorText);
-  setrlimit(RLIMIT_FSIZE, &old);
-  return saved;
+  return testing::WithFileSizeLimit(limit, [&] { return saver.Save(path, errorText); });
 }
 
 TEST_F(PlainTextFileTest, ASaveCutShortByAFileSizeLimitLeavesNoCutFile) {
