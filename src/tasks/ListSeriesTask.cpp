@@ -79,7 +79,8 @@ void TListSeriesTask::PrepareRecord(const TJsonObject& record) {
   // Which pieces begin a new file of their series, as the pieces before them fill the files (-1: no
   // file open).
   FRowsInFile.resize(FLists.size());
-  for (std::size_t i = 0; i < FLists.size(); ++i) FRowsInFile[i] = FLists[i]->IsOpen() ? FLists[i]->RecordsInFile() : -1;
+  for (std::size_t i = 0; i < FLists.size(); ++i)
+    FRowsInFile[i] = FLists[i]->IsOpen() ? FLists[i]->RecordsInFile() : -1;
   const std::span<const TListSeries> lists = ListSeries();
   for (std::size_t i = 0; i < FPiecesUsed; ++i) {
     TPiece& piece = FPieces[i];

@@ -8,6 +8,7 @@
 // follows the counts: only a file that cannot be created ends the task early.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -70,7 +71,7 @@ std::uintmax_t Footprint(const std::string& folder) {
   return bytes;
 }
 
-class SeriesUnderWriteFailures : public ::testing::TestWithParam<std::tuple<const char*, const char*>> {
+class SeriesUnderWriteFailures : public ::testing::TestWithParam<std::tuple<std::string, std::string>> {
  protected:
   static void SetUpTestSuite() { Inst = new TTestInstallation(1); }
   static void TearDownTestSuite() {
@@ -80,9 +81,9 @@ class SeriesUnderWriteFailures : public ::testing::TestWithParam<std::tuple<cons
 
   void SetUp() override {
     for (const TExportKind& kind : ExportKinds())
-      if (std::string(kind.TaskName) == std::get<0>(GetParam())) Kind = &kind;
+      if (kind.TaskName == std::get<0>(GetParam())) Kind = &kind;
     for (const TListKind& kind : kListKinds)
-      if (std::string(kind.TaskName) == std::get<0>(GetParam())) Options = kind.Options;
+      if (kind.TaskName == std::get<0>(GetParam())) Options = kind.Options;
     ASSERT_TRUE(Kind != nullptr && Options != nullptr);
     // What a clean run writes.
     const std::string folder = Inst->MakeFolder("clean");
@@ -96,7 +97,7 @@ class SeriesUnderWriteFailures : public ::testing::TestWithParam<std::tuple<cons
     ASSERT_GT(CleanRecords, static_cast<std::size_t>(2 * kRecordsPerFile));
   }
 
-  bool CSV() const { return std::get<1>(GetParam()) == std::string("CSV"); }
+  bool CSV() const { return std::get<1>(GetParam()) == "CSV"; }
   std::string MainSeries() const { return CSV() ? Kind->CSVSeries : Kind->JSONSeries; }
   std::string Extension() const { return CSV() ? ".csv" : ".json"; }
   std::vector<std::string> AllSeries() const {
@@ -110,7 +111,7 @@ class SeriesUnderWriteFailures : public ::testing::TestWithParam<std::tuple<cons
     const std::string settings = Inst->Root() + "/settings.json";
     const std::string esn = standin::ReadStandinInstallation(Inst->ProgramsFolder()).ESN;
     WriteFileText(settings, R"({"Environment":{"ESN":")" + esn + R"("},"SelectedCompanies":[{"CompanyID":"DEMO01"}],)"
-                            R"("ExportOptions":{"ExportFileFormat":")" + std::string(std::get<1>(GetParam())) +
+                            R"("ExportOptions":{"ExportFileFormat":")" + std::get<1>(GetParam()) +
                             R"(","MaxRecordsPerFile":)" + std::to_string(kRecordsPerFile) + "," + Options + "}}");
     TCliStart start;
     start.Arguments = {"export", "--settings", settings, "--folder", folder};
@@ -182,7 +183,8 @@ class SeriesUnderWriteFailures : public ::testing::TestWithParam<std::tuple<cons
     } else {
       EXPECT_EQ(row.Status, row.Failed == 0 ? "Success" : row.Exported > 0 ? "Partial Success" : "Error");
       EXPECT_EQ(row.Message, row.Failed == 0 ? "" : kErrorsLogged);
-      EXPECT_EQ(row.Exported + row.Failed, static_cast<long long>(CleanRecords)) << "records neither exported nor failed";
+      EXPECT_EQ(row.Exported + row.Failed, static_cast<long long>(CleanRecords))
+          << "records neither exported nor failed";
     }
 
     // Numbers from 1 without a gap; a failed record opens no file a clean run does not.
@@ -239,12 +241,14 @@ TEST_P(SeriesUnderWriteFailures, TheRowTellsWhatTheFilesHold) {
 }
 
 INSTANTIATE_TEST_SUITE_P(KindsAndFormats, SeriesUnderWriteFailures,
-                         ::testing::Combine(::testing::Values("Export Transactions", "Export Customers",
-                                                              "Export Suppliers", "Export Stock Items",
-                                                              "Export Jobs"),
-                                            ::testing::Values("JSON", "CSV")),
+                         ::testing::Combine(::testing::Values(std::string("Export Transactions"),
+                                                              std::string("Export Customers"),
+                                                              std::string("Export Suppliers"),
+                                                              std::string("Export Stock Items"),
+                                                              std::string("Export Jobs")),
+                                            ::testing::Values(std::string("JSON"), std::string("CSV"))),
                          [](const auto& info) {
-                           std::string name = std::string(std::get<0>(info.param)).substr(7) + std::get<1>(info.param);
+                           std::string name = std::get<0>(info.param).substr(7) + std::get<1>(info.param);
                            name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
                            return name;
                          });

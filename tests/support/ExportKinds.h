@@ -93,7 +93,8 @@ inline TRecordsOfKind RecordsOfKind(const TExportKind& kind, bool csv, const TCo
   if (csv) {
     for (const TListOfKind& list : kind.Lists) {
       std::map<std::string, std::string> owners;
-      for (const TCSVRow& row : SeriesIn(clean, main).Rows) owners[row.at(list.OwnerColumn)] = row.at(kind.CSVKeyColumn);
+      for (const TCSVRow& row : SeriesIn(clean, main).Rows)
+        owners[row.at(list.OwnerColumn)] = row.at(kind.CSVKeyColumn);
       const auto ownerOf = [&](const TCSVRow& row) {
         const auto found = owners.find(row.at(0));
         return found == owners.end() ? row.at(0) : found->second;
