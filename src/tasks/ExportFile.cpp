@@ -12,7 +12,6 @@
 #include <stdexcept>
 #include <strings.h>
 
-#include "common/MachineFacts.h"
 
 namespace ledgerbeam {
 
@@ -20,8 +19,6 @@ const char* const kPartialFileSuffix = ".partial";
 
 namespace {
 
-constexpr std::size_t kHandOverBytes = 64 * 1024;
-constexpr long long kHandOverIntervalMs = 100;
 constexpr long long kWriteBackBytes = 8 * 1024 * 1024;
 
 [[noreturn]] void ThrowSystemError(const std::string& what, const std::string& path, int error) {
@@ -124,10 +121,16 @@ void TExportFile::Abandon() {
   FHandle = -1;
 }
 
+std::vector<std::string> EExportRecordsLost::Descriptions() const {
+  std::vector<std::string> descriptions;
+  for (const TLostRecord& record : FRecords) descriptions.push_back(record.Description);
+  return descriptions;
+}
+
 TExportFileSeries::TExportFileSeries(std::string folder, std::string name, std::string extension, TLayout layout,
                                      std::string header)
     : FFolder(std::move(folder)), FName(std::move(name)), FExtension(std::move(extension)), FHeader(std::move(header)),
-      FLayout(layout) {}
+      FLayout(layout), FFile(std::make_unique<TExportFile>()) {}
 
 std::string TExportFileSeries::FileName(const std::string& name, int number, const std::string& extension) {
   char digits[16];
@@ -135,34 +138,69 @@ std::string TExportFileSeries::FileName(const std::string& name, int number, con
   return name + "_" + digits + extension;
 }
 
-void TExportFileSeries::OpenNext() {
-  Close();
+std::unique_ptr<TExportFile> TExportFileSeries::CreateFile(const std::string& path) {
+  auto file = std::make_unique<TExportFile>();
+  file->Create(path);
+  try {
+    file->Write(FHeader);
+  } catch (...) {
+    // A file without its opening lines is never kept.
+    file->Discard();
+    throw;
+  }
+  return file;
+}
+
+void TExportFileSeries::StartFile(std::unique_ptr<TExportFile> file) {
+  FFile = std::move(file);
   FRecordsInFile = 0;
-  FPendingRows = 0;
+  FFileRecords.Clear();
+  ClearPending();
+}
+
+void TExportFileSeries::PrepareNext() {
+  const int number = FFileNumber + static_cast<int>(FPrepared.size()) + 1;
+  FPrepared.push_back(CreateFile(FFolder + FileName(FName, number, FExtension)));
+}
+
+void TExportFileSeries::SwitchToPrepared() {
+  if (FPrepared.empty()) throw std::logic_error("No export file is prepared.");
+  std::optional<EExportRecordsLost> lost;
+  try {
+    Close();
+  } catch (const EExportRecordsLost& e) {
+    lost = e;
+  }
+  StartFile(std::move(FPrepared.front()));
+  FPrepared.erase(FPrepared.begin());
   ++FFileNumber;
-  OpenPath(FFolder + FileName(FName, FFileNumber, FExtension));
+  if (lost) throw *lost;
+}
+
+void TExportFileSeries::DiscardPrepared() {
+  for (auto& file : FPrepared) file->Discard();
+  FPrepared.clear();
+}
+
+void TExportFileSeries::OpenNext() {
+  PrepareNext();
+  SwitchToPrepared();
 }
 
 void TExportFileSeries::OpenNamed(const std::string& fileName) {
   Close();
-  FRecordsInFile = 0;
-  OpenPath(FFolder + fileName);
+  StartFile(CreateFile(FFolder + fileName));
 }
 
-void TExportFileSeries::OpenPath(const std::string& path) {
-  FFile.Create(path);
-  try {
-    FFile.Write(FHeader);
-  } catch (...) {
-    // A file without its opening lines is never kept.
-    FFile.Discard();
-    throw;
-  }
-  FLastFlushTick = TickCountMs();
+void TExportFileSeries::DiscardOpen() {
+  if (!FFile->IsOpen()) return;
+  FFile->Discard();
+  StartFile(std::make_unique<TExportFile>());
+  --FFileNumber;
 }
 
-void TExportFileSeries::WriteRecord(std::string_view text, std::string_view description) {
-  if (!FFile.IsOpen()) throw std::runtime_error("No export file is open.");
+void TExportFileSeries::WriteRecord(std::string_view text, std::uint64_t ordinal, std::string_view description) {
+  if (!FFile->IsOpen()) throw std::runtime_error("No export file is open.");
   if (FLayout == flJSON) {
     if (FRecordsInFile > 0) FPending.append(",\r\n");
     FPending.append(text);
@@ -172,66 +210,84 @@ void TExportFileSeries::WriteRecord(std::string_view text, std::string_view desc
   }
   FPendingDescriptions.append(description);
   FPendingDescriptionEnds.push_back(FPendingDescriptions.size());
+  FPendingOrdinals.push_back(ordinal);
   ++FRecordsInFile;
   ++FPendingRows;
-  if (FGroupHandOver) return;
-  if (FPending.size() >= kHandOverBytes || TickCountMs() - FLastFlushTick >= kHandOverIntervalMs) Flush();
 }
 
-void TExportFileSeries::WriteRows(std::string_view rowsText, int rows, std::string_view description) {
-  WriteRecord(rowsText, description);
+void TExportFileSeries::WriteRows(std::string_view rowsText, int rows, std::uint64_t ordinal) {
+  WriteRecord(rowsText, ordinal);
   FRecordsInFile += rows - 1;
   FPendingRows += rows - 1;
 }
 
-std::vector<std::string> TExportFileSeries::PendingDescriptions() const {
-  std::vector<std::string> descriptions;
+std::vector<TLostRecord> TExportFileSeries::PendingLost() const {
+  std::vector<TLostRecord> lost;
   std::size_t start = 0;
-  for (std::size_t end : FPendingDescriptionEnds) {
-    descriptions.push_back(FPendingDescriptions.substr(start, end - start));
+  for (std::size_t i = 0; i < FPendingOrdinals.size(); ++i) {
+    const std::size_t end = FPendingDescriptionEnds[i];
+    lost.push_back({FPendingOrdinals[i], FPendingDescriptions.substr(start, end - start)});
     start = end;
   }
-  return descriptions;
+  return lost;
 }
 
-TExportFileSeries::TMark TExportFileSeries::Mark() const { return {FFile.Length(), FRecordsInFile - FPendingRows}; }
-
-void TExportFileSeries::TakeBack(const TMark& mark) {
-  FFile.CutBack(mark.Length);
+void TExportFileSeries::ClearPending() {
   FPending.clear();
   FPendingDescriptions.clear();
   FPendingDescriptionEnds.clear();
+  FPendingOrdinals.clear();
   FPendingRows = 0;
+}
+
+TExportFileSeries::TMark TExportFileSeries::Mark() const { return {FFile->Length(), FRecordsInFile - FPendingRows}; }
+
+void TExportFileSeries::TakeBack(const TMark& mark) {
+  FFile->CutBack(mark.Length);
+  ClearPending();
   FRecordsInFile = mark.RecordsInFile;
 }
 
+void TExportFileSeries::WritePending() {
+  if (!FPending.empty()) FFile->Write(FPending);
+}
+
+void TExportFileSeries::SettlePending() {
+  for (std::uint64_t ordinal : FPendingOrdinals) FFileRecords.Insert(ordinal);
+  ClearPending();
+}
+
 void TExportFileSeries::Flush() {
-  FLastFlushTick = TickCountMs();
-  const int pendingRows = FPendingRows;
-  FPendingRows = 0;
-  if (FPending.empty()) return;
+  if (FPendingOrdinals.empty()) return;
+  const TMark mark = Mark();
   try {
-    FFile.Write(FPending);
+    WritePending();
   } catch (const std::exception& e) {
-    FRecordsInFile -= pendingRows;
-    std::vector<std::string> lost;
-    std::size_t start = 0;
-    for (std::size_t end : FPendingDescriptionEnds) {
-      lost.push_back(FPendingDescriptions.substr(start, end - start));
-      start = end;
-    }
-    FPending.clear();
-    FPendingDescriptions.clear();
-    FPendingDescriptionEnds.clear();
+    std::vector<TLostRecord> lost = PendingLost();
+    TakeBack(mark);
     throw EExportRecordsLost(e.what(), std::move(lost));
   }
-  FPending.clear();
-  FPendingDescriptions.clear();
-  FPendingDescriptionEnds.clear();
+  SettlePending();
+}
+
+void TExportFileSeries::FinishFile() {
+  try {
+    // The closing lines follow the last whole record, whether or not the last hand-over failed.
+    if (FLayout == flJSON) FFile->Write("\r\n]\r\n}\r\n");
+    FFile->Commit();
+  } catch (const std::exception& e) {
+    FFile->Abandon();
+    TOrdinalSet records = std::move(FFileRecords);
+    const std::string name = BaseName(FFile->Path());
+    StartFile(std::make_unique<TExportFile>());
+    throw EExportRecordsLost(e.what(), {}, name, std::move(records));
+  }
+  FFileRecords.Clear();
+  FRecordsInFile = 0;
 }
 
 void TExportFileSeries::Close() {
-  if (!FFile.IsOpen()) return;
+  if (!FFile->IsOpen()) return;
   std::optional<EExportRecordsLost> lastHandOver;
   try {
     Flush();
@@ -239,15 +295,10 @@ void TExportFileSeries::Close() {
     lastHandOver = e;
   }
   try {
-    // The closing lines follow the last whole record, whether or not the last hand-over failed.
-    if (FLayout == flJSON) FFile.Write("\r\n]\r\n}\r\n");
-    FFile.Commit();
-  } catch (const std::exception& e) {
-    FFile.Abandon();
-    std::vector<std::string> lost = lastHandOver ? lastHandOver->Descriptions() : std::vector<std::string>{};
-    const int inFile = FRecordsInFile;
-    FRecordsInFile = 0;
-    throw EExportRecordsLost(e.what(), std::move(lost), inFile, BaseName(FFile.Path()));
+    FinishFile();
+  } catch (const EExportRecordsLost& e) {
+    throw EExportRecordsLost(e.what(), lastHandOver ? lastHandOver->Records() : std::vector<TLostRecord>{},
+                             e.FileName(), e.FileRecordSet());
   }
   if (lastHandOver) throw *lastHandOver;
 }

@@ -3,10 +3,14 @@
 // folder and takes its finished name only once it is whole, so a file under a finished name is always
 // complete. A write that fails (a full disk, a file size limit) is taken back, so a file never holds
 // part of a record; the error is raised with the system's text.
-#include <string>
+#include <cstdint>
+#include <memory>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include "tasks/OrdinalSet.h"
 
 namespace ledgerbeam {
 
@@ -47,67 +51,92 @@ class TExportFile {
   long long FWrittenBack = 0;  // how much the disk has been asked to write already
 };
 
+// One record lost with a hand-over: its ordinal in the task and its description.
+struct TLostRecord {
+  std::uint64_t Ordinal = 0;
+  std::string Description;
+};
+
 // Records that were written to a series but did not reach a finished file, so must be listed as
 // failed: records whose hand-over failed (each with its description) and, when a file could not be
-// finished, the records already in it (a count, with the file's name).
+// finished, the records with rows in it (their ordinals, with the file's name).
 class EExportRecordsLost : public std::runtime_error {
  public:
-  EExportRecordsLost(const std::string& message, std::vector<std::string> descriptions, int fileRecords = 0,
-                     std::string fileName = {})
-      : std::runtime_error(message), FDescriptions(std::move(descriptions)), FFileRecords(fileRecords),
-        FFileName(std::move(fileName)) {}
-  const std::vector<std::string>& Descriptions() const { return FDescriptions; }
-  int FileRecords() const { return FFileRecords; }
+  EExportRecordsLost(const std::string& message, std::vector<TLostRecord> records, std::string fileName = {},
+                     TOrdinalSet fileRecords = {})
+      : std::runtime_error(message), FRecords(std::move(records)), FFileName(std::move(fileName)),
+        FFileRecords(std::move(fileRecords)) {}
+  const std::vector<TLostRecord>& Records() const { return FRecords; }
+  std::vector<std::string> Descriptions() const;
+  // The file that could not be finished (empty when every file was), and the records in it.
   const std::string& FileName() const { return FFileName; }
+  const TOrdinalSet& FileRecordSet() const { return FFileRecords; }
+  int FileRecords() const { return static_cast<int>(FFileRecords.Count()); }
 
  private:
-  std::vector<std::string> FDescriptions;
-  int FFileRecords;
+  std::vector<TLostRecord> FRecords;
   std::string FFileName;
+  TOrdinalSet FFileRecords;
 };
 
 // A numbered series of export files: name + "_" + number (7 digits at least) + extension. JSON files
 // carry the opening lines (with the export information) and the closing lines; CSV files a header.
-// Records are gathered and handed to the file when 64 KiB are waiting, when a tenth of a second has
-// passed since the last hand-over, and when the file is closed. A hand-over that fails is taken back
-// whole and raises EExportRecordsLost naming the records it held.
+// Records are gathered and handed to the file by Flush (a series group decides when) and when the
+// file is closed. A hand-over that fails is taken back whole and raises EExportRecordsLost naming the
+// records it held. Each record carries its ordinal in the task; the open file keeps the ordinals of
+// the records handed to it, so that a file that cannot be finished names them.
 class TExportFileSeries {
  public:
   enum TLayout { flJSON, flCSV };
   TExportFileSeries(std::string folder, std::string name, std::string extension, TLayout layout,
                     std::string header);
 
-  bool IsOpen() const { return FFile.IsOpen(); }
+  bool IsOpen() const { return FFile->IsOpen(); }
   int FileNumber() const { return FFileNumber; }
+  // Records (of a series of sub-records: rows) in the open file, handed over or gathered.
   int RecordsInFile() const { return FRecordsInFile; }
   // Records written but not yet handed to the file.
-  int PendingRecords() const { return static_cast<int>(FPendingDescriptionEnds.size()); }
+  int PendingRecords() const { return static_cast<int>(FPendingOrdinals.size()); }
   // Whether the next record needs a new file: none open yet, or the open one has `limit` records
   // (a limit of 0 or less means no limit).
   bool NeedsNewFile(int limit) const { return !IsOpen() || (limit > 0 && FRecordsInFile >= limit); }
-  // Closes the open file and opens the next one of the series, writing its opening lines.
+  // Creates the series' next file (after any already prepared) with its opening lines, leaving the
+  // open file open; raises an error, keeping nothing of it, when it cannot be created.
+  void PrepareNext();
+  int PreparedFiles() const { return static_cast<int>(FPrepared.size()); }
+  // Closes the open file (see Close) and makes the first prepared file the open one, also when the
+  // closed one could not be finished (EExportRecordsLost is raised after).
+  void SwitchToPrepared();
+  // Removes the prepared files; their numbers go to the next files prepared.
+  void DiscardPrepared();
+  // Closes the open file and opens the next one of the series: PrepareNext, then SwitchToPrepared.
   void OpenNext();
   // Opens a file of the given name (no number) instead; used for single-file exports.
   void OpenNamed(const std::string& fileName);
   // Writes one record: JSON text (preceded by "," and a line end when the file already holds one)
   // or a CSV row (followed by a line end). Counts it in the file. `description` names the record if
   // it is lost.
-  void WriteRecord(std::string_view text, std::string_view description = {});
-  // Hands the gathered records to the file.
+  void WriteRecord(std::string_view text, std::uint64_t ordinal, std::string_view description = {});
+  // Several CSV rows of one record (joined by CR LF, without a final line end), counted as `rows`.
+  void WriteRows(std::string_view rowsText, int rows, std::uint64_t ordinal);
+  // Hands the gathered records to the file; when that fails, takes them back and raises
+  // EExportRecordsLost naming them.
   void Flush();
   // Hands the gathered records over, writes the closing lines (JSON: after the last whole record,
   // even when the last hand-over failed) and gives the file its finished name; nothing happens when
   // no file is open. A file that cannot be finished keeps its temporary name and every record in it
   // is reported lost.
   void Close();
+  // Closes and removes the open file (one that holds no record), giving its number back.
+  void DiscardOpen();
 
-  // Several CSV rows of one record (joined by CR LF, without a final line end), counted as `rows`.
-  void WriteRows(std::string_view rowsText, int rows, std::string_view description = {});
-  // For series that receive the rows of one record together: the series hands nothing to its file
-  // by itself; its group hands over (and takes back) all of them at once.
-  void SetGroupHandOver(bool value) { FGroupHandOver = value; }
+  // For series that receive the rows of one record together (a series group): the gathered text is
+  // handed over, the file being cut back to where it was when that fails (the error is raised); once
+  // every series of the group has handed over, the gathered records are settled in their files.
   std::size_t PendingBytes() const { return FPending.size(); }
-  std::vector<std::string> PendingDescriptions() const;
+  void WritePending();
+  void SettlePending();
+  std::vector<TLostRecord> PendingLost() const;
   // Where the file stood at the last hand-over, and going back there (the file cut back, the
   // records gathered since dropped).
   struct TMark {
@@ -120,18 +149,24 @@ class TExportFileSeries {
   static std::string FileName(const std::string& name, int number, const std::string& extension);
 
  private:
-  void OpenPath(const std::string& path);
+  void StartFile(std::unique_ptr<TExportFile> file);
+  std::unique_ptr<TExportFile> CreateFile(const std::string& path);
+  void ClearPending();
+  // Writes the closing lines and gives the file its finished name; raises EExportRecordsLost naming
+  // the file's records when it cannot.
+  void FinishFile();
   std::string FFolder, FName, FExtension, FHeader;
   TLayout FLayout;
-  TExportFile FFile;
+  std::unique_ptr<TExportFile> FFile;
+  std::vector<std::unique_ptr<TExportFile>> FPrepared;
   int FFileNumber = 0;
   int FRecordsInFile = 0;
+  TOrdinalSet FFileRecords;  // the records handed to the open file
   std::string FPending;
-  // Descriptions of the gathered records, end to end, and where each ends.
+  // Descriptions of the gathered records, end to end, where each ends, and their ordinals.
   std::string FPendingDescriptions;
   std::vector<std::size_t> FPendingDescriptionEnds;
-  long long FLastFlushTick = 0;
-  bool FGroupHandOver = false;
+  std::vector<std::uint64_t> FPendingOrdinals;
   int FPendingRows = 0;  // rows gathered, a record of several rows counting each
 };
 

@@ -1,6 +1,5 @@
 #include "tasks/ExportSeriesGroup.h"
 
-#include <optional>
 #include <stdexcept>
 
 #include "common/MachineFacts.h"
@@ -11,65 +10,66 @@ constexpr std::size_t kHandOverBytes = 64 * 1024;
 constexpr long long kHandOverIntervalMs = 100;
 }  // namespace
 
-void TExportSeriesGroup::Add(TExportFileSeries& series) {
-  series.SetGroupHandOver(true);
-  FSeries.push_back(&series);
+void TExportSeriesGroup::Add(TExportFileSeries& series, bool openedOnDemand) {
+  FSeries.push_back({&series, openedOnDemand});
+}
+
+void TExportSeriesGroup::Report(const EExportRecordsLost& e) const {
+  if (FLost) FLost(e);
 }
 
 void TExportSeriesGroup::RecordWritten() {
   std::size_t pending = 0;
-  for (const TExportFileSeries* series : FSeries) pending += series->PendingBytes();
-  // The clock is looked at every 64 records only.
-  const bool lookAtClock = (++FRecordsSinceClockLook & 63) == 0;
-  if (pending >= kHandOverBytes || (lookAtClock && TickCountMs() - FLastHandOverTick >= kHandOverIntervalMs))
-    HandOver();
+  for (const TMember& member : FSeries) pending += member.Series->PendingBytes();
+  // The coarse clock costs a few nanoseconds: it is read for every record.
+  if (pending >= kHandOverBytes || TickCountMs() - FLastHandOverTick >= kHandOverIntervalMs) HandOver();
 }
 
 void TExportSeriesGroup::HandOver() {
   FLastHandOverTick = TickCountMs();
   if (FSeries.empty()) return;
   std::vector<TExportFileSeries::TMark> marks;
-  for (const TExportFileSeries* series : FSeries) marks.push_back(series->Mark());
-  std::vector<std::string> records = FSeries.front()->PendingDescriptions();
+  for (const TMember& member : FSeries) marks.push_back(member.Series->Mark());
   try {
     // The main series last: while it has not been handed over, nothing names the records.
     for (auto it = FSeries.rbegin(); it != FSeries.rend(); ++it)
-      if ((*it)->IsOpen()) (*it)->Flush();
+      if (it->Series->IsOpen()) it->Series->WritePending();
   } catch (const std::exception& e) {
+    EExportRecordsLost lost(e.what(), FSeries.front().Series->PendingLost());
     for (std::size_t i = 0; i < FSeries.size(); ++i)
-      if (FSeries[i]->IsOpen()) FSeries[i]->TakeBack(marks[i]);
-    throw EExportRecordsLost(e.what(), std::move(records));
+      if (FSeries[i].Series->IsOpen()) FSeries[i].Series->TakeBack(marks[i]);
+    Report(lost);
+    return;
+  }
+  for (const TMember& member : FSeries) member.Series->SettlePending();
+}
+
+void TExportSeriesGroup::SwitchToPrepared(TExportFileSeries& series) {
+  try {
+    series.SwitchToPrepared();
+  } catch (const EExportRecordsLost& e) {
+    Report(e);
   }
 }
 
 void TExportSeriesGroup::Close() {
-  std::optional<EExportRecordsLost> lost;
+  HandOver();
+  // The secondary files are finished before the main one: once the main file has its finished name,
+  // the other rows of its records are in finished files too (or listed as lost).
+  for (std::size_t i = 1; i < FSeries.size(); ++i) Finish(FSeries[i]);
+  if (!FSeries.empty()) Finish(FSeries.front());
+}
+
+void TExportSeriesGroup::Finish(const TMember& member) {
   try {
-    HandOver();
+    // A file opened for rows that were all taken back is not kept.
+    if (member.OpenedOnDemand && member.Series->IsOpen() && member.Series->RecordsInFile() == 0)
+      member.Series->DiscardOpen();
+    else
+      member.Series->Close();
   } catch (const EExportRecordsLost& e) {
-    lost = e;
+    Report(e);
   }
-  // Every file is finished, the taken-back rows being gone from all of them. A main file that cannot
-  // be finished loses its records; a secondary file that cannot be finished ends the task with the
-  // system's text (its rows are not records of their own).
-  std::string secondaryError;
-  for (std::size_t i = 0; i < FSeries.size(); ++i) {
-    try {
-      FSeries[i]->Close();
-    } catch (const EExportRecordsLost& e) {
-      if (i > 0) {
-        if (secondaryError.empty()) secondaryError = e.what();
-        continue;
-      }
-      std::vector<std::string> descriptions = lost ? lost->Descriptions() : std::vector<std::string>{};
-      descriptions.insert(descriptions.end(), e.Descriptions().begin(), e.Descriptions().end());
-      lost.emplace(e.what(), std::move(descriptions), e.FileRecords(), e.FileName());
-    } catch (const std::exception& e) {
-      if (secondaryError.empty()) secondaryError = e.what();
-    }
-  }
-  if (lost) throw *lost;
-  if (!secondaryError.empty()) throw std::runtime_error(secondaryError);
 }
 
 }  // namespace ledgerbeam

@@ -2,7 +2,9 @@
 // File series that receive the rows of one record together (a transaction's header row in one
 // series, its line rows and note rows in others). Their rows are handed to the files together, and
 // a hand-over that fails is taken back in every file, so that no file keeps rows of a record whose
-// other rows were lost.
+// other rows were lost. Records lost on the way (a failed hand-over, a file that cannot be finished)
+// are passed to the group's owner, which lists them as failed; the group itself never raises them.
+#include <functional>
 #include <vector>
 
 #include "tasks/ExportFile.h"
@@ -11,22 +13,34 @@ namespace ledgerbeam {
 
 class TExportSeriesGroup {
  public:
+  using TLossHandler = std::function<void(const EExportRecordsLost&)>;
+
+  void SetLossHandler(TLossHandler handler) { FLost = std::move(handler); }
   // The first series added is the main one: its records (one per exported record) are the ones
-  // named when a hand-over fails.
-  void Add(TExportFileSeries& series);
+  // named when a hand-over fails. A series opened only when rows come for it (`openedOnDemand`)
+  // keeps no file that ends without a row.
+  void Add(TExportFileSeries& series, bool openedOnDemand = false);
   // After every record: hands over when 64 KiB are waiting or a tenth of a second has passed.
   void RecordWritten();
-  // Hands every series' gathered rows to its file; on failure takes all of them back and raises
-  // EExportRecordsLost naming the main series' records.
+  // Hands every series' gathered rows to its file; on failure takes all of them back and reports
+  // the main series' records lost.
   void HandOver();
-  // Hands over, then finishes every series (all of them, even when the hand-over fails). Raises
-  // EExportRecordsLost for records lost in the hand-over or in a main file that cannot be finished,
-  // and an error when a secondary file cannot be finished.
+  // Closes a series' open file and opens its first prepared one (after a hand-over: the rows the
+  // open file still waits for belong to records whose other rows are waiting too).
+  void SwitchToPrepared(TExportFileSeries& series);
+  // Hands over, then finishes every series, the secondary ones before the main one (all of them,
+  // whatever fails).
   void Close();
 
  private:
-  std::vector<TExportFileSeries*> FSeries;
-  unsigned FRecordsSinceClockLook = 0;
+  struct TMember {
+    TExportFileSeries* Series;
+    bool OpenedOnDemand;
+  };
+  void Report(const EExportRecordsLost& e) const;
+  void Finish(const TMember& member);
+  std::vector<TMember> FSeries;
+  TLossHandler FLost;
   long long FLastHandOverTick = 0;
 };
 

@@ -1,18 +1,20 @@
 #pragma once
 // Tasks whose records carry lists of sub-records (a stock item's components, a job's notes). In
 // JSON the lists stay inside each record; in CSV each list goes to a secondary series of its own,
-// one row per element. All the rows of a record are composed before any is handed to a series, and
-// the series are handed to their files together, so that a record that fails leaves no row behind.
-// A secondary series opens its first file when the first record with elements of its list is
-// written, and its next file before a record's rows when the open one has reached the per-file
-// limit: the rows of one record's list never straddle two files. A series may instead open its
-// files with the main series' files.
+// one row per element. All the rows of a record are composed, and every file they need created,
+// before any row is handed to a series; the series are handed to their files together. So a record
+// that fails leaves no row behind, and one whose rows cannot all reach finished files (a file that
+// cannot be finished) is listed as failed.
+//
+// A record's rows of a list come in pieces (by default one piece per list: all its elements), and
+// the rows of one piece always go to one file. A secondary series opens its first file when the first
+// piece comes for it, and its next file before a piece when the open one has reached the per-file
+// limit. A series may instead open its files with the main series' files.
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "tasks/ExportSeriesGroup.h"
 #include "tasks/RecordExportTask.h"
 
 namespace ledgerbeam {
@@ -21,7 +23,7 @@ class TListSeriesTask : public TRecordExportTask {
  public:
   struct TListSeries {
     const char* Name;    // the series' files: "StockNotes_0000001.csv"
-    const char* Member;  // the record's array member: "stNotes"
+    const char* Member;  // the record's array member: "stNotes" (null when the task composes its pieces)
     int ListNo;          // the CSV column list of its rows
     // The series' files are opened and closed with the main series' files, one number each (a
     // transaction's lines), instead of when its own rows need them.
@@ -31,28 +33,38 @@ class TListSeriesTask : public TRecordExportTask {
  protected:
   // The lists in the order their rows are written.
   virtual std::span<const TListSeries> ListSeries() const = 0;
+  // The pieces of a record's list rows, in the order they are written: by default each list's
+  // member as one piece. Tasks whose lists nest add their own pieces with AddListRows.
+  virtual void ComposeListRows(const TJsonObject& record);
+  // Adds the elements of an array (nothing when it is missing or empty) as one piece of list `list`
+  // (its index in ListSeries()).
+  void AddListRows(std::size_t list, const TJsonValue* array);
 
   std::vector<std::string> SecondarySeriesNames() const override;
   void RollOver() override;
-  void WriteBuiltRecord(const TJsonObject& record) override;
-  void CloseSeries() override;
-  void HandOverSeries() override;
+  void PrepareRecord(const TJsonObject& record) override;
+  void HandRecordOver() override;
 
  private:
-  struct TSeriesRows {
-    std::unique_ptr<TExportFileSeries> Series;
+  struct TPiece {
+    std::size_t List = 0;
     std::string Rows;
     int Count = 0;
+    bool NewFile = false;  // the piece begins a new file of its series
   };
   // CSV: the secondary series, created with the main one.
   void PrepareCSVSeries();
-  // Hands every series' gathered rows to its file; records lost on the way are listed as failed and
-  // the loss is raised again.
-  void HandOver();
+  TExportFileSeries& SeriesOf(const TPiece& piece) { return *FLists[piece.List]; }
+  // Removes the files prepared for the record being written.
+  void DiscardPrepared();
+  // Whether a piece is the first of its list in the record.
+  bool FirstOfList(std::size_t piece) const;
 
-  std::vector<TSeriesRows> FLists;
-  TExportSeriesGroup FGroup;
+  std::vector<std::unique_ptr<TExportFileSeries>> FLists;
   std::string FMainRow;
+  std::vector<TPiece> FPieces;  // reused from record to record; the first FPiecesUsed are the record's
+  std::size_t FPiecesUsed = 0;
+  std::vector<int> FRowsInFile;  // by list, while the pieces' files are planned
 };
 
 }  // namespace ledgerbeam

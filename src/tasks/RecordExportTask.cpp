@@ -24,6 +24,8 @@ TExportFileSeries& TRecordExportTask::MainSeries() {
     FMainSeries = std::make_unique<TExportFileSeries>(ExportFolderPath(), MainSeriesName(), ExportFileExtension(),
                                                       json ? TExportFileSeries::flJSON : TExportFileSeries::flCSV,
                                                       std::move(header));
+    FGroup.SetLossHandler([this](const EExportRecordsLost& e) { RecordsLost(e); });
+    FGroup.Add(*FMainSeries);
   }
   return *FMainSeries;
 }
@@ -51,26 +53,38 @@ void TRecordExportTask::EnsureCompanyFolder() {
 
 void TRecordExportTask::RollOver() {
   TExportFileSeries& series = MainSeries();
-  if (!series.NeedsNewFile(MaxRecordsPerFile())) return;
-  try {
-    series.OpenNext();
-  } catch (const EExportRecordsLost& e) {
-    // The full file's last records could not be written: they are failures. The file that could
-    // not be closed properly ends the task.
-    RecordsLost(e, 0);
-    throw;
-  }
+  if (series.NeedsNewFile(MaxRecordsPerFile())) OpenNextFiles({&series});
 }
 
-void TRecordExportTask::RecordsLost(const EExportRecordsLost& e, int notYetCounted) {
-  for (const std::string& description : e.Descriptions()) AddExportError(description, e.what());
-  // Records of a file that could not be finished are listed by their file: their descriptions are
-  // not kept once they are in it.
-  if (e.FileRecords() > 0)
-    AddExportError(e.FileName() + " (" + std::to_string(e.FileRecords()) + " records)", e.what());
-  const int lost = static_cast<int>(e.Descriptions().size()) + e.FileRecords();
-  FContext.intTotalRecordsExported -= lost - notYetCounted;
-  FContext.intTotalRecordErrors += lost;
+void TRecordExportTask::OpenNextFiles(const std::vector<TExportFileSeries*>& series) {
+  try {
+    for (TExportFileSeries* s : series) s->PrepareNext();
+  } catch (...) {
+    // No number is used up by a file that could not be created.
+    for (TExportFileSeries* s : series) s->DiscardPrepared();
+    throw;
+  }
+  // What the series gathered goes to the files before one of them is finished; a file that cannot
+  // be finished loses its records, and the new files are open all the same.
+  FGroup.HandOver();
+  for (TExportFileSeries* s : series) FGroup.SwitchToPrepared(*s);
+}
+
+void TRecordExportTask::RecordsLost(const EExportRecordsLost& e) {
+  FRecordsLostWriting = true;
+  const auto lose = [this](std::uint64_t ordinal) {
+    if (!FLostRecords.Insert(ordinal)) return false;
+    --FContext.intTotalRecordsExported;
+    ++FContext.intTotalRecordErrors;
+    return true;
+  };
+  for (const TLostRecord& record : e.Records())
+    if (lose(record.Ordinal)) AddExportError(record.Description, e.what());
+  // The records of a file that could not be finished are listed by their file: their descriptions
+  // are not kept once they are in it.
+  int inFile = 0;
+  e.FileRecordSet().ForEach([&](std::uint64_t ordinal) { inFile += lose(ordinal) ? 1 : 0; });
+  if (inFile > 0) AddExportError(e.FileName() + " (" + std::to_string(inFile) + " records)", e.what());
 }
 
 void TRecordExportTask::ProgressReport() {
@@ -81,40 +95,41 @@ void TRecordExportTask::ProgressReport() {
 }
 
 void TRecordExportTask::HandOverBeforePause() {
-  try {
-    HandOverSeries();
-  } catch (const EExportRecordsLost& e) {
-    RecordsLost(e, 0);
-  }
+  FGroup.HandOver();
   ProgressReport();
   FlushProgress();
 }
 
-void TRecordExportTask::HandOverSeries() {
-  if (FMainSeries && FMainSeries->IsOpen()) FMainSeries->Flush();
-}
-
 void TRecordExportTask::WriteCurrentRecord() {
+  FOrdinal = FNextOrdinal++;
   try {
     FRecord.Clear();
     BuildRecord(FRecord);
-    WriteBuiltRecord(FRecord);
-    ++FContext.intTotalRecordsExported;
-  } catch (const EExportRecordsLost& e) {
-    RecordsLost(e, 1);
+    PrepareRecord(FRecord);
   } catch (const std::exception& e) {
     AddExportError(FContext.sRecordDescription, e.what());
     ++FContext.intTotalRecordErrors;
+    return;
   }
+  ++FContext.intTotalRecordsExported;
+  HandRecordOver();
+  FGroup.RecordWritten();
 }
 
-void TRecordExportTask::WriteBuiltRecord(const TJsonObject& record) {
+void TRecordExportTask::AppendMainCSVRow(std::string& row, const TJsonObject& record) const {
+  AppendCSVRow(row, CSVColumnList(), record);
+}
+
+void TRecordExportTask::PrepareRecord(const TJsonObject& record) {
   FRecordText.clear();
   if (ExportFileFormat() == ffJSON)
     AppendJsonText(FRecordText, record);
   else
-    AppendCSVRow(FRecordText, CSVColumnList(), record);
-  MainSeries().WriteRecord(FRecordText, FContext.sRecordDescription);
+    AppendMainCSVRow(FRecordText, record);
+}
+
+void TRecordExportTask::HandRecordOver() {
+  MainSeries().WriteRecord(FRecordText, FOrdinal, FContext.sRecordDescription);
 }
 
 void TRecordExportTask::ExportCurrentRecord() {
@@ -143,23 +158,13 @@ std::string TRecordExportTask::KeyTextInBrackets() {
 
 void TRecordExportTask::CloseFiles() {
   try {
-    CloseSeries();
-  } catch (const EExportRecordsLost& e) {
-    RecordsLost(e, 0);
-    if (!FOuterError) {
-      FOuterError = true;
-      FOuterErrorMessage = e.what();
-    }
+    FGroup.Close();
   } catch (const std::exception& e) {
     if (!FOuterError) {
       FOuterError = true;
       FOuterErrorMessage = e.what();
     }
   }
-}
-
-void TRecordExportTask::CloseSeries() {
-  if (FMainSeries) FMainSeries->Close();
 }
 
 void TRecordExportTask::Execute() {
@@ -182,17 +187,19 @@ void TRecordExportTask::Execute() {
 
 void TRecordExportTask::FinishTask(TReadStatus lastStatus) {
   TTaskRunContext& c = FContext;
+  // Records that could not be written (a failed hand-over, a file that could not be finished) are
+  // failed records like those that could not be read: they never end the task by themselves.
   if (Terminated()) {
     c.TaskStatus = etsCancelled;
-    // An error met on the way out (a file that could not be closed) is still shown.
     c.sTaskMessage = FOuterError ? FOuterErrorMessage : c.intTotalRecordErrors >= 1 ? kErrorsLoggedMessage : "";
   } else if (FOuterError) {
     c.TaskStatus = etsError;
     c.sTaskMessage = FOuterErrorMessage;
-  } else if (IsFixedList()) {
+  } else if (IsFixedList() && !FRecordsLostWriting) {
+    // A fixed list's keys may name nothing: records that could not be read leave it a success.
     c.TaskStatus = etsSuccess;
     c.sTaskMessage.clear();
-  } else if (IsNormalEnd(lastStatus)) {
+  } else if (IsFixedList() || IsNormalEnd(lastStatus)) {
     if (c.intTotalRecordErrors == 0) {
       c.TaskStatus = etsSuccess;
       c.sTaskMessage.clear();
@@ -212,7 +219,7 @@ void TRecordExportTask::FinishTask(TReadStatus lastStatus) {
     c.sTaskMessage = std::to_string(lastStatus) + ", " + lastError;
     if (HasRecordObject()) c.sTaskMessage += KeyTextInBrackets();
   }
-  // The counts may have changed since the last progress report (records lost when the file was
+  // The counts may have changed since the last progress report (records lost when the files were
   // closed): the row shows the final ones.
   if (c.intTotalRecordsExported != 0 || c.intTotalRecordErrors != 0) ProgressReport();
   FlushProgress();

@@ -9,6 +9,7 @@
 
 #include "records/JsonValue.h"
 #include "tasks/ExportFile.h"
+#include "tasks/ExportSeriesGroup.h"
 #include "tasks/ExportTaskThread.h"
 
 namespace ledgerbeam {
@@ -59,29 +60,38 @@ class TRecordExportTask : public TExportTaskThread {
   void EnsureCompanyFolder();
   void DescribeReport() { ReportProgress(FContext.sRecordDescription, 0, 0); }
   void ProgressReport();
-  // Before the task waits at the pause gate: hands the waiting records to the file and shows the
-  // counts, so that the row and the file agree while the task is paused.
+  // Before the task waits at the pause gate: hands the waiting records to the files and shows the
+  // counts, so that the row and the files agree while the task is paused.
   void HandOverBeforePause() override;
-  // Hands the records gathered so far to the files (the main series; tasks with series that are
-  // handed over together hand them all).
-  virtual void HandOverSeries();
   // Opens the next file of the main series when none is open or the open one is full.
   virtual void RollOver();
+  // Opens the next file of each of `series` together: all of them are created first (none is kept
+  // when one cannot be, and the error is raised), then the waiting rows are handed over and the open
+  // files closed.
+  void OpenNextFiles(const std::vector<TExportFileSeries*>& series);
   // Builds the record with BuildRecord and writes it; a failure is logged and counted.
   void WriteCurrentRecord();
-  // Writes a built record to the main series. Tasks whose records also fill secondary series
-  // compose all the record's rows before handing any of them to a series.
-  virtual void WriteBuiltRecord(const TJsonObject& record);
+  // Writing a built record takes two steps. PrepareRecord composes its rows (and creates the files
+  // they need): an error raised there fails the record, and nothing of it is written. HandRecordOver
+  // then gives the rows to the series; the record counts as exported from then on, until it is lost.
+  virtual void PrepareRecord(const TJsonObject& record);
+  virtual void HandRecordOver();
+  // The main series' row of a record in CSV (the column list's row, unless a task adds a column).
+  virtual void AppendMainCSVRow(std::string& row, const TJsonObject& record) const;
   // The course of one record: company folder, description and its report, roll-over, build and
   // write, progress report.
   void ExportCurrentRecord();
-  // Closes the open files; an error here becomes the task's outer error.
+  // Closes the open files; records lost on the way are listed as failed.
   void CloseFiles();
-  // Closes the task's series (the main one, and secondary ones of tasks that have them).
-  virtual void CloseSeries();
-  // Lists records that could not be handed to their file as failed; `notYetCounted` of them (the
-  // record being written) were not counted as exported yet.
-  void RecordsLost(const EExportRecordsLost& e, int notYetCounted);
+  // Lists records that did not reach a finished file as failed (each once, however many of its
+  // files it was lost with) and moves them from the exported count to the failed one.
+  void RecordsLost(const EExportRecordsLost& e);
+  // Whether the record of an ordinal has been lost since it was written.
+  bool RecordLost(std::uint64_t ordinal) const { return FLostRecords.Contains(ordinal); }
+  // The ordinal of the record being written (records are numbered from 0 in the order written).
+  std::uint64_t CurrentOrdinal() const { return FOrdinal; }
+  // The series of the task, handed over and closed together; the main series is the first.
+  TExportSeriesGroup& Group() { return FGroup; }
   // Records an outer error (appending the key text when a record object exists).
   void SetOuterError(const std::string& message);
   // " (" + key text + ")", or nothing when the key text is empty or cannot be read.
@@ -98,14 +108,19 @@ class TRecordExportTask : public TExportTaskThread {
   virtual std::vector<std::string> SecondarySeriesNames() const { return {}; }
 
   TTaskRunContext FContext;
+  // Records were lost to a write failure (not only to failures reading them).
+  bool FRecordsLostWriting = false;
   bool FOuterError = false;
   std::string FOuterErrorMessage;
   bool FFolderCreated = false;
 
  private:
   std::unique_ptr<TExportFileSeries> FMainSeries;
+  TExportSeriesGroup FGroup;
   TJsonObject FRecord = TJsonObject::Object();
   std::string FRecordText;
+  std::uint64_t FOrdinal = 0, FNextOrdinal = 0;
+  TOrdinalSet FLostRecords;
 };
 
 // A task over a fixed list of keys numbered from a first position: each key's entry is read in turn.

@@ -9,13 +9,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "tasks/ExportSeriesGroup.h"
 #include "tasks/FilterDates.h"
-#include "tasks/ReferenceTasks.h"
+#include "tasks/ListSeriesTask.h"
 
 namespace ledgerbeam {
 
-class TExportTraders : public TNavigatedTableTask {
+class TExportTraders : public TListSeriesTask {
  public:
   using TDate = TFilterDate;
 
@@ -34,54 +33,37 @@ class TExportTraders : public TNavigatedTableTask {
   std::string RecordTypeName() const override { return FTraderType == acCustomer ? "Customers" : "Suppliers"; }
   int CSVColumnList() const override;
   std::string CSVHeader() const override;
-  TToolkitTable Table() const override;
-  const char* TableInterface() const override { return "IAccount4"; }
+  void AppendMainCSVRow(std::string& row, const TJsonObject& record) const override;
+  std::span<const TListSeries> ListSeries() const override;
+  void ComposeListRows(const TJsonObject& record) override;
   std::vector<std::string> SecondarySeriesNames() const override;
   TReadStatus OpenSource() override;
+  TReadStatus Advance() override { return FAccounts->ReadNext(); }
   std::string DescribeRecord() override;
   void BuildRecord(TJsonObject& record) override;
+  bool HasRecordObject() const override { return FAccounts != nullptr; }
   std::string KeyText() override;
-  void RollOver() override;
-  void WriteBuiltRecord(const TJsonObject& record) override;
-  void CloseSeries() override;
-  void HandOverSeries() override;
 
  private:
   // "Customer" or "Supplier": the first word of the secondary series' names.
   std::string KindWord() const { return FTraderType == acCustomer ? "Customer" : "Supplier"; }
+  ITable& Current() { return *FAccounts; }
   // Whether the current account passes the filter.
   bool Selected() override;
   // The created-since filter on the SQL edition: the accounts' creation dates on or after the
   // filter date, read from the company's database; raises the task's error when they cannot be.
   void ReadCreationDates();
-  // CSV: the secondary series, created with the main one; each opens its first file when its first
-  // rows come.
-  void PrepareCSVSeries();
-  // Hands the rows of earlier records over; raises the record's error when they are lost.
-  void HandOverBeforeRecord();
 
   TTraderType FTraderType = acCustomer;
   bool FIncludeContacts = false, FIncludeDiscounts = false;
   TTraderFilterField FFilterByField = tffNone;
   TDate FFilterDate;
+  ITable* FAccounts = nullptr;
   std::string FCompanyDataDirectory;
   // The created-since filter is in force: each account's creation date (as stored) by its code.
   bool FCreationFilter = false;
   std::unordered_map<std::string, std::string> FCreationDates;
   std::string FCreationDate;  // the current account's
-
-  // The rows of one record for one secondary series that go to one file (one array's elements).
-  struct TArrayRows {
-    TExportFileSeries* Series = nullptr;
-    std::string Text;
-    int Rows = 0;
-  };
-  std::unique_ptr<TExportFileSeries> FNotes, FContacts, FDiscounts, FQtyBreaks, FMultiBuys;
-  TExportSeriesGroup FGroup;
-  std::string FMainRow;
-  std::vector<TArrayRows> FArrays;
-  std::size_t FArraysUsed = 0;
-  void AddArrayRows(TExportFileSeries& series, const TJsonValue* array, int listNo);
 };
 
 }  // namespace ledgerbeam

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 
 #include "common/Utf8.h"
@@ -493,7 +494,12 @@ TEST_F(LedgerbeamCliUnderFire, AFileSizeLimitIsAWriteErrorLikeAFullDisk) {
   const std::string folder = Inst.MakeFolder("out");
   const TCliResult result = Start(JSONSettings(), folder, {.FileSizeLimit = 1500});
   EXPECT_EQ(result.Status, 1) << result.Err;
-  EXPECT_NE(result.Out.find("File too large"), std::string::npos) << result.Out;
+  // The records that do not fit are failed records (the system's text goes to the errors list,
+  // which the same limit keeps from being saved here).
+  EXPECT_TRUE(std::regex_search(result.Out, std::regex(R"(DEMO01  Export G/L Accounts: (Partial Success|Error) )"
+                                                       R"(\(exported \d+, failed [1-9]\d*\) - Errors logged)")))
+      << result.Out;
+  EXPECT_NE(result.Out.find(" records failed; run with --errors-csv FILE to save the list."), std::string::npos);
   ExpectFinishedFilesWhole(folder);
 }
 

@@ -5,7 +5,6 @@
 // record's lists in step with the record.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/mount.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,8 +20,10 @@
 #include "standin/StandinInstallation.h"
 #include "standin/demo/DemoWriter.h"
 #include "tests/support/CliProcess.h"
+#include "tests/support/ExportKinds.h"
 #include "tests/support/ExportReader.h"
 #include "tests/support/PrintedRun.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestInstallation.h"
 
@@ -30,40 +31,6 @@ namespace fs = std::filesystem;
 
 namespace ledgerbeam::testing {
 namespace {
-
-// A kind of data as the files show it: its task's name, its series (JSON: one; CSV: the main one
-// and those of its lists).
-struct TKind {
-  const char* TaskName;
-  const char* JSONSeries;
-  const char* CSVSeries;
-  std::vector<const char*> Lists;  // CSV series whose rows belong to a main row (first column: its key)
-};
-
-const std::vector<TKind>& Kinds() {
-  static const std::vector<TKind> kinds = {
-      {"Export Transactions", "Transactions", "TransactionHeaders", {"TransactionLines", "TransactionNotes"}},
-      {"Export Customers", "Customers", "Customers",
-       {"CustomerContacts", "CustomerDiscounts", "CustomerQtyBreaks", "CustomerMultiBuys", "CustomerNotes"}},
-      {"Export Suppliers", "Suppliers", "Suppliers",
-       {"SupplierContacts", "SupplierDiscounts", "SupplierQtyBreaks", "SupplierMultiBuys", "SupplierNotes"}},
-      {"Export Stock Items", "Stock", "Stock",
-       {"BOMItems", "SerialBatch", "StockQtyBreaks", "StockMultiBuys", "StockAlternateCodes", "StockNotes"}},
-      {"Export Jobs", "Jobs", "Jobs", {"JobsNotes"}},
-      {"Export Sales Open Items", "SalesOpenItems", "SalesOpenItems", {}},
-      {"Export Purchase Open Items", "PurchaseOpenItems", "PurchaseOpenItems", {}},
-      {"Export Stock Item Balances", "StockItemBalances", "StockItemBalances", {}},
-      {"Export Cost Centres", "CostCentres", "CostCentres", {}},
-      {"Export Departments", "Departments", "Departments", {}},
-      {"Export G/L Accounts", "GLAccounts", "GLAccounts", {}},
-      {"Export Locations", "Locations", "Locations", {}},
-      {"Export VAT Rates", "VATRates", "VATRates", {}},
-      {"Export Currencies", "Currencies", "Currencies", {}},
-      {"Export Employees", "Employees", "Employees", {}},
-      {"Export Analysis Codes", "AnalysisCodes", "AnalysisCodes", {}},
-  };
-  return kinds;
-}
 
 // Every option of every kind this build exports.
 const char* const kAllOptions =
@@ -143,25 +110,24 @@ class ExportUnderFaults : public ::testing::TestWithParam<const char*> {
     });
   }
 
-  // Every record in the files is exactly as the clean run wrote it; every record the clean run wrote
-  // is in the files or listed as failed (for rows that ran to their end); the rows of a record's
-  // lists are those of the clean run, and none belongs to a record that is not there.
-  void ExpectAccountedFor(const TExportContent& got, const TCliResult& result, const std::string& errorsCsv) {
+  // Every record in the files is exactly as the clean run wrote it; each row's count is the records
+  // whole in finished files (in CSV a record of a kind with lists is whole when its list rows are in
+  // finished files too); every record the clean run wrote is in the files or listed as failed (for
+  // rows that ran to their end); the rows of a record's lists are those of the clean run, and none
+  // belongs to a record that is in no file.
+  void ExpectAccountedFor(const std::string& folder, const TCliResult& result, const std::string& errorsCsv) {
+    const TExportContent got = ReadExport(folder);
     const auto printed = PrintedRows(result.Out);
     const auto listed = ListedFailures(errorsCsv);
+    const auto unfinished = ReadUnfinished(folder);
     for (const auto& [company, series] : got.Companies) {
-      for (const TKind& kind : Kinds()) {
+      for (const TExportKind& kind : ExportKinds()) {
         SCOPED_TRACE(company + " " + kind.TaskName);
         const std::string main = CSV() ? kind.CSVSeries : kind.JSONSeries;
         const auto cleanCompany = Clean.Companies.find(company);
         if (cleanCompany == Clean.Companies.end()) continue;
-        const TSeriesContent empty;
-        auto seriesOf = [&](const std::map<std::string, TSeriesContent>& all, const std::string& name) -> const TSeriesContent& {
-          const auto found = all.find(name);
-          return found == all.end() ? empty : found->second;
-        };
-        const TSeriesContent& mine = seriesOf(series, main);
-        const TSeriesContent& clean = seriesOf(cleanCompany->second, main);
+        const TSeriesContent& mine = SeriesIn(series, main);
+        const TSeriesContent& clean = SeriesIn(cleanCompany->second, main);
         // Records exactly as specified.
         std::multiset<std::string> cleanRecords(clean.Records.begin(), clean.Records.end());
         for (const TCSVRow& row : clean.Rows) cleanRecords.insert(nlohmann::json(row).dump());
@@ -174,6 +140,14 @@ class ExportUnderFaults : public ::testing::TestWithParam<const char*> {
           EXPECT_EQ(cleanRecords.count(nlohmann::json(row).dump()), 1u) << "a row not as a clean run writes it: " << row[0];
           ++count;
         }
+        const auto unfinishedCompany = unfinished.find(company);
+        const TRecordsOfKind records =
+            kind.JSONKey == nullptr
+                ? TRecordsOfKind{}
+                : RecordsOfKind(kind, CSV(), series,
+                                unfinishedCompany == unfinished.end() ? TCompanySeries{} : unfinishedCompany->second,
+                                cleanCompany->second);
+        if (kind.JSONKey != nullptr) count = records.Whole.size();
         const auto row = printed.find({company, kind.TaskName});
         if (row == printed.end()) continue;
         EXPECT_EQ(static_cast<long long>(count), row->second.Exported) << "the row's count is not what the files hold";
@@ -189,23 +163,30 @@ class ExportUnderFaults : public ::testing::TestWithParam<const char*> {
         std::set<std::string> keys;
         for (const TCSVRow& r : mine.Rows)
           for (std::size_t i = 0; i < std::min<std::size_t>(2, r.size()); ++i) keys.insert(r[i]);
-        for (const char* list : kind.Lists) {
+        std::set<std::string> keysAnywhere = keys;
+        if (unfinishedCompany != unfinished.end())
+          for (const TCSVRow& r : SeriesIn(unfinishedCompany->second, main).Rows)
+            for (std::size_t i = 0; i < std::min<std::size_t>(2, r.size()); ++i) keysAnywhere.insert(r[i]);
+        for (const TListOfKind& list : kind.Lists) {
           std::map<std::string, std::multiset<std::string>> mineByKey, cleanByKey;
-          for (const TCSVRow& r : seriesOf(series, list).Rows) mineByKey[r[0]].insert(nlohmann::json(r).dump());
-          for (const TCSVRow& r : seriesOf(cleanCompany->second, list).Rows) cleanByKey[r[0]].insert(nlohmann::json(r).dump());
+          for (const TCSVRow& r : SeriesIn(series, list.Series).Rows) mineByKey[r[0]].insert(nlohmann::json(r).dump());
+          for (const TCSVRow& r : SeriesIn(cleanCompany->second, list.Series).Rows)
+            cleanByKey[r[0]].insert(nlohmann::json(r).dump());
+          std::set<std::string> unfinishedKeys;  // rows of these records did not reach a finished file
+          if (unfinishedCompany != unfinished.end())
+            for (const TCSVRow& r : SeriesIn(unfinishedCompany->second, list.Series).Rows) unfinishedKeys.insert(r[0]);
           for (const auto& [key, rows] : mineByKey) {
-            EXPECT_TRUE(keys.count(key)) << list << " rows of " << key << ", which is not in the files";
-            EXPECT_EQ(rows, cleanByKey[key]) << list << " rows of " << key << " not as a clean run writes them";
+            EXPECT_TRUE(keysAnywhere.count(key)) << list.Series << " rows of " << key << ", which is in no file";
+            EXPECT_EQ(rows, cleanByKey[key]) << list.Series << " rows of " << key << " not as a clean run writes them";
           }
           for (const std::string& key : keys)
-            if (cleanByKey.count(key)) {
-              EXPECT_TRUE(mineByKey.count(key)) << list << " rows of " << key << " missing";
+            if (cleanByKey.count(key) && !unfinishedKeys.count(key)) {
+              EXPECT_TRUE(mineByKey.count(key)) << list.Series << " rows of " << key << " missing";
             }
         }
       }
     }
   }
-
   TTestInstallation Inst{2, 2, true};
   const std::string ESN = standin::ReadStandinInstallation(Inst.ProgramsFolder()).ESN;
   TExportContent Clean;
@@ -219,7 +200,7 @@ TEST_P(ExportUnderFaults, ToolkitErrorsInWalksAndListsCostOnlyTheirRecords) {
   const TExportContent got = ReadExport(folder);
   EXPECT_TRUE(got.Unfinished.empty());
   EXPECT_FALSE(ReadFileText(errors).empty());
-  ExpectAccountedFor(got, result, errors);
+  ExpectAccountedFor(folder, result, errors);
   // The faults were met: records of walks and of lists failed, and the broken walk ended its task.
   const auto printed = PrintedRows(result.Out);
   for (const char* task : {"Export Customers", "Export Suppliers", "Export Stock Items", "Export Transactions",
@@ -311,13 +292,13 @@ TEST_P(ExportUnderFaults, AReadThatFailsInsideAListFailsItsRecordNotTheList) {
       EXPECT_GT(row->second.Failed, 0) << result.Out;
       EXPECT_NE(row->second.Status, "Success") << result.Out;
       EXPECT_NE(ReadFileText(errors).find("malformed"), std::string::npos) << ReadFileText(errors);
-      ExpectAccountedFor(ReadExport(folder), result, errors);
+      ExpectAccountedFor(folder, result, errors);
       // The walk went on past the damage: every record of the clean run is in the files or listed
       // (a stock item's balances are records of their own, each location's, but fail as one).
       if (damaged.Table == std::string("StockLocations")) continue;
       const auto& cleanSeries = Clean.Companies.at("DEMO01");
       long long cleanCount = 0;
-      for (const TKind& kind : Kinds())
+      for (const TExportKind& kind : ExportKinds())
         if (kind.TaskName == std::string(damaged.TaskName)) {
           const auto found = cleanSeries.find(CSV() ? kind.CSVSeries : kind.JSONSeries);
           if (found != cleanSeries.end()) cleanCount = std::ssize(found->second.Records) + std::ssize(found->second.Rows);
@@ -347,23 +328,6 @@ TEST_P(ExportUnderFaults, AKillMidRunLeavesNoFinishedFileThatIsNotWholeAndARerun
   });
 }
 
-// A small file system that fills up: the disk of the export folder.
-class TSmallDisk {
- public:
-  TSmallDisk(const std::string& folder, const char* size) : FFolder(folder) {
-    const std::string options = std::string("size=") + size;
-    FMounted = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
-  }
-  ~TSmallDisk() {
-    if (FMounted) ::umount2(FFolder.c_str(), MNT_DETACH);
-  }
-  bool Mounted() const { return FMounted; }
-
- private:
-  std::string FFolder;
-  bool FMounted = false;
-};
-
 TEST_P(ExportUnderFaults, AFullDiskLosesNothingSilently) {
   if (geteuid() != 0) GTEST_SKIP() << "a small disk of its own needs root";
   RunClean();
@@ -374,10 +338,10 @@ TEST_P(ExportUnderFaults, AFullDiskLosesNothingSilently) {
   WithoutFaults([&] { result = RunCli(Export(folder, errors), Inst.Root()); });
   EXPECT_EQ(result.Status, 1) << result.Err;
   EXPECT_NE(result.Out.find("No space left on device"), std::string::npos) << result.Out;
-  ExpectAccountedFor(ReadExport(folder), result, errors);
+  ExpectAccountedFor(folder, result, errors);
 }
 
-TEST_P(ExportUnderFaults, TheFolderRemovedMidRunIsAnErrorNotASuccess) {
+TEST_P(ExportUnderFaults, TheFolderRemovedMidRunIsNoSuccess) {
   RunClean();
   const std::string folder = Inst.MakeFolder("removed"), errors = Inst.Root() + "/errors.csv";
   TCliResult result;
@@ -388,15 +352,18 @@ TEST_P(ExportUnderFaults, TheFolderRemovedMidRunIsAnErrorNotASuccess) {
     result = process.Wait();
   });
   EXPECT_EQ(result.Status, 1) << result.Err;
-  // A file under way when the folder went is "removed"; one its task was about to create (a lines
-  // file after its headers file) cannot be created. Either way that task's row is an error.
-  const bool removed = result.Out.find("was removed (or its folder was) before it was complete") != std::string::npos;
-  const bool notCreated = result.Out.find(" - No such file or directory") != std::string::npos;
-  EXPECT_TRUE(removed || notCreated) << result.Out;
-  int errorRows = 0;
-  for (const auto& [key, row] : PrintedRows(result.Out)) errorRows += key.first == "DEMO01" && row.Status == "Error";
-  EXPECT_GE(errorRows, 1) << result.Out;
-  ExpectAccountedFor(ReadExport(folder), result, errors);
+  // A file under way when the folder went is "removed": its records are failed, listed with that
+  // text. One its task was about to create (a lines file after its headers file) cannot be created,
+  // which ends the task. Either way that task's row is no success.
+  const std::string told = result.Out + ReadFileText(errors);
+  const bool removed = told.find("was removed (or its folder was) before it was complete") != std::string::npos;
+  const bool notCreated = told.find(" - No such file or directory") != std::string::npos;
+  EXPECT_TRUE(removed || notCreated) << told;
+  int failedRows = 0;
+  for (const auto& [key, row] : PrintedRows(result.Out))
+    failedRows += key.first == "DEMO01" && (row.Status == "Error" || row.Status == "Partial Success");
+  EXPECT_GE(failedRows, 1) << result.Out;
+  ExpectAccountedFor(folder, result, errors);
 }
 
 TEST_P(ExportUnderFaults, TheFolderMadeReadOnlyMidRunLosesNothingSilently) {
@@ -419,7 +386,7 @@ TEST_P(ExportUnderFaults, TheFolderMadeReadOnlyMidRunLosesNothingSilently) {
   });
   EXPECT_EQ(result.Status, 1) << result.Err;
   EXPECT_NE(result.Out.find("Permission denied"), std::string::npos) << result.Out;
-  ExpectAccountedFor(ReadExport(folder), result, errors);
+  ExpectAccountedFor(folder, result, errors);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ExportUnderFaults, ::testing::Values("JSON", "CSV"),

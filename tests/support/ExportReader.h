@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,6 +83,7 @@ inline TExportContent ReadExport(const std::string& folder) {
   for (const auto& company : fs::directory_iterator(folder, ec)) {
     if (!company.is_directory()) continue;
     for (const auto& file : fs::directory_iterator(company.path())) {
+      if (file.is_directory()) continue;  // a folder named like a file is none of the export's
       const std::string name = file.path().filename().string();
       if (name.size() > 8 && name.substr(name.size() - 8) == ".partial") {
         content.Unfinished.push_back(company.path().filename().string() + "/" + name);
@@ -112,6 +114,52 @@ inline TExportContent ReadExport(const std::string& folder) {
           if (rows[i].size() != rows[0].size()) ADD_FAILURE() << "row " << i << " has " << rows[i].size() << " fields";
           series.Rows.push_back(rows[i]);
         }
+      }
+    }
+  }
+  return content;
+}
+
+// What the files still under a temporary name hold, by company and series, for a run that ended by
+// itself (its unfinished files hold whole records: JSON, the opening lines then one record a line;
+// CSV, a header and whole rows).
+inline std::map<std::string, std::map<std::string, TSeriesContent>> ReadUnfinished(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::map<std::string, TSeriesContent>> content;
+  std::error_code ec;
+  for (const auto& company : fs::directory_iterator(folder, ec)) {
+    if (!company.is_directory()) continue;
+    for (const auto& file : fs::directory_iterator(company.path())) {
+      const std::string name = file.path().filename().string();
+      if (name.size() <= 8 || name.substr(name.size() - 8) != ".partial" || !file.is_regular_file()) continue;
+      const std::string finishedName = name.substr(0, name.size() - 8);
+      SCOPED_TRACE(file.path().string());
+      const std::string text = ReadFileText(file.path().string());
+      if (text.rfind("\xEF\xBB\xBF", 0) != 0) {
+        ADD_FAILURE() << "no byte-order mark";
+        continue;
+      }
+      TSeriesContent& series = content[company.path().filename().string()][SeriesName(finishedName)];
+      if (finishedName.size() > 5 && finishedName.substr(finishedName.size() - 5) == ".json") {
+        std::istringstream lines(text.substr(3));
+        int lineNo = 0;
+        for (std::string line; std::getline(lines, line); ++lineNo) {
+          if (!line.empty() && line.back() == '\r') line.pop_back();
+          if (!line.empty() && line.back() == ',') line.pop_back();
+          if (lineNo < 3 || line.empty() || line.front() != '{') continue;
+          try {
+            series.Records.push_back(nlohmann::ordered_json::parse(line).dump());
+          } catch (const std::exception& e) {
+            ADD_FAILURE() << "not a whole record: " << e.what();
+          }
+        }
+      } else {
+        std::vector<TCSVRow> rows;
+        if (!ParseCSV(text.substr(3), rows) || rows.empty()) {
+          ADD_FAILURE() << "not whole CSV rows";
+          continue;
+        }
+        series.Rows.insert(series.Rows.end(), rows.begin() + 1, rows.end());
       }
     }
   }

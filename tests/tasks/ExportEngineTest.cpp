@@ -5,7 +5,6 @@
 
 #include <csignal>
 #include <regex>
-#include <thread>
 
 #include "standin/demo/DemoWriter.h"
 #include "tasks/ExportFile.h"
@@ -199,8 +198,9 @@ TEST(ExportEngine, AFullDiskFailsRecordsAndNeverLeavesPartOfOne) {
   // Every record that did not reach the file is listed.
   EXPECT_EQ(run.Errors.RowCount(), static_cast<std::size_t>(failed));
   EXPECT_NE(run.Errors.Rows()[0].ErrorMessage.find("File too large"), std::string::npos);
-  EXPECT_EQ(run.Row(1).StatusText, "Error");
-  EXPECT_NE(run.Row(1).Message.find("File too large"), std::string::npos);
+  // Records that could not be written are failed records: the row ends by the counts.
+  EXPECT_EQ(run.Row(1).StatusText, exported > 0 ? "Partial Success" : "Error");
+  EXPECT_EQ(run.Row(1).Message, kErrorsLoggedMessage);
   // The failed hand-over was taken back and the closing lines follow the last whole record: the file
   // is whole and holds exactly the records counted.
   EXPECT_EQ(FilesIn(out + "/DEMO01"), std::vector<std::string>{"VATRates_0000001.json"});
@@ -223,11 +223,12 @@ TEST(ExportEngine, AFileThatCannotBeFinishedListsItsRecordsAsFailed) {
   TRunHarness run;
   ASSERT_TRUE(RunWithFileSizeLimit(run, out, wholeSize - 4));
   EXPECT_EQ(run.Row(1).StatusText, "Error");
-  EXPECT_NE(run.Row(1).Message.find("File too large"), std::string::npos) << run.Row(1).Message;
+  EXPECT_EQ(run.Row(1).Message, kErrorsLoggedMessage);
   EXPECT_EQ(run.Row(1).Exported, "");
   EXPECT_EQ(run.Row(1).Failed, "23");
   ASSERT_EQ(run.Errors.RowCount(), 1u);
   EXPECT_EQ(run.Errors.Rows()[0].RecordDescription, "VATRates_0000001.json (23 records)");
+  EXPECT_NE(run.Errors.Rows()[0].ErrorMessage.find("File too large"), std::string::npos);
   // The file never took its finished name.
   EXPECT_EQ(FilesIn(out + "/DEMO01"), std::vector<std::string>{"VATRates_0000001.json.partial"});
 }
@@ -268,7 +269,7 @@ void WithFileSizeLimit(rlim_t limit, F fn) {
 TEST(ExportFileSeries, AFileKeepsATemporaryNameUntilItIsWhole) {
   TSeriesFixture f;
   f.Series.OpenNext();
-  f.Series.WriteRecord(R"({"a":1})");
+  f.Series.WriteRecord(R"({"a":1})", 0);
   f.Series.Flush();
   EXPECT_EQ(FilesIn(f.Folder), std::vector<std::string>{"X_0000001.json.partial"});
   f.Series.OpenNext();  // closes the first
@@ -284,9 +285,9 @@ TEST(ExportFileSeries, ClosingLinesFollowTheLastWholeRecordAfterAFailedHandOver)
   std::vector<std::string> lost;
   WithFileSizeLimit(200, [&] {
     f.Series.OpenNext();
-    f.Series.WriteRecord(first, "first");
+    f.Series.WriteRecord(first, 0, "first");
     f.Series.Flush();
-    f.Series.WriteRecord(R"({"b":")" + std::string(300, 'x') + "\"}", "too big");
+    f.Series.WriteRecord(R"({"b":")" + std::string(300, 'x') + "\"}", 1, "too big");
     try {
       f.Series.Close();
     } catch (const EExportRecordsLost& e) {
@@ -308,7 +309,7 @@ TEST(ExportFileSeries, AFileThatCannotBeClosedWholeKeepsItsTemporaryName) {
   WithFileSizeLimit(3 + f.Header.size() + record.size(), [&] {  // exactly full after one record
     try {
       f.Series.OpenNext();
-      f.Series.WriteRecord(record);
+      f.Series.WriteRecord(record, 0);
       f.Series.Close();
     } catch (const EExportRecordsLost& e) {
       error = e.what();
@@ -343,8 +344,8 @@ TEST(ExportFileSeries, AFileWhoseOpeningLinesDoNotFitIsNotKept) {
 TEST(ExportFileSeries, AFileWhoseFolderVanishedIsAnError) {
   TSeriesFixture f;
   f.Series.OpenNext();
-  f.Series.WriteRecord(R"({"a":1})");
-  f.Series.WriteRecord(R"({"a":2})");
+  f.Series.WriteRecord(R"({"a":1})", 0);
+  f.Series.WriteRecord(R"({"a":2})", 1);
   f.Series.Flush();
   std::filesystem::remove_all(f.Folder);
   try {
@@ -365,9 +366,9 @@ TEST(ExportFileSeries, LinksNamedLikeExportFilesAreNeverFollowed) {
   WriteFileText(outside + "/existing", "keep me");
   std::filesystem::create_symlink(outside + "/existing", f.Folder + "X_0000002.json.partial");
   f.Series.OpenNext();
-  f.Series.WriteRecord(R"({"a":1})");
+  f.Series.WriteRecord(R"({"a":1})", 0);
   f.Series.OpenNext();
-  f.Series.WriteRecord(R"({"a":2})");
+  f.Series.WriteRecord(R"({"a":2})", 1);
   f.Series.Close();
   EXPECT_TRUE(FilesIn(outside) == std::vector<std::string>{"existing"});
   EXPECT_EQ(ReadFileText(outside + "/existing"), "keep me");
@@ -375,18 +376,6 @@ TEST(ExportFileSeries, LinksNamedLikeExportFilesAreNeverFollowed) {
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(f.Folder + name))) << name;
     EXPECT_NO_THROW((void)nlohmann::json::parse(ReadFileText(f.Folder + name).substr(3))) << name;
   }
-}
-
-TEST(ExportFileSeries, RecordsAreHandedOverOnceATenthOfASecondHasPassed) {
-  TSeriesFixture f;
-  f.Series.OpenNext();
-  f.Series.WriteRecord(R"({"a":1})");
-  EXPECT_EQ(f.Series.PendingRecords(), 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  f.Series.WriteRecord(R"({"a":2})");
-  EXPECT_EQ(f.Series.PendingRecords(), 0);
-  EXPECT_EQ(ReadFileText(f.Folder + "X_0000001.json.partial"), "\xEF\xBB\xBF" + f.Header + R"({"a":1},)" "\r\n" R"({"a":2})");
-  f.Series.Close();
 }
 
 }  // namespace

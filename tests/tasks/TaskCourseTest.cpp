@@ -9,6 +9,7 @@
 #include "exchequer/Exchequer.h"
 #include "records/Exchequer2CSV.h"
 #include "tasks/EventLoopDispatcher.h"
+#include "tasks/ExportErrors.h"
 #include "tasks/RecordExportTask.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TestInstallation.h"
@@ -158,8 +159,10 @@ TEST(TaskCourse, EveryUpdateOfARunningRowCarriesTheLatestCounts) {
   EXPECT_EQ(withoutCounts, 0) << "of " << updates << " updates";
 }
 
-TEST(TaskCourse, AnErrorClosingTheFileIsShownAfterACancel) {
+TEST(TaskCourse, AFileThatCannotBeFinishedAfterACancelFailsItsRecords) {
   TTaskRun run;
+  TExportErrorsTable errors;
+  run.Task.SetErrorsRecordset(&errors);
   run.Task.AfterRecord = [&](int n) {
     if (n != 2) return;
     std::filesystem::remove_all(run.Folder);
@@ -167,8 +170,11 @@ TEST(TaskCourse, AnErrorClosingTheFileIsShownAfterACancel) {
   };
   run.Run();
   EXPECT_EQ(run.Final().Status, etsCancelled);
-  EXPECT_EQ(run.Final().Message, "The export file " + run.Folder +
-                                     "Items_0000001.json was removed (or its folder was) before it was complete.");
+  EXPECT_EQ(run.Final().Message, kErrorsLoggedMessage);
+  ASSERT_EQ(errors.RowCount(), 1u);
+  EXPECT_EQ(errors.Rows()[0].RecordDescription, "Items_0000001.json (2 records)");
+  EXPECT_EQ(errors.Rows()[0].ErrorMessage, "The export file " + run.Folder +
+                                               "Items_0000001.json was removed (or its folder was) before it was complete.");
 }
 
 TEST(TaskCourse, AnOuterErrorNamesTheKeyOnlyWhenThereIsOne) {

@@ -1,0 +1,28 @@
+#pragma once
+// A small file system that fills up: a tmpfs of the given size mounted on a folder for the life of
+// the object (mounting needs root).
+#include <sys/mount.h>
+
+#include <string>
+
+namespace ledgerbeam::testing {
+
+class TSmallDisk {
+ public:
+  TSmallDisk(const std::string& folder, const std::string& size) : FFolder(folder) {
+    const std::string options = "size=" + size;
+    FMounted = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
+  }
+  ~TSmallDisk() {
+    if (FMounted) ::umount2(FFolder.c_str(), MNT_DETACH);
+  }
+  TSmallDisk(const TSmallDisk&) = delete;
+  TSmallDisk& operator=(const TSmallDisk&) = delete;
+  bool Mounted() const { return FMounted; }
+
+ private:
+  std::string FFolder;
+  bool FMounted = false;
+};
+
+}  // namespace ledgerbeam::testing
