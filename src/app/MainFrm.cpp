@@ -29,6 +29,7 @@
 #include <QUuid>
 #include <QVBoxLayout>
 
+#include "app/ProgressPage.h"
 #include "app/WizardWidgets.h"
 #include "common/MachineFacts.h"
 #include "exchequer/Exchequer.h"
@@ -68,8 +69,7 @@ QLabel* ValueLabel() {
 }  // namespace
 
 TMainForm::TMainForm(IUserPrompts& prompts, QWidget* parent)
-    : QMainWindow(parent), FPrompts(prompts), FRunController(std::make_unique<TExportRunController>(FDispatcher, fdacExportErrors)) {
-  FRunController->SetView(this);
+    : QMainWindow(parent), FPrompts(prompts) {
   sApplicationPath = QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
   sMainFormTitle = QStringLiteral("Ledgerbeam - Version ") + QString::fromStdString(ProgramVersion());
   setWindowTitle(sMainFormTitle);
@@ -84,7 +84,8 @@ TMainForm::TMainForm(IUserPrompts& prompts, QWidget* parent)
   pgcExportWizard->addTab(BuildCompaniesPage(), QStringLiteral("Select Companies"));
   pgcExportWizard->addTab(BuildExportFolderPage(), QStringLiteral("Choose Export Folder"));
   pgcExportWizard->addTab(BuildExportOptionsPage(), QStringLiteral("Choose Export Options"));
-  pgcExportWizard->addTab(BuildProcessExportPage(), QStringLiteral("Process Export"));
+  FProgressPage = new TProgressPage(FPrompts);
+  pgcExportWizard->addTab(FProgressPage, QStringLiteral("Process Export"));
   layout->addWidget(pgcExportWizard, 1);
 
   auto* buttons = new QHBoxLayout;
@@ -106,6 +107,10 @@ TMainForm::TMainForm(IUserPrompts& prompts, QWidget* parent)
   connect(btnExportWizardBack, &QPushButton::clicked, this, &TMainForm::btnExportWizardBackClick);
   connect(btnExportWizardNext, &QPushButton::clicked, this, &TMainForm::btnExportWizardNextClick);
   connect(btnExportWizardFinish, &QPushButton::clicked, this, &TMainForm::btnExportWizardFinishClick);
+  connect(FProgressPage, &TProgressPage::RunEnded, this, [this] {
+    btnExportWizardBack->setEnabled(true);
+    mnuFileNewExportSettings->setEnabled(true);
+  });
   // Keyboard: the wizard's buttons (each shortcut acts only while its button is enabled), and Escape
   // anywhere in the window requests closing.
   auto shortcut = [this](const QKeySequence& keys, QPushButton* button) {
@@ -130,10 +135,7 @@ TMainForm::TMainForm(IUserPrompts& prompts, QWidget* parent)
   pnlExportFolderError->hide();
 }
 
-TMainForm::~TMainForm() {
-  // The run (if any) is cut off from the window first: its task ends without waiting on this thread.
-  FRunController.reset();
-}
+TMainForm::~TMainForm() = default;
 
 void TMainForm::BuildMenu() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
@@ -269,7 +271,10 @@ QWidget* TMainForm::BuildExportFolderPage() {
 void TMainForm::SetApplicationPath(const QString& path) {
   sApplicationPath = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
   txtExportFolderPath->setText(sApplicationPath);
+  FProgressPage->SetApplicationPath(sApplicationPath);
 }
+
+bool TMainForm::Running() const { return FProgressPage->RunController().Running(); }
 
 bool TMainForm::SettingsModified() const { return mnuFileSaveExportSettings->isEnabled(); }
 
@@ -463,19 +468,23 @@ void TMainForm::btnExportWizardNextClick() {
   switch (page + 1) {
     case wpChooseExportFolder: ValidateExportFolder(); break;
     case wpChooseExportOptions: ValidateExportOptions(); break;
-    case wpProcessExport: BuildProgressRows(); break;
+    case wpProcessExport:
+      FProgressPage->BuildProgressRows(slExportDataCompanies, CurrentExportSettings());
+      btnExportWizardNext->setEnabled(false);
+      btnExportWizardFinish->setEnabled(true);
+      break;
   }
 }
 
 void TMainForm::btnExportWizardBackClick() {
   const int page = CurrentPage();
-  if (page == wpSelectCompanies || FRunController->Running()) return;
+  if (page == wpSelectCompanies || Running()) return;
   if (page == wpProcessExport && !btnExportWizardFinish->isEnabled() &&
       Ask(TPromptIcon::Warning, QStringLiteral("Clear Export Results"),
           QStringLiteral("Moving back will clear the current export results - are you sure?"), TPromptButtons::YesNo,
           TPromptAnswer::No) != TPromptAnswer::Yes)
     return;
-  if (page == wpProcessExport) ResetExportProgress();
+  if (page == wpProcessExport) FProgressPage->ResetExportProgress();
   ShowWizardPage(page - 1);
   if (page - 1 == wpSelectCompanies) {
     btnExportWizardBack->setEnabled(false);
@@ -488,6 +497,26 @@ void TMainForm::btnExportWizardBackClick() {
     case wpSelectCompanies: btnExportWizardNext->setEnabled(fdacCompanies.SelectedCount() > 0); break;
     case wpChooseExportFolder: ValidateExportFolder(); break;
     case wpChooseExportOptions: ValidateExportOptions(); break;
+  }
+}
+
+void TMainForm::btnExportWizardFinishClick() {
+  if (Running() || !btnExportWizardFinish->isEnabled()) return;
+  if (Ask(TPromptIcon::Question, QStringLiteral("Export Exchequer Data"),
+          QStringLiteral("Export selected Exchequer data - are you sure?"), TPromptButtons::YesNo,
+          TPromptAnswer::No) != TPromptAnswer::Yes)
+    return;
+  btnExportWizardFinish->setEnabled(false);
+  btnExportWizardBack->setEnabled(false);
+  mnuFileNewExportSettings->setEnabled(false);
+  btnExportWizardFinish->repaint();
+  btnExportWizardBack->repaint();
+  QString caption, reason;
+  if (!FProgressPage->StartRun(txtExportFolderPath->text(), caption, reason)) {
+    btnExportWizardFinish->setEnabled(true);
+    btnExportWizardBack->setEnabled(true);
+    mnuFileNewExportSettings->setEnabled(true);
+    Ask(TPromptIcon::Error, caption, reason, TPromptButtons::Ok, TPromptAnswer::Ok);
   }
 }
 
@@ -518,8 +547,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 bool TMainForm::FormCloseQuery() {
-  if (FRunController->Running()) {
-    if (!FPauseDialogOpen) btnPauseExportClick();
+  if (Running()) {
+    FProgressPage->btnPauseExportClick();  // once: not while its dialog is open
     return false;
   }
   if (SettingsModified()) return ConfirmSaveSettings();

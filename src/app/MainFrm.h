@@ -8,10 +8,8 @@
 #include <vector>
 
 #include "app/CompaniesModel.h"
-#include "app/QtDispatcher.h"
 #include "app/UserPrompts.h"
-#include "tasks/ExportErrors.h"
-#include "tasks/RunController.h"
+#include "tasks/ExportSettings.h"
 
 class QAction;
 class QCheckBox;
@@ -25,13 +23,13 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QTableView;
-class QTableWidget;
 
 namespace ledgerbeam {
 
 class TErrorPanel;
+class TProgressPage;
 
-class TMainForm : public QMainWindow, public IExportRunView {
+class TMainForm : public QMainWindow {
   Q_OBJECT
  public:
   enum TWizardPage { wpSelectCompanies, wpChooseExportFolder, wpChooseExportOptions, wpProcessExport };
@@ -53,14 +51,10 @@ class TMainForm : public QMainWindow, public IExportRunView {
   bool SettingsModified() const;
 
   TCompaniesTableModel& CompaniesTable() { return fdacCompanies; }
-  TExportRunController& RunController() { return *FRunController; }
-  const TExportErrorsTable& ExportErrors() const { return fdacExportErrors; }
   // The settings the controls hold now (companies as last collected).
   TExportSettings CurrentExportSettings() const;
 
-  // IExportRunView
-  void RowChanged(int index) override;
-  void RunFinished() override;
+  TProgressPage& Progress() const { return *FProgressPage; }
 
   // Controls, named as the handlers know them.
   QTabWidget* pgcExportWizard = nullptr;
@@ -151,13 +145,6 @@ class TMainForm : public QMainWindow, public IExportRunView {
   QCheckBox* chkExportEmployees = nullptr;
   QCheckBox* chkExportAnalysisCodes = nullptr;
 
-  QTableWidget* lvwExportProgress = nullptr;
-  QPushButton* btnPauseExport = nullptr;
-  QPushButton* btnExportErrors = nullptr;
-  QMenu* popExportErrors = nullptr;
-  QAction* mnuCopyExportErrorsToClipboard = nullptr;
-  QAction* mnuSaveExportErrorsToCSV = nullptr;
-
   // Handlers.
   void btnExportWizardBackClick();
   void btnExportWizardNextClick();
@@ -170,19 +157,10 @@ class TMainForm : public QMainWindow, public IExportRunView {
   void txtExportFolderPathExit();
   void btnExportOptionsSelectAllClick() { SetAllExportOptions(true); }
   void btnExportOptionsSelectNoneClick() { SetAllExportOptions(false); }
-  void btnPauseExportClick();
-  void btnExportErrorsClick();
-  void CopyExportErrorsToClipboardClick();
-  void SaveExportErrorsToCSVClick();
-  void lvwExportProgressClick(int row, int column);
   void mnuFileNewExportSettingsClick();
   void mnuFileLoadExportSettingsClick();
   void mnuFileSaveExportSettingsClick() { SaveExportSettings(false); }
   void mnuFileSaveExportSettingsAsClick() { SaveExportSettings(true); }
-
- signals:
-  // A progress row has been redrawn from the run's report (or cleared).
-  void ExportRowChanged(int row);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -194,7 +172,6 @@ class TMainForm : public QMainWindow, public IExportRunView {
   QWidget* BuildInstallationGroup();
   QWidget* BuildCompaniesPage();
   QWidget* BuildExportFolderPage();
-  QWidget* BuildProcessExportPage();
   void BuildMenu();
   void LoadCompaniesList();
   void SetAllCompaniesSelected(bool selected);
@@ -206,6 +183,7 @@ class TMainForm : public QMainWindow, public IExportRunView {
   void ValidateExportFolder();
   bool ExportFolderWritable() const;
   bool FormCloseQuery();
+  bool Running() const;
   TPromptAnswer Ask(TPromptIcon icon, const QString& caption, const QString& text, TPromptButtons buttons,
                     TPromptAnswer defaultAnswer);
 
@@ -222,12 +200,6 @@ class TMainForm : public QMainWindow, public IExportRunView {
   void ApplyExportOptions(const TExportSettings& settings);
   void ResetExportOptions();
   void ConfigureTraderFilters();
-
-  // MainFrmRun.cpp: the progress list and the run.
-  void BuildProgressRows();
-  void ResetExportProgress();
-  void FinishRunView();
-  void ShowExportErrorsMenu(QPushButton* button, QMenu* menu);
 
   // MainFrmSettings.cpp: the File menu.
   void MarkSettingsModified();
@@ -249,18 +221,13 @@ class TMainForm : public QMainWindow, public IExportRunView {
   std::vector<TSelectedCompany> slExportDataCompanies;
   TCompaniesTableModel fdacCompanies;
   TCompaniesFilterModel FCompaniesFilter;
-  TExportErrorsTable fdacExportErrors;
-  TQtMainThreadDispatcher FDispatcher{this};
-  std::unique_ptr<TExportRunController> FRunController;
+  TProgressPage* FProgressPage = nullptr;
   bool FApplyingOptions = false;  // controls are being set from settings: their handlers wait
   struct TApplyingOptions {
     explicit TApplyingOptions(TMainForm& form) : Form(form) { Form.FApplyingOptions = true; }
     ~TApplyingOptions() { Form.FApplyingOptions = false; }
     TMainForm& Form;
   };
-  bool FPauseDialogOpen = false;
-  bool FCompletionPending = false;
-  qint64 FErrorsMenuClosedAt = -1;
 
   struct TOptionBox {
     QCheckBox* Box;

@@ -9,6 +9,7 @@
 
 #include "app/LoadSaveSettings.h"
 #include "app/MainFrm.h"
+#include "app/ProgressPage.h"
 #include "exchequer/Exchequer.h"
 
 namespace ledgerbeam {
@@ -43,7 +44,7 @@ bool TMainForm::SaveExportSettings(bool saveAs) {
 
 void TMainForm::mnuFileLoadExportSettingsClick() {
   // Loading is offered on the companies page only, never during a run.
-  if (CurrentPage() != wpSelectCompanies || FRunController->Running()) return;
+  if (CurrentPage() != wpSelectCompanies || Running()) return;
   if (!ConfirmSaveSettings()) return;
   TExportSettings settings;
   QString path;
@@ -71,7 +72,7 @@ void TMainForm::mnuFileLoadExportSettingsClick() {
 
 void TMainForm::mnuFileNewExportSettingsClick() {
   // A run keeps its choices until it ends.
-  if (FRunController->Running()) return;
+  if (Running()) return;
   if (CurrentPage() == wpProcessExport && !btnExportWizardFinish->isEnabled() &&
       Ask(TPromptIcon::Warning, QStringLiteral("Clear Export Results"),
           QStringLiteral("Starting a new export will clear the current export results - are you sure?"),
@@ -87,7 +88,7 @@ void TMainForm::mnuFileNewExportSettingsClick() {
   SetCompanySelectionValid(false);
   ResetExportOptions();
   if (CurrentPage() != wpSelectCompanies) {
-    if (CurrentPage() == wpProcessExport) ResetExportProgress();
+    if (CurrentPage() == wpProcessExport) FProgressPage->ResetExportProgress();
     ShowWizardPage(wpSelectCompanies);
     btnExportWizardBack->setEnabled(false);
     btnExportWizardNext->setEnabled(false);

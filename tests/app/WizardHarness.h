@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "app/MainFrm.h"
+#include "app/ProgressPage.h"
 #include "app/ScriptedPrompts.h"
 #include "standin/StandinInstallation.h"
 #include "tests/support/TestInstallation.h"
@@ -96,7 +97,7 @@ class TWizard {
     Form->btnExportWizardNext->click();
     ASSERT_EQ(Form->CurrentPage(), TMainForm::wpProcessExport);
     StartRun();
-    ASSERT_TRUE(WaitUntil([this] { return !Form->RunController().Running() && Prompts.CompletionDialogs > 0; }));
+    ASSERT_TRUE(WaitUntil([this] { return !Progress().RunController().Running() && Prompts.CompletionDialogs > 0; }));
   }
 
   void StartRun() {
@@ -105,14 +106,16 @@ class TWizard {
   }
 
   QString Cell(int row, int column) const {
-    const QTableWidgetItem* item = Form->lvwExportProgress->item(row, column);
+    const QTableWidgetItem* item = Progress().ProgressList()->item(row, column);
     return item ? item->text() : QString();
   }
   QStringList StatusColumn() const {
     QStringList statuses;
-    for (int r = 0; r < Form->lvwExportProgress->rowCount(); ++r) statuses << Cell(r, 3);
+    for (int r = 0; r < Progress().ProgressList()->rowCount(); ++r) statuses << Cell(r, 3);
     return statuses;
   }
+
+  TProgressPage& Progress() const { return Form->Progress(); }
 
   TTestInstallation Installation;
   TScriptedPrompts Prompts;

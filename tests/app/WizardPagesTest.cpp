@@ -412,7 +412,7 @@ TEST(WizardOptions, EveryKindTickedGoesOnToTheRun) {
   EXPECT_EQ(f.CurrentPage(), TMainForm::wpProcessExport);
   EXPECT_TRUE(w.Prompts.Messages.empty());
   // One row opens the company, then one per kind.
-  EXPECT_EQ(f.lvwExportProgress->rowCount(), static_cast<int>(ExportTaskKinds().size()));
+  EXPECT_EQ(f.Progress().ProgressList()->rowCount(), static_cast<int>(ExportTaskKinds().size()));
 }
 
 TEST(WizardOptions, DatePickersFollowTheLocaleOrderWithAFourDigitYear) {
