@@ -1,15 +1,11 @@
 // The window, start-up, the companies and folder pages, moving between pages, and closing.
 #include "app/MainFrm.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,9 +22,9 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
-#include <QUuid>
 #include <QVBoxLayout>
 
+#include "app/FolderPage.h"
 #include "app/ProgressPage.h"
 #include "app/WizardWidgets.h"
 #include "common/MachineFacts.h"
@@ -42,22 +38,6 @@ namespace {
 const char* const kNoCompanySelected = "Please select at least 1 company to export data for.";
 const char* const kNoCompaniesRegistered =
     "This Exchequer installation has no companies registered, so there is nothing to export.";
-
-// Characters a folder name cannot hold on the systems the export files go to; they are dropped as
-// they are typed or pasted. The path separator "/" is kept.
-class TFolderPathValidator : public QValidator {
- public:
-  using QValidator::QValidator;
-  State validate(QString& input, int& pos) const override {
-    static const QString dropped = QStringLiteral("\"*<>?|");
-    for (int i = input.size() - 1; i >= 0; --i)
-      if (dropped.contains(input[i])) {
-        input.remove(i, 1);
-        if (pos > i) --pos;
-      }
-    return Acceptable;
-  }
-};
 
 QLabel* ValueLabel() {
   auto* label = new QLabel;
@@ -82,7 +62,8 @@ TMainForm::TMainForm(IUserPrompts& prompts, QWidget* parent)
   layout->addWidget(BuildInstallationGroup());
   pgcExportWizard = new QTabWidget;
   pgcExportWizard->addTab(BuildCompaniesPage(), QStringLiteral("Select Companies"));
-  pgcExportWizard->addTab(BuildExportFolderPage(), QStringLiteral("Choose Export Folder"));
+  FFolderPage = new TFolderPage(FPrompts);
+  pgcExportWizard->addTab(FFolderPage, QStringLiteral("Choose Export Folder"));
   pgcExportWizard->addTab(BuildExportOptionsPage(), QStringLiteral("Choose Export Options"));
   FProgressPage = new TProgressPage(FPrompts);
   pgcExportWizard->addTab(FProgressPage, QStringLiteral("Process Export"));
@@ -130,9 +111,13 @@ TMainForm::TMainForm(IUserPrompts& prompts, QWidget* parent)
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
 
+  for (TWizardPage* page : {static_cast<TWizardPage*>(FFolderPage)})
+    connect(page, &TWizardPage::ValidityChanged, this, [this, page] {
+      if (pgcExportWizard->currentWidget() == page) btnExportWizardNext->setEnabled(page->IsValid());
+    });
+
   ShowWizardPage(wpSelectCompanies);
-  txtExportFolderPath->setText(sApplicationPath);
-  pnlExportFolderError->hide();
+  SetApplicationPath(sApplicationPath);
 }
 
 TMainForm::~TMainForm() = default;
@@ -239,38 +224,9 @@ QWidget* TMainForm::BuildCompaniesPage() {
   return page;
 }
 
-QWidget* TMainForm::BuildExportFolderPage() {
-  auto* page = new QWidget;
-  auto* layout = new QVBoxLayout(page);
-  auto* text = new QLabel(QStringLiteral(
-      "Select a folder for storing the exported data.  A subfolder will be created for each company exported."));
-  text->setWordWrap(true);
-  layout->addWidget(text);
-  layout->addSpacing(8);
-  auto* row = new QHBoxLayout;
-  auto* label = new QLabel(QStringLiteral("Folder name :"));
-  txtExportFolderPath = new QLineEdit;
-  txtExportFolderPath->setValidator(new TFolderPathValidator(txtExportFolderPath));
-  txtExportFolderPath->installEventFilter(this);
-  label->setBuddy(txtExportFolderPath);
-  btnExportFolderBrowse = new QPushButton(QStringLiteral("Browse ..."));
-  row->addWidget(label);
-  row->addWidget(txtExportFolderPath, 1);
-  row->addWidget(btnExportFolderBrowse);
-  layout->addLayout(row);
-  pnlExportFolderError = new TErrorPanel(QStringLiteral("Choose a valid folder to save the data to."));
-  layout->addWidget(pnlExportFolderError);
-  layout->addStretch(1);
-  connect(txtExportFolderPath, &QLineEdit::textChanged, this, [this] {
-    if (CurrentPage() == wpChooseExportFolder) ValidateExportFolder();
-  });
-  connect(btnExportFolderBrowse, &QPushButton::clicked, this, &TMainForm::btnExportFolderBrowseClick);
-  return page;
-}
-
 void TMainForm::SetApplicationPath(const QString& path) {
   sApplicationPath = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
-  txtExportFolderPath->setText(sApplicationPath);
+  FFolderPage->SetApplicationPath(sApplicationPath);
   FProgressPage->SetApplicationPath(sApplicationPath);
 }
 
@@ -411,39 +367,6 @@ void TMainForm::SetCompanySelectionValid(bool valid) {
 
 void TMainForm::CollectSelectedCompanies() { slExportDataCompanies = fdacCompanies.SelectedCompanies(); }
 
-// ---- Page 1: export folder
-
-void TMainForm::ValidateExportFolder() {
-  const QString folder = txtExportFolderPath->text();
-  const bool exists = !folder.isEmpty() && QFileInfo(folder).isDir();
-  pnlExportFolderError->setHidden(exists);
-  btnExportWizardNext->setEnabled(exists);
-}
-
-void TMainForm::txtExportFolderPathExit() {
-  if (pnlExportFolderError->isHidden() && !txtExportFolderPath->text().contains(QLatin1Char('/')))
-    txtExportFolderPath->setText(sApplicationPath);
-}
-
-void TMainForm::btnExportFolderBrowseClick() {
-  const QString start = txtExportFolderPath->text().isEmpty() ? sApplicationPath : txtExportFolderPath->text();
-  const QString chosen = FPrompts.ExistingFolder(this, QStringLiteral("Select Export Folder ..."), start);
-  if (chosen.isEmpty()) return;
-  txtExportFolderPath->setText(chosen);
-  ValidateExportFolder();
-}
-
-bool TMainForm::ExportFolderWritable() const {
-  // A new file of a fresh name, created exclusively and removed at once.
-  const QString name = QUuid::createUuid().toString(QUuid::Id128).toUpper() + QStringLiteral(".txt");
-  const QByteArray path = QFile::encodeName(QDir(txtExportFolderPath->text()).filePath(name));
-  const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  ::unlink(path.constData());
-  ::close(fd);
-  return true;
-}
-
 // ---- Moving between pages
 
 void TMainForm::ShowWizardPage(int page) {
@@ -454,19 +377,13 @@ void TMainForm::ShowWizardPage(int page) {
 void TMainForm::btnExportWizardNextClick() {
   const int page = CurrentPage();
   if (page == wpSelectCompanies) CollectSelectedCompanies();
-  if (page == wpChooseExportFolder && !ExportFolderWritable()) {
-    Ask(TPromptIcon::Warning, QStringLiteral("Invalid Export Folder Path"),
-        QStringLiteral("Cannot write to the chosen export folder path - check the folder path and file name are "
-                       "valid and you have appropriate permissions."),
-        TPromptButtons::Ok, TPromptAnswer::Ok);
-    return;
-  }
+  if (page == wpChooseExportFolder && !FFolderPage->Leave()) return;
   if (page >= wpProcessExport) return;
   ShowWizardPage(page + 1);
   btnExportWizardBack->setEnabled(true);
   mnuFileLoadExportSettings->setEnabled(false);
   switch (page + 1) {
-    case wpChooseExportFolder: ValidateExportFolder(); break;
+    case wpChooseExportFolder: FFolderPage->Validate(); break;
     case wpChooseExportOptions: ValidateExportOptions(); break;
     case wpProcessExport:
       FProgressPage->BuildProgressRows(slExportDataCompanies, CurrentExportSettings());
@@ -495,7 +412,7 @@ void TMainForm::btnExportWizardBackClick() {
   // The page entered is checked again: its folder may have gone meanwhile.
   switch (page - 1) {
     case wpSelectCompanies: btnExportWizardNext->setEnabled(fdacCompanies.SelectedCount() > 0); break;
-    case wpChooseExportFolder: ValidateExportFolder(); break;
+    case wpChooseExportFolder: FFolderPage->Validate(); break;
     case wpChooseExportOptions: ValidateExportOptions(); break;
   }
 }
@@ -512,7 +429,7 @@ void TMainForm::btnExportWizardFinishClick() {
   btnExportWizardFinish->repaint();
   btnExportWizardBack->repaint();
   QString caption, reason;
-  if (!FProgressPage->StartRun(txtExportFolderPath->text(), caption, reason)) {
+  if (!FProgressPage->StartRun(FFolderPage->Folder(), caption, reason)) {
     btnExportWizardFinish->setEnabled(true);
     btnExportWizardBack->setEnabled(true);
     mnuFileNewExportSettings->setEnabled(true);
@@ -530,7 +447,6 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  if (watched == txtExportFolderPath && event->type() == QEvent::FocusOut) txtExportFolderPathExit();
   for (QLineEdit* edit : FNumericEdits)
     if (watched == edit) {
       if (event->type() == QEvent::FocusIn) TEditEnter(edit);

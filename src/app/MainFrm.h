@@ -27,12 +27,13 @@ class QTableView;
 namespace ledgerbeam {
 
 class TErrorPanel;
+class TFolderPage;
 class TProgressPage;
 
 class TMainForm : public QMainWindow {
   Q_OBJECT
  public:
-  enum TWizardPage { wpSelectCompanies, wpChooseExportFolder, wpChooseExportOptions, wpProcessExport };
+  enum TPageIndex { wpSelectCompanies, wpChooseExportFolder, wpChooseExportOptions, wpProcessExport };
 
   explicit TMainForm(IUserPrompts& prompts, QWidget* parent = nullptr);
   ~TMainForm() override;
@@ -54,6 +55,7 @@ class TMainForm : public QMainWindow {
   // The settings the controls hold now (companies as last collected).
   TExportSettings CurrentExportSettings() const;
 
+  TFolderPage& Folder() const { return *FFolderPage; }
   TProgressPage& Progress() const { return *FProgressPage; }
 
   // Controls, named as the handlers know them.
@@ -81,10 +83,6 @@ class TMainForm : public QMainWindow {
   QRadioButton* optCompaniesFilterSelected = nullptr;
   QRadioButton* optCompaniesFilterUnselected = nullptr;
   TErrorPanel* pnlCompaniesError = nullptr;
-
-  QLineEdit* txtExportFolderPath = nullptr;
-  QPushButton* btnExportFolderBrowse = nullptr;
-  TErrorPanel* pnlExportFolderError = nullptr;
 
   QRadioButton* optExportFormatJSON = nullptr;
   QRadioButton* optExportFormatCSV = nullptr;
@@ -153,8 +151,6 @@ class TMainForm : public QMainWindow {
   void btnCompanySelectAllClick();
   void btnCompanySelectNoneClick();
   void ApplyCompaniesFilter();
-  void btnExportFolderBrowseClick();
-  void txtExportFolderPathExit();
   void btnExportOptionsSelectAllClick() { SetAllExportOptions(true); }
   void btnExportOptionsSelectNoneClick() { SetAllExportOptions(false); }
   void mnuFileNewExportSettingsClick();
@@ -171,7 +167,6 @@ class TMainForm : public QMainWindow {
   // MainFrm.cpp: the window, start-up, pages, navigation, closing.
   QWidget* BuildInstallationGroup();
   QWidget* BuildCompaniesPage();
-  QWidget* BuildExportFolderPage();
   void BuildMenu();
   void LoadCompaniesList();
   void SetAllCompaniesSelected(bool selected);
@@ -180,8 +175,6 @@ class TMainForm : public QMainWindow {
   void SetCompanySelectionValid(bool valid);
   void CollectSelectedCompanies();
   void ShowWizardPage(int page);
-  void ValidateExportFolder();
-  bool ExportFolderWritable() const;
   bool FormCloseQuery();
   bool Running() const;
   TPromptAnswer Ask(TPromptIcon icon, const QString& caption, const QString& text, TPromptButtons buttons,
@@ -221,6 +214,7 @@ class TMainForm : public QMainWindow {
   std::vector<TSelectedCompany> slExportDataCompanies;
   TCompaniesTableModel fdacCompanies;
   TCompaniesFilterModel FCompaniesFilter;
+  TFolderPage* FFolderPage = nullptr;
   TProgressPage* FProgressPage = nullptr;
   bool FApplyingOptions = false;  // controls are being set from settings: their handlers wait
   struct TApplyingOptions {

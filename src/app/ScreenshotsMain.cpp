@@ -17,6 +17,7 @@
 #include "app/ExportCompleteFrm.h"
 #include "app/ExportPausedDlg.h"
 #include "app/MainFrm.h"
+#include "app/FolderPage.h"
 #include "app/ProgressPage.h"
 #include "app/ScriptedPrompts.h"
 #include "common/RegionalSettings.h"
@@ -98,7 +99,7 @@ bool Shoot(const QString& outFolder, const QString& exportFolder, QSize size, co
   form.grdCompaniesListDblClick();  // the first one unticked again
   shooter.SaveWindow(form, QStringLiteral("1-companies"));
   form.btnExportWizardNextClick();
-  form.txtExportFolderPath->setText(exportFolder);
+  form.Folder().FolderEdit()->setText(exportFolder);
   shooter.SaveWindow(form, QStringLiteral("2-folder"));
   form.btnExportWizardNextClick();
   // Every kind this build exports.

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "app/MainFrm.h"
+#include "app/FolderPage.h"
 #include "app/ProgressPage.h"
 #include "app/ScriptedPrompts.h"
 #include "standin/StandinInstallation.h"
@@ -87,7 +88,7 @@ class TWizard {
     Form->btnCompanySelectAllClick();
     Form->btnExportWizardNext->click();
     Folder = Installation.MakeFolder(out);
-    Form->txtExportFolderPath->setText(QString::fromStdString(Folder));
+    Form->Folder().FolderEdit()->setText(QString::fromStdString(Folder));
     Form->btnExportWizardNext->click();
     ASSERT_EQ(Form->CurrentPage(), TMainForm::wpChooseExportOptions);
   }

@@ -165,15 +165,15 @@ TEST(WizardFolder, TheFolderMustExistAndBeWritable) {
   ASSERT_EQ(f.CurrentPage(), TMainForm::wpChooseExportFolder);
   EXPECT_TRUE(f.btnExportWizardBack->isEnabled());
   EXPECT_FALSE(f.mnuFileLoadExportSettings->isEnabled());
-  EXPECT_EQ(f.txtExportFolderPath->text(), f.ApplicationPath());  // the program's folder at start
+  EXPECT_EQ(f.Folder().FolderEdit()->text(), f.ApplicationPath());  // the program's folder at start
   EXPECT_TRUE(f.btnExportWizardNext->isEnabled());
 
-  f.txtExportFolderPath->setText(QString::fromStdString(w.Installation.Root() + "/nowhere"));
-  EXPECT_FALSE(f.pnlExportFolderError->isHidden());
+  f.Folder().FolderEdit()->setText(QString::fromStdString(w.Installation.Root() + "/nowhere"));
+  EXPECT_FALSE(f.Folder().ErrorPanel()->isHidden());
   EXPECT_FALSE(f.btnExportWizardNext->isEnabled());
 
   // An existing folder that cannot take a file: the warning, and the wizard stays.
-  f.txtExportFolderPath->setText("/proc");
+  f.Folder().FolderEdit()->setText("/proc");
   ASSERT_TRUE(f.btnExportWizardNext->isEnabled());
   f.btnExportWizardNext->click();
   EXPECT_EQ(f.CurrentPage(), TMainForm::wpChooseExportFolder);
@@ -184,11 +184,11 @@ TEST(WizardFolder, TheFolderMustExistAndBeWritable) {
   // Browse: the chosen folder replaces the text; a cancelled dialog changes nothing.
   const QString chosen = QString::fromStdString(w.Installation.MakeFolder("chosen"));
   w.Prompts.FileNames = {chosen};
-  f.btnExportFolderBrowse->click();
-  EXPECT_EQ(f.txtExportFolderPath->text(), chosen);
+  f.Folder().BrowseButton()->click();
+  EXPECT_EQ(f.Folder().FolderEdit()->text(), chosen);
   EXPECT_EQ(w.Prompts.DialogTitles.last(), "Select Export Folder ...");
-  f.btnExportFolderBrowse->click();
-  EXPECT_EQ(f.txtExportFolderPath->text(), chosen);
+  f.Folder().BrowseButton()->click();
+  EXPECT_EQ(f.Folder().FolderEdit()->text(), chosen);
   f.btnExportWizardNext->click();
   EXPECT_EQ(f.CurrentPage(), TMainForm::wpChooseExportOptions);
   // No file is left behind by the check.
@@ -201,18 +201,18 @@ TEST(WizardFolder, TypingDropsForbiddenCharactersAndABareNameFallsBack) {
   TMainForm& f = *w.Form;
   f.btnCompanySelectAllClick();
   f.btnExportWizardNext->click();
-  f.txtExportFolderPath->clear();
-  f.txtExportFolderPath->setFocus();
-  QTest::keyClicks(f.txtExportFolderPath, "/tm*p?/<a>|\"b:\\c");
-  EXPECT_EQ(f.txtExportFolderPath->text(), "/tmp/ab:\\c");
+  f.Folder().FolderEdit()->clear();
+  f.Folder().FolderEdit()->setFocus();
+  QTest::keyClicks(f.Folder().FolderEdit(), "/tm*p?/<a>|\"b:\\c");
+  EXPECT_EQ(f.Folder().FolderEdit()->text(), "/tmp/ab:\\c");
   // A bare name of an existing folder, left: the program's folder.
   const QString previous = QDir::currentPath();
   QDir::setCurrent(QString::fromStdString(w.Installation.Root()));
   w.Installation.MakeFolder("bare");
-  f.txtExportFolderPath->setText("bare");
-  ASSERT_TRUE(f.pnlExportFolderError->isHidden());
-  f.btnExportFolderBrowse->setFocus();
-  EXPECT_EQ(f.txtExportFolderPath->text(), f.ApplicationPath());
+  f.Folder().FolderEdit()->setText("bare");
+  ASSERT_TRUE(f.Folder().ErrorPanel()->isHidden());
+  f.Folder().BrowseButton()->setFocus();
+  EXPECT_EQ(f.Folder().FolderEdit()->text(), f.ApplicationPath());
   QDir::setCurrent(previous);
 }
 
@@ -455,7 +455,7 @@ TEST(WizardNavigation, PagesKeepTheirChoicesAndTheButtonsFollowThePage) {
   // The keyboard: Alt+Left goes back, Alt+Right goes on.
   QTest::keyClick(&f, Qt::Key_Left, Qt::AltModifier);
   EXPECT_EQ(f.CurrentPage(), TMainForm::wpChooseExportFolder);
-  EXPECT_EQ(f.txtExportFolderPath->text().toStdString(), w.Folder);
+  EXPECT_EQ(f.Folder().FolderEdit()->text().toStdString(), w.Folder);
   QTest::keyClick(&f, Qt::Key_Left, Qt::AltModifier);
   EXPECT_EQ(f.CurrentPage(), TMainForm::wpSelectCompanies);
   EXPECT_FALSE(f.btnExportWizardBack->isEnabled());
@@ -467,7 +467,7 @@ TEST(WizardNavigation, PagesKeepTheirChoicesAndTheButtonsFollowThePage) {
   ASSERT_EQ(f.CurrentPage(), TMainForm::wpChooseExportOptions);
   QDir(QString::fromStdString(w.Folder)).removeRecursively();
   f.btnExportWizardBack->click();
-  EXPECT_FALSE(f.pnlExportFolderError->isHidden());
+  EXPECT_FALSE(f.Folder().ErrorPanel()->isHidden());
   EXPECT_FALSE(f.btnExportWizardNext->isEnabled());
 }
 
