@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/CompaniesPage.h"
 #include "app/FolderPage.h"
 #include "app/ProgressPage.h"
 #include "app/WizardWidgets.h"
@@ -34,10 +35,6 @@
 namespace ledgerbeam {
 
 namespace {
-
-const char* const kNoCompanySelected = "Please select at least 1 company to export data for.";
-const char* const kNoCompaniesRegistered =
-    "This Exchequer installation has no companies registered, so there is nothing to export.";
 
 QLabel* ValueLabel() {
   auto* label = new QLabel;
@@ -54,14 +51,14 @@ TMainForm::TMainForm(IUserPrompts& prompts, QWidget* parent)
   sMainFormTitle = QStringLiteral("Ledgerbeam - Version ") + QString::fromStdString(ProgramVersion());
   setWindowTitle(sMainFormTitle);
 
-  FCompaniesFilter.setSourceModel(&fdacCompanies);
   BuildMenu();
 
   auto* central = new QWidget;
   auto* layout = new QVBoxLayout(central);
   layout->addWidget(BuildInstallationGroup());
   pgcExportWizard = new QTabWidget;
-  pgcExportWizard->addTab(BuildCompaniesPage(), QStringLiteral("Select Companies"));
+  FCompaniesPage = new TCompaniesPage;
+  pgcExportWizard->addTab(FCompaniesPage, QStringLiteral("Select Companies"));
   FFolderPage = new TFolderPage(FPrompts);
   pgcExportWizard->addTab(FFolderPage, QStringLiteral("Choose Export Folder"));
   pgcExportWizard->addTab(BuildExportOptionsPage(), QStringLiteral("Choose Export Options"));
@@ -111,10 +108,12 @@ TMainForm::TMainForm(IUserPrompts& prompts, QWidget* parent)
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
 
-  for (TWizardPage* page : {static_cast<TWizardPage*>(FFolderPage)})
+  for (TWizardPage* page : std::initializer_list<TWizardPage*>{FCompaniesPage, FFolderPage}) {
     connect(page, &TWizardPage::ValidityChanged, this, [this, page] {
       if (pgcExportWizard->currentWidget() == page) btnExportWizardNext->setEnabled(page->IsValid());
     });
+    connect(page, &TWizardPage::Modified, this, &TMainForm::MarkSettingsModified);
+  }
 
   ShowWizardPage(wpSelectCompanies);
   SetApplicationPath(sApplicationPath);
@@ -156,72 +155,6 @@ QWidget* TMainForm::BuildInstallationGroup() {
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(3, 2);
   return grpExchequerInstallation;
-}
-
-QWidget* TMainForm::BuildCompaniesPage() {
-  auto* page = new QWidget;
-  auto* layout = new QVBoxLayout(page);
-  lblSelectCompanies = new QLabel(QStringLiteral("Select one or more companies to export."));
-  layout->addWidget(lblSelectCompanies);
-
-  auto* search = new QHBoxLayout;
-  auto* filterLabel = new QLabel(QStringLiteral("Filter ..."));
-  txtCompanySearchFilter = new QLineEdit;
-  txtCompanySearchFilter->setClearButtonEnabled(true);
-  filterLabel->setBuddy(txtCompanySearchFilter);
-  search->addWidget(filterLabel);
-  search->addWidget(txtCompanySearchFilter, 1);
-  layout->addLayout(search);
-
-  auto* body = new QHBoxLayout;
-  grdCompaniesList = new QTableView;
-  grdCompaniesList->setModel(&FCompaniesFilter);
-  grdCompaniesList->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grdCompaniesList->setSelectionMode(QAbstractItemView::SingleSelection);
-  grdCompaniesList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grdCompaniesList->verticalHeader()->hide();
-  grdCompaniesList->verticalHeader()->setDefaultSectionSize(grdCompaniesList->fontMetrics().height() + 8);
-  grdCompaniesList->setColumnWidth(TCompaniesTableModel::colCompanyID, 84);
-  grdCompaniesList->setColumnWidth(TCompaniesTableModel::colSelected, 80);
-  grdCompaniesList->horizontalHeader()->setMinimumSectionSize(40);
-  grdCompaniesList->horizontalHeader()->setSectionResizeMode(TCompaniesTableModel::colCompanyName, QHeaderView::Stretch);
-  grdCompaniesList->installEventFilter(this);
-  auto* gridColumn = new QVBoxLayout;
-  gridColumn->addWidget(grdCompaniesList, 1);
-  pnlCompaniesError = new TErrorPanel(QString::fromUtf8(kNoCompanySelected));
-  pnlCompaniesError->hide();
-  gridColumn->addWidget(pnlCompaniesError);
-  body->addLayout(gridColumn, 1);
-
-  auto* side = new QVBoxLayout;
-  btnCompanyToggle = new QPushButton(QStringLiteral("Toggle"));
-  btnCompanySelectAll = new QPushButton(QStringLiteral("Select All"));
-  btnCompanySelectNone = new QPushButton(QStringLiteral("Select None"));
-  for (QPushButton* b : {btnCompanyToggle, btnCompanySelectAll, btnCompanySelectNone}) side->addWidget(b);
-  auto* filter = new QGroupBox(QStringLiteral("Filter"));
-  auto* filterLayout = new QVBoxLayout(filter);
-  optCompaniesFilterAll = new QRadioButton(QStringLiteral("All"));
-  optCompaniesFilterSelected = new QRadioButton(QStringLiteral("Selected"));
-  optCompaniesFilterUnselected = new QRadioButton(QStringLiteral("Unselected"));
-  optCompaniesFilterAll->setChecked(true);
-  for (QRadioButton* o : {optCompaniesFilterAll, optCompaniesFilterSelected, optCompaniesFilterUnselected}) {
-    filterLayout->addWidget(o);
-    connect(o, &QRadioButton::toggled, this, [this](bool on) {
-      if (on) ApplyCompaniesFilter();
-    });
-  }
-  side->addSpacing(8);
-  side->addWidget(filter);
-  side->addStretch(1);
-  body->addLayout(side);
-  layout->addLayout(body, 1);
-
-  connect(btnCompanyToggle, &QPushButton::clicked, this, &TMainForm::grdCompaniesListDblClick);
-  connect(grdCompaniesList, &QTableView::doubleClicked, this, &TMainForm::grdCompaniesListDblClick);
-  connect(btnCompanySelectAll, &QPushButton::clicked, this, &TMainForm::btnCompanySelectAllClick);
-  connect(btnCompanySelectNone, &QPushButton::clicked, this, &TMainForm::btnCompanySelectNoneClick);
-  connect(txtCompanySearchFilter, &QLineEdit::textChanged, this, &TMainForm::ApplyCompaniesFilter);
-  return page;
 }
 
 void TMainForm::SetApplicationPath(const QString& path) {
@@ -281,7 +214,7 @@ void TMainForm::FormActivate() {
     lblProgramsFolderValue->setText(QString::fromStdString(ExchProgramsFolder()));
     ConfigureTraderFilters();
     ApplyEnablingRules();
-    LoadCompaniesList();
+    FCompaniesPage->LoadCompaniesList();
   }
   toolkit.reset();
   if (!read) {
@@ -293,79 +226,7 @@ void TMainForm::FormActivate() {
   }
 }
 
-// ---- Page 0: companies
-
-void TMainForm::LoadCompaniesList() {
-  std::vector<TCompanyRow> rows;
-  for (const auto& [key, company] : Installation().ExchCompanies)
-    rows.push_back({QString::fromStdString(company.CompanyID), QString::fromStdString(company.CompanyName), false});
-  FCompaniesFilter.SetFilter(TCompaniesFilterModel::sfAll, {});
-  fdacCompanies.SetCompanies(std::move(rows));
-  if (FCompaniesFilter.rowCount() > 0) grdCompaniesList->setCurrentIndex(FCompaniesFilter.index(0, 0));
-  intTotalCompanies = static_cast<int>(fdacCompanies.Companies().size());
-  UpdateSelectedCompaniesLabel(0);
-  pnlCompaniesError->SetText(QString::fromUtf8(intTotalCompanies == 0 ? kNoCompaniesRegistered : kNoCompanySelected));
-  SetCompanySelectionValid(false);
-  ApplyCompaniesFilter();
-}
-
-void TMainForm::UpdateSelectedCompaniesLabel(int count) {
-  lblSelectCompanies->setText(QStringLiteral("Select one or more companies to export (%1 of %2 selected).")
-                                  .arg(count)
-                                  .arg(intTotalCompanies));
-}
-
-void TMainForm::grdCompaniesListDblClick() {
-  const QModelIndex current = grdCompaniesList->currentIndex();
-  if (current.isValid()) {
-    const int row = FCompaniesFilter.mapToSource(current).row();
-    fdacCompanies.SetSelected(row, !fdacCompanies.Companies()[row].Selected);
-  }
-  grdCompaniesList->setFocus();
-  UpdateSelectedCompaniesCount();
-}
-
-void TMainForm::btnCompanySelectAllClick() { SetAllCompaniesSelected(true); }
-void TMainForm::btnCompanySelectNoneClick() { SetAllCompaniesSelected(false); }
-
-void TMainForm::SetAllCompaniesSelected(bool selected) {
-  const QModelIndex current = grdCompaniesList->currentIndex();
-  const int currentRow = current.isValid() ? FCompaniesFilter.mapToSource(current).row() : -1;
-  // The rows shown now; setting them may hide them under the filter.
-  std::vector<int> shown;
-  for (int i = 0; i < FCompaniesFilter.rowCount(); ++i)
-    shown.push_back(FCompaniesFilter.mapToSource(FCompaniesFilter.index(i, 0)).row());
-  for (int row : shown) fdacCompanies.SetSelected(row, selected);
-  if (currentRow >= 0) {
-    const QModelIndex back = FCompaniesFilter.mapFromSource(fdacCompanies.index(currentRow, 0));
-    if (back.isValid()) grdCompaniesList->setCurrentIndex(back);
-  }
-  UpdateSelectedCompaniesCount();
-}
-
-void TMainForm::ApplyCompaniesFilter() {
-  const auto selection = optCompaniesFilterSelected->isChecked()     ? TCompaniesFilterModel::sfSelected
-                         : optCompaniesFilterUnselected->isChecked() ? TCompaniesFilterModel::sfUnselected
-                                                                     : TCompaniesFilterModel::sfAll;
-  FCompaniesFilter.SetFilter(selection, txtCompanySearchFilter->text());
-  if (!grdCompaniesList->currentIndex().isValid() && FCompaniesFilter.rowCount() > 0)
-    grdCompaniesList->setCurrentIndex(FCompaniesFilter.index(0, 0));
-}
-
-void TMainForm::UpdateSelectedCompaniesCount() {
-  MarkSettingsModified();
-  const int count = fdacCompanies.SelectedCount();
-  UpdateSelectedCompaniesLabel(count);
-  SetCompanySelectionValid(count > 0);
-}
-
-void TMainForm::SetCompanySelectionValid(bool valid) {
-  if (pnlCompaniesError->isHidden() == valid) return;
-  if (CurrentPage() == wpSelectCompanies) btnExportWizardNext->setEnabled(valid);
-  pnlCompaniesError->setHidden(valid);
-}
-
-void TMainForm::CollectSelectedCompanies() { slExportDataCompanies = fdacCompanies.SelectedCompanies(); }
+void TMainForm::CollectSelectedCompanies() { slExportDataCompanies = FCompaniesPage->SelectedCompanies(); }
 
 // ---- Moving between pages
 
@@ -411,7 +272,7 @@ void TMainForm::btnExportWizardBackClick() {
   btnExportWizardFinish->setEnabled(false);
   // The page entered is checked again: its folder may have gone meanwhile.
   switch (page - 1) {
-    case wpSelectCompanies: btnExportWizardNext->setEnabled(fdacCompanies.SelectedCount() > 0); break;
+    case wpSelectCompanies: btnExportWizardNext->setEnabled(FCompaniesPage->IsValid()); break;
     case wpChooseExportFolder: FFolderPage->Validate(); break;
     case wpChooseExportOptions: ValidateExportOptions(); break;
   }
@@ -440,13 +301,6 @@ void TMainForm::btnExportWizardFinishClick() {
 // ---- Keys and closing
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == grdCompaniesList && event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
-      grdCompaniesListDblClick();
-      return true;
-    }
-  }
   for (QLineEdit* edit : FNumericEdits)
     if (watched == edit) {
       if (event->type() == QEvent::FocusIn) TEditEnter(edit);

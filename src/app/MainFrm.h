@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/CompaniesModel.h"
 #include "app/UserPrompts.h"
 #include "tasks/ExportSettings.h"
 
@@ -26,6 +25,7 @@ class QTableView;
 
 namespace ledgerbeam {
 
+class TCompaniesPage;
 class TErrorPanel;
 class TFolderPage;
 class TProgressPage;
@@ -51,10 +51,10 @@ class TMainForm : public QMainWindow {
   const QString& CurrentSettingsFile() const { return sCurrentExportSettingsFilePath; }
   bool SettingsModified() const;
 
-  TCompaniesTableModel& CompaniesTable() { return fdacCompanies; }
   // The settings the controls hold now (companies as last collected).
   TExportSettings CurrentExportSettings() const;
 
+  TCompaniesPage& Companies() const { return *FCompaniesPage; }
   TFolderPage& Folder() const { return *FFolderPage; }
   TProgressPage& Progress() const { return *FProgressPage; }
 
@@ -72,17 +72,6 @@ class TMainForm : public QMainWindow {
   QAction* mnuFileSaveExportSettings = nullptr;
   QAction* mnuFileSaveExportSettingsAs = nullptr;
   QAction* mnuFileExit = nullptr;
-
-  QLabel* lblSelectCompanies = nullptr;
-  QLineEdit* txtCompanySearchFilter = nullptr;
-  QTableView* grdCompaniesList = nullptr;
-  QPushButton* btnCompanyToggle = nullptr;
-  QPushButton* btnCompanySelectAll = nullptr;
-  QPushButton* btnCompanySelectNone = nullptr;
-  QRadioButton* optCompaniesFilterAll = nullptr;
-  QRadioButton* optCompaniesFilterSelected = nullptr;
-  QRadioButton* optCompaniesFilterUnselected = nullptr;
-  TErrorPanel* pnlCompaniesError = nullptr;
 
   QRadioButton* optExportFormatJSON = nullptr;
   QRadioButton* optExportFormatCSV = nullptr;
@@ -147,10 +136,6 @@ class TMainForm : public QMainWindow {
   void btnExportWizardBackClick();
   void btnExportWizardNextClick();
   void btnExportWizardFinishClick();
-  void grdCompaniesListDblClick();
-  void btnCompanySelectAllClick();
-  void btnCompanySelectNoneClick();
-  void ApplyCompaniesFilter();
   void btnExportOptionsSelectAllClick() { SetAllExportOptions(true); }
   void btnExportOptionsSelectNoneClick() { SetAllExportOptions(false); }
   void mnuFileNewExportSettingsClick();
@@ -166,13 +151,7 @@ class TMainForm : public QMainWindow {
  private:
   // MainFrm.cpp: the window, start-up, pages, navigation, closing.
   QWidget* BuildInstallationGroup();
-  QWidget* BuildCompaniesPage();
   void BuildMenu();
-  void LoadCompaniesList();
-  void SetAllCompaniesSelected(bool selected);
-  void UpdateSelectedCompaniesCount();
-  void UpdateSelectedCompaniesLabel(int count);
-  void SetCompanySelectionValid(bool valid);
   void CollectSelectedCompanies();
   void ShowWizardPage(int page);
   bool FormCloseQuery();
@@ -210,10 +189,8 @@ class TMainForm : public QMainWindow {
   // The settings file's SQL statement time limit, which no control shows: kept from load to save.
   std::int64_t FSQLQueryTimeoutSeconds = kDefaultSQLQueryTimeoutSeconds;
   bool blnITransaction11Supported = false;
-  int intTotalCompanies = 0;
   std::vector<TSelectedCompany> slExportDataCompanies;
-  TCompaniesTableModel fdacCompanies;
-  TCompaniesFilterModel FCompaniesFilter;
+  TCompaniesPage* FCompaniesPage = nullptr;
   TFolderPage* FFolderPage = nullptr;
   TProgressPage* FProgressPage = nullptr;
   bool FApplyingOptions = false;  // controls are being set from settings: their handlers wait

@@ -8,6 +8,7 @@
 #include <QTableWidget>
 
 #include "app/LoadSaveSettings.h"
+#include "app/CompaniesPage.h"
 #include "app/MainFrm.h"
 #include "app/ProgressPage.h"
 #include "exchequer/Exchequer.h"
@@ -51,23 +52,9 @@ void TMainForm::mnuFileLoadExportSettingsClick() {
   if (!LoadExportSettingsFile(this, FPrompts, sCurrentExportSettingsFilePath, sApplicationPath,
                               FInstallationESN.toStdString(), settings, path))
     return;
-  // Companies: the file's IDs in any case; those this installation lacks are passed over.
-  QStringList wanted;
-  for (const TSelectedCompany& company : settings.SelectedCompanies)
-    wanted << QString::fromStdString(company.CompanyID).toUpper();
-  const QModelIndex current = grdCompaniesList->currentIndex();
-  const int currentRow = current.isValid() ? FCompaniesFilter.mapToSource(current).row() : -1;
-  for (int row = 0; row < static_cast<int>(fdacCompanies.Companies().size()); ++row)
-    fdacCompanies.SetSelected(row, wanted.contains(fdacCompanies.Companies()[row].CompanyID.toUpper()));
-  if (currentRow >= 0) {
-    const QModelIndex back = FCompaniesFilter.mapFromSource(fdacCompanies.index(currentRow, 0));
-    if (back.isValid()) grdCompaniesList->setCurrentIndex(back);
-  }
-  const int count = fdacCompanies.SelectedCount();
-  UpdateSelectedCompaniesLabel(count);
+  FCompaniesPage->SelectCompanies(settings.SelectedCompanies);
   ApplyExportOptions(settings);
   SetCurrentSettingsFile(path);
-  SetCompanySelectionValid(count > 0);
 }
 
 void TMainForm::mnuFileNewExportSettingsClick() {
@@ -79,13 +66,7 @@ void TMainForm::mnuFileNewExportSettingsClick() {
           TPromptButtons::YesNo, TPromptAnswer::No) != TPromptAnswer::Yes)
     return;
   if (!ConfirmSaveSettings()) return;
-  txtCompanySearchFilter->clear();
-  optCompaniesFilterAll->setChecked(true);
-  ApplyCompaniesFilter();
-  for (int row = 0; row < static_cast<int>(fdacCompanies.Companies().size()); ++row)
-    fdacCompanies.SetSelected(row, false);
-  UpdateSelectedCompaniesLabel(0);
-  SetCompanySelectionValid(false);
+  FCompaniesPage->Clear();
   ResetExportOptions();
   if (CurrentPage() != wpSelectCompanies) {
     if (CurrentPage() == wpProcessExport) FProgressPage->ResetExportProgress();

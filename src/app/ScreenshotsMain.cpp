@@ -17,6 +17,7 @@
 #include "app/ExportCompleteFrm.h"
 #include "app/ExportPausedDlg.h"
 #include "app/MainFrm.h"
+#include "app/CompaniesPage.h"
 #include "app/FolderPage.h"
 #include "app/ProgressPage.h"
 #include "app/ScriptedPrompts.h"
@@ -95,8 +96,8 @@ bool Shoot(const QString& outFolder, const QString& exportFolder, QSize size, co
   if (!WaitFor([&] { return form.Activated(); }, 10000)) return false;
 
   // Companies: two of them chosen.
-  form.btnCompanySelectAllClick();
-  form.grdCompaniesListDblClick();  // the first one unticked again
+  form.Companies().SelectAllButton()->click();
+  form.Companies().grdCompaniesListDblClick();  // the first one unticked again
   shooter.SaveWindow(form, QStringLiteral("1-companies"));
   form.btnExportWizardNextClick();
   form.Folder().FolderEdit()->setText(exportFolder);

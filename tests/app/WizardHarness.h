@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "app/MainFrm.h"
+#include "app/CompaniesPage.h"
 #include "app/FolderPage.h"
 #include "app/ProgressPage.h"
 #include "app/ScriptedPrompts.h"
@@ -85,7 +86,7 @@ class TWizard {
   // Selects the given companies (by grid row), or all, and goes on to the options page with the
   // folder `out`.
   void GoToOptions(const std::string& out = "out") {
-    Form->btnCompanySelectAllClick();
+    Form->Companies().SelectAllButton()->click();
     Form->btnExportWizardNext->click();
     Folder = Installation.MakeFolder(out);
     Form->Folder().FolderEdit()->setText(QString::fromStdString(Folder));
@@ -116,6 +117,7 @@ class TWizard {
     return statuses;
   }
 
+  TCompaniesPage& Companies() const { return Form->Companies(); }
   TProgressPage& Progress() const { return Form->Progress(); }
 
   TTestInstallation Installation;

@@ -22,7 +22,7 @@ namespace {
 
 QStringList GridIDs(TMainForm& form) {
   QStringList ids;
-  QAbstractItemModel* model = form.grdCompaniesList->model();
+  QAbstractItemModel* model = form.Companies().Grid()->model();
   for (int r = 0; r < model->rowCount(); ++r) ids << model->index(r, 0).data().toString();
   return ids;
 }
@@ -38,7 +38,8 @@ TEST(WizardStart, ShowsTheInstallationAndItsCompaniesInIDOrder) {
   EXPECT_FALSE(f.lblApplicationVersionValue->text().isEmpty());
   EXPECT_EQ(f.lblProgramsFolderValue->text().toStdString(), ExchProgramsFolder());
   EXPECT_EQ(GridIDs(f), (QStringList{"DEMO01", "EURO01", "NORTH1"}));
-  EXPECT_EQ(f.lblSelectCompanies->text(), "Select one or more companies to export (0 of 3 selected).");
+  EXPECT_EQ(f.Companies().SelectionLabel()->text(),
+            "Select one or more companies to export (0 of 3 selected).");
   // Only the first page's tab shows; every wizard button starts disabled; nothing is modified.
   EXPECT_TRUE(f.pgcExportWizard->tabBar()->isTabVisible(0));
   EXPECT_FALSE(f.pgcExportWizard->tabBar()->isTabVisible(1));
@@ -46,7 +47,7 @@ TEST(WizardStart, ShowsTheInstallationAndItsCompaniesInIDOrder) {
   EXPECT_FALSE(f.btnExportWizardNext->isEnabled());
   EXPECT_FALSE(f.btnExportWizardFinish->isEnabled());
   EXPECT_FALSE(f.SettingsModified());
-  EXPECT_FALSE(f.pnlCompaniesError->isHidden());
+  EXPECT_FALSE(f.Companies().ErrorPanel()->isHidden());
   // The Pervasive edition offers no created-since filter.
   EXPECT_EQ(f.cmbCustomersFilter->count(), 2);
   EXPECT_EQ(f.cmbSuppliersFilter->itemText(1), "Last Used Since");
@@ -73,9 +74,10 @@ TEST(WizardStart, AnInstallationWithoutCompaniesShowsTheEmptyListAndWhy) {
   EXPECT_TRUE(w.Form->isVisible());
   EXPECT_TRUE(w.Prompts.Messages.empty());
   EXPECT_TRUE(GridIDs(*w.Form).isEmpty());
-  EXPECT_EQ(w.Form->lblSelectCompanies->text(), "Select one or more companies to export (0 of 0 selected).");
-  EXPECT_FALSE(w.Form->pnlCompaniesError->isHidden());
-  EXPECT_TRUE(w.Form->pnlCompaniesError->Text().contains("no companies"));
+  EXPECT_EQ(w.Companies().SelectionLabel()->text(),
+            "Select one or more companies to export (0 of 0 selected).");
+  EXPECT_FALSE(w.Companies().ErrorPanel()->isHidden());
+  EXPECT_TRUE(w.Companies().ErrorPanel()->Text().contains("no companies"));
   EXPECT_FALSE(w.Form->btnExportWizardNext->isEnabled());
 }
 
@@ -92,40 +94,41 @@ TEST(WizardCompanies, SearchFilterAndSelectionWorkOnTheRowsShown) {
   TWizard w(4);  // DEMO01, NORTH1, EURO01, CO0004
   w.Open();
   TMainForm& f = *w.Form;
+  TCompaniesPage& c = w.Companies();
   // The search matches the ID or the name anywhere, in any case.
-  QTest::keyClicks(f.txtCompanySearchFilter, "eUr");
+  QTest::keyClicks(c.SearchEdit(), "eUr");
   EXPECT_EQ(GridIDs(f), (QStringList{"EURO01"}));
-  f.txtCompanySearchFilter->setText("   ");  // blank: no search
+  c.SearchEdit()->setText("   ");  // blank: no search
   EXPECT_EQ(GridIDs(f).size(), 4);
-  f.txtCompanySearchFilter->setText("ltd");
+  c.SearchEdit()->setText("ltd");
   const QStringList ltd = GridIDs(f);
   ASSERT_GE(ltd.size(), 2);
   // Select All changes only the rows shown; the label counts the whole table.
-  f.btnCompanySelectAll->click();
-  EXPECT_EQ(f.lblSelectCompanies->text(),
+  c.SelectAllButton()->click();
+  EXPECT_EQ(c.SelectionLabel()->text(),
             QString("Select one or more companies to export (%1 of 4 selected).").arg(ltd.size()));
-  EXPECT_TRUE(f.pnlCompaniesError->isHidden());
+  EXPECT_TRUE(c.ErrorPanel()->isHidden());
   EXPECT_TRUE(f.btnExportWizardNext->isEnabled());
   EXPECT_TRUE(f.SettingsModified());
-  f.txtCompanySearchFilter->clear();
-  f.optCompaniesFilterUnselected->click();
+  c.SearchEdit()->clear();
+  c.FilterUnselectedButton()->click();
   EXPECT_EQ(GridIDs(f).size(), 4 - ltd.size());
-  f.optCompaniesFilterSelected->click();
+  c.FilterSelectedButton()->click();
   EXPECT_EQ(GridIDs(f), ltd);
   // Toggling a row under the "Selected" filter makes it disappear from the grid.
-  f.grdCompaniesList->setCurrentIndex(f.grdCompaniesList->model()->index(0, 0));
-  f.btnCompanyToggle->click();
+  c.Grid()->setCurrentIndex(c.Grid()->model()->index(0, 0));
+  c.ToggleButton()->click();
   EXPECT_EQ(GridIDs(f).size(), ltd.size() - 1);
   // Space toggles too (keyboard use); Select None under "Selected" empties the selection.
-  f.optCompaniesFilterAll->click();
-  f.btnCompanySelectNone->click();
-  EXPECT_EQ(f.lblSelectCompanies->text(), "Select one or more companies to export (0 of 4 selected).");
+  c.FilterAllButton()->click();
+  c.SelectNoneButton()->click();
+  EXPECT_EQ(c.SelectionLabel()->text(), "Select one or more companies to export (0 of 4 selected).");
   EXPECT_FALSE(f.btnExportWizardNext->isEnabled());
-  f.grdCompaniesList->setFocus();
-  f.grdCompaniesList->setCurrentIndex(f.grdCompaniesList->model()->index(2, 0));
-  QTest::keyClick(f.grdCompaniesList, Qt::Key_Space);
-  EXPECT_EQ(f.grdCompaniesList->model()->index(2, 2).data().toString(), "Yes");
-  EXPECT_EQ(f.lblSelectCompanies->text(), "Select one or more companies to export (1 of 4 selected).");
+  c.Grid()->setFocus();
+  c.Grid()->setCurrentIndex(c.Grid()->model()->index(2, 0));
+  QTest::keyClick(c.Grid(), Qt::Key_Space);
+  EXPECT_EQ(c.Grid()->model()->index(2, 2).data().toString(), "Yes");
+  EXPECT_EQ(c.SelectionLabel()->text(), "Select one or more companies to export (1 of 4 selected).");
 }
 
 TEST(WizardCompanies, PercentAndUnderscoreInTheSearchAreWildcards) {
@@ -148,11 +151,11 @@ TEST(WizardCompanies, PercentAndUnderscoreInTheSearchAreWildcards) {
 
   TWizard w(4);  // DEMO01, NORTH1, EURO01, CO0004
   w.Open();
-  w.Form->txtCompanySearchFilter->setText("%");
+  w.Companies().SearchEdit()->setText("%");
   EXPECT_EQ(GridIDs(*w.Form).size(), 4);
-  w.Form->txtCompanySearchFilter->setText("DEMO_1");
+  w.Companies().SearchEdit()->setText("DEMO_1");
   EXPECT_EQ(GridIDs(*w.Form), (QStringList{"DEMO01"}));
-  w.Form->txtCompanySearchFilter->setText("_O0%4");
+  w.Companies().SearchEdit()->setText("_O0%4");
   EXPECT_EQ(GridIDs(*w.Form), (QStringList{"CO0004"}));
 }
 
@@ -160,7 +163,7 @@ TEST(WizardFolder, TheFolderMustExistAndBeWritable) {
   TWizard w(1);
   w.Open();
   TMainForm& f = *w.Form;
-  f.btnCompanySelectAllClick();
+  f.Companies().SelectAllButton()->click();
   f.btnExportWizardNext->click();
   ASSERT_EQ(f.CurrentPage(), TMainForm::wpChooseExportFolder);
   EXPECT_TRUE(f.btnExportWizardBack->isEnabled());
@@ -199,7 +202,7 @@ TEST(WizardFolder, TypingDropsForbiddenCharactersAndABareNameFallsBack) {
   TWizard w(1);
   w.Open();
   TMainForm& f = *w.Form;
-  f.btnCompanySelectAllClick();
+  f.Companies().SelectAllButton()->click();
   f.btnExportWizardNext->click();
   f.Folder().FolderEdit()->clear();
   f.Folder().FolderEdit()->setFocus();
@@ -475,7 +478,7 @@ TEST(WizardClosing, EscapeAsksOffTheFirstPageAndTheAnswerDecides) {
   TWizard w(1);
   w.Open();
   TMainForm& f = *w.Form;
-  f.btnCompanySelectAllClick();
+  f.Companies().SelectAllButton()->click();
   f.btnExportWizardNext->click();
   // Modified settings: the save question decides; Cancel keeps the window.
   w.Prompts.Answers = {TPromptAnswer::Cancel};

@@ -28,7 +28,7 @@ std::string SettingsText(const std::string& companies, const std::string& option
 
 QStringList SelectedIDs(TMainForm& f) {
   QStringList ids;
-  for (const TCompanyRow& row : f.CompaniesTable().Companies())
+  for (const TCompanyRow& row : f.Companies().Table().Companies())
     if (row.Selected) ids << row.CompanyID;
   return ids;
 }
@@ -38,8 +38,8 @@ TEST(WizardSettings, SavedSettingsComeBackIntoEveryControl) {
   w.Open();
   TMainForm& f = *w.Form;
   // Choices on both pages.
-  f.grdCompaniesList->setCurrentIndex(f.grdCompaniesList->model()->index(2, 0));
-  f.grdCompaniesListDblClick();  // NORTH1
+  f.Companies().Grid()->setCurrentIndex(f.Companies().Grid()->model()->index(2, 0));
+  f.Companies().grdCompaniesListDblClick();  // NORTH1
   f.btnExportWizardNext->click();
   f.btnExportWizardNext->click();
   f.optExportFormatCSV->click();
@@ -96,7 +96,8 @@ TEST(WizardSettings, SavedSettingsComeBackIntoEveryControl) {
   EXPECT_EQ(w.Prompts.DialogTitles.last(), "Select Exchequer Export Settings File ...");
   EXPECT_EQ(w.Prompts.DialogFolders.last(), f.ApplicationPath());  // no current file after "New"
   EXPECT_EQ(SelectedIDs(f), QStringList{"NORTH1"});
-  EXPECT_EQ(f.lblSelectCompanies->text(), "Select one or more companies to export (1 of 3 selected).");
+  EXPECT_EQ(f.Companies().SelectionLabel()->text(),
+            "Select one or more companies to export (1 of 3 selected).");
   EXPECT_TRUE(f.btnExportWizardNext->isEnabled());
   TExportSettings loaded = f.CurrentExportSettings();
   loaded.SelectedCompanies = saved.SelectedCompanies;  // collected when the page is left
@@ -109,7 +110,7 @@ TEST(WizardSettings, SavedSettingsComeBackIntoEveryControl) {
   EXPECT_TRUE(w.Prompts.Messages.empty());
 
   // "Save Settings" now writes the current file without asking.
-  f.btnCompanySelectAllClick();
+  f.Companies().SelectAllButton()->click();
   ASSERT_TRUE(f.SettingsModified());
   f.mnuFileSaveExportSettings->trigger();
   EXPECT_FALSE(f.SettingsModified());
@@ -124,7 +125,7 @@ TEST(WizardSettings, AFileIsCheckedWholeBeforeAnyControlChanges) {
   TWizard w(2);
   w.Open();
   TMainForm& f = *w.Form;
-  f.btnCompanySelectAllClick();
+  f.Companies().SelectAllButton()->click();
   const std::string path = w.Installation.Root() + "/bad.json";
   struct TCase {
     const char* Name;
@@ -179,7 +180,7 @@ TEST(WizardSettings, PeriodsAndYearsOfAFileAreTakenAsTheEditsTakeThemOrRefused) 
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Option);
     c.Edit->setText(QStringLiteral("42"));
-    f.btnCompanySelectAllClick();  // modified: loading asks to save first
+    f.Companies().SelectAllButton()->click();  // modified: loading asks to save first
     WriteFile(path, SettingsText(R"({"CompanyID":"DEMO01"})", std::string(R"("Transactions":true,)") + c.Option));
     w.Prompts.Messages.clear();
     w.Prompts.Answers = {TPromptAnswer::No};  // the modified settings are not saved first
@@ -223,7 +224,8 @@ TEST(WizardSettings, AnotherInstallationsFileLoadsOnlyAfterTheESNQuestion) {
   w.Prompts.Answers = {TPromptAnswer::Yes};
   f.mnuFileLoadExportSettings->trigger();
   EXPECT_EQ(SelectedIDs(f), QStringList{"NORTH1"});
-  EXPECT_EQ(f.lblSelectCompanies->text(), "Select one or more companies to export (1 of 2 selected).");
+  EXPECT_EQ(f.Companies().SelectionLabel()->text(),
+            "Select one or more companies to export (1 of 2 selected).");
   EXPECT_TRUE(f.chkExportVATRates->isChecked());
 }
 
@@ -255,7 +257,7 @@ TEST(WizardSettings, CancellingTheSaveQuestionKeepsEverything) {
   TWizard w(1);
   w.Open();
   TMainForm& f = *w.Form;
-  f.btnCompanySelectAllClick();
+  f.Companies().SelectAllButton()->click();
   // New: the save question's Cancel stops it; Yes with a cancelled dialog stops it too.
   for (TPromptAnswer answer : {TPromptAnswer::Cancel, TPromptAnswer::Yes}) {
     w.Prompts.Answers = {answer};
@@ -280,7 +282,7 @@ TEST(WizardSettings, AFileThatCannotBeWrittenIsReportedAndNothingChanges) {
   TWizard w(1);
   w.Open();
   TMainForm& f = *w.Form;
-  f.btnCompanySelectAllClick();
+  f.Companies().SelectAllButton()->click();
   w.Prompts.FileNames = {QString::fromStdString(w.Installation.Root() + "/missing/s.json")};
   f.mnuFileSaveExportSettingsAs->trigger();
   ASSERT_EQ(w.Prompts.Messages.size(), 1u);
