@@ -26,6 +26,7 @@
 
 #include "app/CompaniesPage.h"
 #include "app/FolderPage.h"
+#include "app/OptionsPage.h"
 #include "app/ProgressPage.h"
 #include "app/WizardWidgets.h"
 #include "common/MachineFacts.h"
@@ -61,7 +62,8 @@ TMainForm::TMainForm(IUserPrompts& prompts, QWidget* parent)
   pgcExportWizard->addTab(FCompaniesPage, QStringLiteral("Select Companies"));
   FFolderPage = new TFolderPage(FPrompts);
   pgcExportWizard->addTab(FFolderPage, QStringLiteral("Choose Export Folder"));
-  pgcExportWizard->addTab(BuildExportOptionsPage(), QStringLiteral("Choose Export Options"));
+  FOptionsPage = new TOptionsPage;
+  pgcExportWizard->addTab(FOptionsPage, QStringLiteral("Choose Export Options"));
   FProgressPage = new TProgressPage(FPrompts);
   pgcExportWizard->addTab(FProgressPage, QStringLiteral("Process Export"));
   layout->addWidget(pgcExportWizard, 1);
@@ -108,7 +110,7 @@ TMainForm::TMainForm(IUserPrompts& prompts, QWidget* parent)
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
 
-  for (TWizardPage* page : std::initializer_list<TWizardPage*>{FCompaniesPage, FFolderPage}) {
+  for (TWizardPage* page : std::initializer_list<TWizardPage*>{FCompaniesPage, FFolderPage, FOptionsPage}) {
     connect(page, &TWizardPage::ValidityChanged, this, [this, page] {
       if (pgcExportWizard->currentWidget() == page) btnExportWizardNext->setEnabled(page->IsValid());
     });
@@ -196,8 +198,9 @@ void TMainForm::FormActivate() {
   const bool read = toolkit && ReadExchCompanies(toolkit, error);
   if (read) {
     const TExchInstallation& installation = Installation();
-    blnITransaction11Supported = false;
-    // An installation without companies has none to ask.
+    // The transactions' creation-date filters need ITransaction11. An installation without
+    // companies has none to ask.
+    bool blnITransaction11Supported = false;
     if (!installation.ExchCompanies.empty()) {
       std::string openError;
       if (OpenExchCompany(toolkit.get(), installation.ExchCompanies.begin()->second.CompanyID, openError)) {
@@ -212,8 +215,7 @@ void TMainForm::FormActivate() {
     lblDatabaseEditionValue->setText(QString::fromStdString(installation.ExchEdition));
     lblApplicationVersionValue->setText(QString::fromStdString(ExchVersionName(installation.ExchToolkitVersion)));
     lblProgramsFolderValue->setText(QString::fromStdString(ExchProgramsFolder()));
-    ConfigureTraderFilters();
-    ApplyEnablingRules();
+    FOptionsPage->SetInstallation(installation.ExchDatabaseType == 2, blnITransaction11Supported);
     FCompaniesPage->LoadCompaniesList();
   }
   toolkit.reset();
@@ -228,6 +230,13 @@ void TMainForm::FormActivate() {
 
 void TMainForm::CollectSelectedCompanies() { slExportDataCompanies = FCompaniesPage->SelectedCompanies(); }
 
+TExportSettings TMainForm::CurrentExportSettings() const {
+  TExportSettings settings;
+  settings.SelectedCompanies = slExportDataCompanies;
+  FOptionsPage->WriteExportOptions(settings);
+  return settings;
+}
+
 // ---- Moving between pages
 
 void TMainForm::ShowWizardPage(int page) {
@@ -235,22 +244,26 @@ void TMainForm::ShowWizardPage(int page) {
   for (int i = 0; i < pgcExportWizard->count(); ++i) pgcExportWizard->setTabVisible(i, i == page);
 }
 
+TWizardPage* TMainForm::Page(int page) const { return static_cast<TWizardPage*>(pgcExportWizard->widget(page)); }
+
+void TMainForm::EnterPage(int page) {
+  ShowWizardPage(page);
+  // The page is checked again on the way in: its folder may have gone meanwhile.
+  Page(page)->Validate();
+  btnExportWizardNext->setEnabled(Page(page)->IsValid());
+}
+
 void TMainForm::btnExportWizardNextClick() {
   const int page = CurrentPage();
-  if (page == wpSelectCompanies) CollectSelectedCompanies();
-  if (page == wpChooseExportFolder && !FFolderPage->Leave()) return;
   if (page >= wpProcessExport) return;
-  ShowWizardPage(page + 1);
+  if (page == wpSelectCompanies) CollectSelectedCompanies();
+  if (!Page(page)->Leave()) return;
   btnExportWizardBack->setEnabled(true);
   mnuFileLoadExportSettings->setEnabled(false);
-  switch (page + 1) {
-    case wpChooseExportFolder: FFolderPage->Validate(); break;
-    case wpChooseExportOptions: ValidateExportOptions(); break;
-    case wpProcessExport:
-      FProgressPage->BuildProgressRows(slExportDataCompanies, CurrentExportSettings());
-      btnExportWizardNext->setEnabled(false);
-      btnExportWizardFinish->setEnabled(true);
-      break;
+  EnterPage(page + 1);
+  if (page + 1 == wpProcessExport) {
+    FProgressPage->BuildProgressRows(slExportDataCompanies, CurrentExportSettings());
+    btnExportWizardFinish->setEnabled(true);
   }
 }
 
@@ -263,19 +276,12 @@ void TMainForm::btnExportWizardBackClick() {
           TPromptAnswer::No) != TPromptAnswer::Yes)
     return;
   if (page == wpProcessExport) FProgressPage->ResetExportProgress();
-  ShowWizardPage(page - 1);
   if (page - 1 == wpSelectCompanies) {
     btnExportWizardBack->setEnabled(false);
     mnuFileLoadExportSettings->setEnabled(true);
   }
-  btnExportWizardNext->setEnabled(true);
   btnExportWizardFinish->setEnabled(false);
-  // The page entered is checked again: its folder may have gone meanwhile.
-  switch (page - 1) {
-    case wpSelectCompanies: btnExportWizardNext->setEnabled(FCompaniesPage->IsValid()); break;
-    case wpChooseExportFolder: FFolderPage->Validate(); break;
-    case wpChooseExportOptions: ValidateExportOptions(); break;
-  }
+  EnterPage(page - 1);
 }
 
 void TMainForm::btnExportWizardFinishClick() {
@@ -299,15 +305,6 @@ void TMainForm::btnExportWizardFinishClick() {
 }
 
 // ---- Keys and closing
-
-bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-  for (QLineEdit* edit : FNumericEdits)
-    if (watched == edit) {
-      if (event->type() == QEvent::FocusIn) TEditEnter(edit);
-      if (event->type() == QEvent::FocusOut) TEditExit(edit);
-    }
-  return QMainWindow::eventFilter(watched, event);
-}
 
 void TMainForm::closeEvent(QCloseEvent* event) {
   if (FormCloseQuery())

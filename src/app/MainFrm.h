@@ -28,6 +28,8 @@ namespace ledgerbeam {
 class TCompaniesPage;
 class TErrorPanel;
 class TFolderPage;
+class TOptionsPage;
+class TWizardPage;
 class TProgressPage;
 
 class TMainForm : public QMainWindow {
@@ -56,6 +58,7 @@ class TMainForm : public QMainWindow {
 
   TCompaniesPage& Companies() const { return *FCompaniesPage; }
   TFolderPage& Folder() const { return *FFolderPage; }
+  TOptionsPage& Options() const { return *FOptionsPage; }
   TProgressPage& Progress() const { return *FProgressPage; }
 
   // Controls, named as the handlers know them.
@@ -73,71 +76,11 @@ class TMainForm : public QMainWindow {
   QAction* mnuFileSaveExportSettingsAs = nullptr;
   QAction* mnuFileExit = nullptr;
 
-  QRadioButton* optExportFormatJSON = nullptr;
-  QRadioButton* optExportFormatCSV = nullptr;
-  QLineEdit* txtMaxRecordsPerFile = nullptr;
-  QPushButton* btnExportOptionsSelectAll = nullptr;
-  QPushButton* btnExportOptionsSelectNone = nullptr;
-  TErrorPanel* pnlExportOptionsError = nullptr;
-  QCheckBox* chkExportTransactions = nullptr;
-  QCheckBox* chkTransactionLinks = nullptr;
-  QCheckBox* chkTransactionNotes = nullptr;
-  QCheckBox* chkTransactionMatching = nullptr;
-  QLineEdit* txtTransactionStartPeriod = nullptr;
-  QLineEdit* txtTransactionStartYear = nullptr;
-  QLineEdit* txtTransactionFinishPeriod = nullptr;
-  QLineEdit* txtTransactionFinishYear = nullptr;
-  QCheckBox* chkFilterTransactionsByCreationStartDate = nullptr;
-  QDateEdit* dtpTransactionsCreatedSince = nullptr;
-  QCheckBox* chkFilterTransactionsByCreationEndDate = nullptr;
-  QDateEdit* dtpTransactionsCreatedUpto = nullptr;
-  QCheckBox* chkExportCustomers = nullptr;
-  QCheckBox* chkCustomerLinks = nullptr;
-  QCheckBox* chkCustomerNotes = nullptr;
-  QCheckBox* chkCustomerContacts = nullptr;
-  QCheckBox* chkCustomerDiscounts = nullptr;
-  QComboBox* cmbCustomersFilter = nullptr;
-  QDateEdit* dtpCustomersFilterDate = nullptr;
-  QCheckBox* chkExportSuppliers = nullptr;
-  QCheckBox* chkSupplierLinks = nullptr;
-  QCheckBox* chkSupplierNotes = nullptr;
-  QCheckBox* chkSupplierContacts = nullptr;
-  QCheckBox* chkSupplierDiscounts = nullptr;
-  QComboBox* cmbSuppliersFilter = nullptr;
-  QDateEdit* dtpSuppliersFilterDate = nullptr;
-  QCheckBox* chkExportStock = nullptr;
-  QLineEdit* txtStockStartCode = nullptr;
-  QLineEdit* txtStockEndCode = nullptr;
-  QCheckBox* chkStockLinks = nullptr;
-  QCheckBox* chkStockNotes = nullptr;
-  QCheckBox* chkStockBOMList = nullptr;
-  QCheckBox* chkStockSerialBatchData = nullptr;
-  QCheckBox* chkStockQtyBreaksMultiBuy = nullptr;
-  QCheckBox* chkStockAlternateCodes = nullptr;
-  QCheckBox* chkExportJobs = nullptr;
-  QCheckBox* chkJobLinks = nullptr;
-  QCheckBox* chkJobNotes = nullptr;
-  QCheckBox* chkExportSalesLedgerOpenItems = nullptr;
-  QCheckBox* chkExportPurchaseLedgerOpenItems = nullptr;
-  QCheckBox* chkExportStockItemBalances = nullptr;
-  QLineEdit* txtStockLocBalStartCode = nullptr;
-  QLineEdit* txtStockLocBalEndCode = nullptr;
-  QCheckBox* chkExportSystemSettings = nullptr;
-  QCheckBox* chkExportCostCentres = nullptr;
-  QCheckBox* chkExportDepartments = nullptr;
-  QCheckBox* chkExportGLAccounts = nullptr;
-  QCheckBox* chkExportLocations = nullptr;
-  QCheckBox* chkExportVATRates = nullptr;
-  QCheckBox* chkExportCurrencies = nullptr;
-  QCheckBox* chkExportEmployees = nullptr;
-  QCheckBox* chkExportAnalysisCodes = nullptr;
 
   // Handlers.
   void btnExportWizardBackClick();
   void btnExportWizardNextClick();
   void btnExportWizardFinishClick();
-  void btnExportOptionsSelectAllClick() { SetAllExportOptions(true); }
-  void btnExportOptionsSelectNoneClick() { SetAllExportOptions(false); }
   void mnuFileNewExportSettingsClick();
   void mnuFileLoadExportSettingsClick();
   void mnuFileSaveExportSettingsClick() { SaveExportSettings(false); }
@@ -146,7 +89,6 @@ class TMainForm : public QMainWindow {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // MainFrm.cpp: the window, start-up, pages, navigation, closing.
@@ -154,24 +96,12 @@ class TMainForm : public QMainWindow {
   void BuildMenu();
   void CollectSelectedCompanies();
   void ShowWizardPage(int page);
+  TWizardPage* Page(int page) const;
+  void EnterPage(int page);
   bool FormCloseQuery();
   bool Running() const;
   TPromptAnswer Ask(TPromptIcon icon, const QString& caption, const QString& text, TPromptButtons buttons,
                     TPromptAnswer defaultAnswer);
-
-  // MainFrmOptions.cpp: the options page.
-  QWidget* BuildExportOptionsPage();
-  void chkExportOptionCheckboxClick();
-  void optExportOptionRadioClick();
-  void ApplyEnablingRules();
-  void SetAllExportOptions(bool value);
-  void ValidateExportOptions();
-  QString ExportOptionsProblem() const;
-  void TEditEnter(QLineEdit* edit);
-  void TEditExit(QLineEdit* edit);
-  void ApplyExportOptions(const TExportSettings& settings);
-  void ResetExportOptions();
-  void ConfigureTraderFilters();
 
   // MainFrmSettings.cpp: the File menu.
   void MarkSettingsModified();
@@ -184,29 +114,13 @@ class TMainForm : public QMainWindow {
   QString sApplicationPath;
   QString sMainFormTitle;
   QString sCurrentExportSettingsFilePath;
-  QString sExistingControlValue;
   QString FInstallationESN;
-  // The settings file's SQL statement time limit, which no control shows: kept from load to save.
-  std::int64_t FSQLQueryTimeoutSeconds = kDefaultSQLQueryTimeoutSeconds;
-  bool blnITransaction11Supported = false;
   std::vector<TSelectedCompany> slExportDataCompanies;
   TCompaniesPage* FCompaniesPage = nullptr;
   TFolderPage* FFolderPage = nullptr;
+  TOptionsPage* FOptionsPage = nullptr;
   TProgressPage* FProgressPage = nullptr;
-  bool FApplyingOptions = false;  // controls are being set from settings: their handlers wait
-  struct TApplyingOptions {
-    explicit TApplyingOptions(TMainForm& form) : Form(form) { Form.FApplyingOptions = true; }
-    ~TApplyingOptions() { Form.FApplyingOptions = false; }
-    TMainForm& Form;
-  };
 
-  struct TOptionBox {
-    QCheckBox* Box;
-    bool TExportSettings::*Field;
-  };
-  std::vector<TOptionBox> FDataItems;     // the seventeen kinds
-  std::vector<TOptionBox> FIncludeBoxes;  // the nineteen Include boxes
-  std::vector<QLineEdit*> FNumericEdits;
 };
 
 }  // namespace ledgerbeam

@@ -10,6 +10,7 @@
 #include "app/LoadSaveSettings.h"
 #include "app/CompaniesPage.h"
 #include "app/MainFrm.h"
+#include "app/OptionsPage.h"
 #include "app/ProgressPage.h"
 #include "exchequer/Exchequer.h"
 
@@ -53,7 +54,7 @@ void TMainForm::mnuFileLoadExportSettingsClick() {
                               FInstallationESN.toStdString(), settings, path))
     return;
   FCompaniesPage->SelectCompanies(settings.SelectedCompanies);
-  ApplyExportOptions(settings);
+  FOptionsPage->ApplyExportOptions(settings);
   SetCurrentSettingsFile(path);
 }
 
@@ -67,7 +68,7 @@ void TMainForm::mnuFileNewExportSettingsClick() {
     return;
   if (!ConfirmSaveSettings()) return;
   FCompaniesPage->Clear();
-  ResetExportOptions();
+  FOptionsPage->ResetExportOptions();
   if (CurrentPage() != wpSelectCompanies) {
     if (CurrentPage() == wpProcessExport) FProgressPage->ResetExportProgress();
     ShowWizardPage(wpSelectCompanies);

@@ -19,6 +19,7 @@
 #include "app/MainFrm.h"
 #include "app/CompaniesPage.h"
 #include "app/FolderPage.h"
+#include "app/OptionsPage.h"
 #include "app/ProgressPage.h"
 #include "app/ScriptedPrompts.h"
 #include "common/RegionalSettings.h"
@@ -104,7 +105,7 @@ bool Shoot(const QString& outFolder, const QString& exportFolder, QSize size, co
   shooter.SaveWindow(form, QStringLiteral("2-folder"));
   form.btnExportWizardNextClick();
   // Every kind this build exports.
-  form.btnExportOptionsSelectAllClick();
+  form.Options().SelectAllButton()->click();
   for (QCheckBox* box : form.findChildren<QCheckBox*>())
     if (box->toolTip().contains(QStringLiteral("cannot export"))) box->setChecked(false);
   shooter.SaveWindow(form, QStringLiteral("3-options"));

@@ -21,6 +21,7 @@
 #include "app/MainFrm.h"
 #include "app/CompaniesPage.h"
 #include "app/FolderPage.h"
+#include "app/OptionsPage.h"
 #include "app/ProgressPage.h"
 #include "app/ScriptedPrompts.h"
 #include "standin/StandinInstallation.h"
@@ -118,6 +119,7 @@ class TWizard {
   }
 
   TCompaniesPage& Companies() const { return Form->Companies(); }
+  TOptionsPage& Options() const { return Form->Options(); }
   TProgressPage& Progress() const { return Form->Progress(); }
 
   TTestInstallation Installation;

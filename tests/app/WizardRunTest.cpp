@@ -21,8 +21,8 @@ TEST(WizardRun, AWholeRunShowsEveryRowAndEndsWithTheCompletionDialog) {
   w.Open();
   w.GoToOptions();
   TMainForm& f = *w.Form;
-  f.chkExportVATRates->click();
-  f.chkExportCurrencies->click();
+  f.Options().Box("VATRates")->click();
+  f.Options().Box("Currencies")->click();
   w.Prompts.CompletionShowFolder = true;
   w.RunToEnd();
   ASSERT_EQ(w.Prompts.Messages.size(), 1u);
@@ -65,7 +65,7 @@ TEST(WizardRun, NoToTheQuestionStartsNothing) {
   TWizard w(1);
   w.Open();
   w.GoToOptions();
-  w.Form->chkExportVATRates->click();
+  w.Options().Box("VATRates")->click();
   w.Form->btnExportWizardNext->click();
   w.Prompts.Answers = {TPromptAnswer::No};
   w.Form->btnExportWizardFinish->click();
@@ -78,7 +78,7 @@ TEST(WizardRun, AToolkitThatCannotBeCreatedLeavesTheUserFreeToRetry) {
   TWizard w(1);
   w.Open();
   w.GoToOptions();
-  w.Form->chkExportVATRates->click();
+  w.Options().Box("VATRates")->click();
   w.Form->btnExportWizardNext->click();
   const std::string home = getenv("EXCHEQUER_HOME");
   setenv("EXCHEQUER_HOME", (w.Installation.Root() + "/gone").c_str(), 1);
@@ -101,7 +101,7 @@ TEST(WizardRun, AFolderHeldByAnotherRunIsNamedAndTheUserCanRetry) {
   TWizard w(1);
   w.Open();
   w.GoToOptions();
-  w.Form->chkExportVATRates->click();
+  w.Options().Box("VATRates")->click();
   w.Form->btnExportWizardNext->click();
   auto other = std::make_unique<TExportFolderLock>();
   std::string error;
@@ -152,8 +152,8 @@ TEST(WizardRun, PauseChoicesApplyToTheTaskThatIsCurrent) {
     TWizard w(2);
     w.Open();
     w.GoToOptions();
-    w.Form->chkExportVATRates->click();
-    w.Form->chkExportCurrencies->click();
+    w.Options().Box("VATRates")->click();
+    w.Options().Box("Currencies")->click();
     PauseAtRow(w, c.PausedRow, c.Choice);
     w.RunToEnd();
     EXPECT_EQ(w.Prompts.PauseDialogs, 1) << c.Name;
@@ -170,7 +170,7 @@ TEST(WizardRun, DuringARunTheWindowRefusesToCloseNewAndLoadAndShowsThePauseDialo
   w.Open();
   w.GoToOptions();
   TMainForm& f = *w.Form;
-  f.chkExportVATRates->click();
+  f.Options().Box("VATRates")->click();
   bool checked = false;
   QObject::connect(&f.Progress(), &TProgressPage::ExportRowChanged, &f, [&](int row) {
     if (row != 1 || checked || f.Progress().RunController().Rows()[row].StatusText.empty()) return;
@@ -197,7 +197,7 @@ TEST(WizardRun, ARunThatEndsWhileThePauseDialogIsOpenShowsTheCompletionAfterIt) 
   TWizard w(1);
   w.Open();
   w.GoToOptions();
-  w.Form->chkExportVATRates->click();
+  w.Options().Box("VATRates")->click();
   w.Form->btnExportWizardNext->click();
   // Paused while the company opens (a task without a pause gate): the run goes on to its end
   // while the dialog is open.
@@ -221,7 +221,7 @@ TEST(WizardRun, AMessageIsShownWholeFromItsColumn) {
   TWizard w(1, 1, true);
   w.Open();
   w.GoToOptions();
-  w.Form->chkExportGLAccounts->click();
+  w.Options().Box("GLAccounts")->click();
   w.RunToEnd();
   ASSERT_EQ(w.Cell(1, colStatus), "Partial Success");
   const QString message = w.Cell(1, colMessage);
@@ -241,8 +241,8 @@ TEST(WizardErrors, TheErrorsListIsCopiedAndSavedAfterARunWithFailures) {
   TWizard w(1, 1, true);
   w.Open();
   w.GoToOptions();
-  w.Form->chkExportGLAccounts->click();
-  w.Form->chkExportVATRates->click();
+  w.Options().Box("GLAccounts")->click();
+  w.Options().Box("VATRates")->click();
   w.RunToEnd();
   TMainForm& f = *w.Form;
   const std::size_t errors = f.Progress().ExportErrors().RowCount();
@@ -287,7 +287,7 @@ TEST(WizardErrors, TheClickThatClosesTheMenuOverItsButtonDoesNotOpenItAgain) {
   TWizard w(1, 1, true);
   w.Open();
   w.GoToOptions();
-  w.Form->chkExportGLAccounts->click();
+  w.Options().Box("GLAccounts")->click();
   w.RunToEnd();
   TMainForm& f = *w.Form;
   ASSERT_TRUE(f.Progress().ErrorsButton()->isEnabled());
@@ -320,9 +320,9 @@ TEST(WizardResponsiveness, WhileRecordsStreamTheWindowRepaintsAndPauseAnswersWit
   w.Open();
   w.GoToOptions();
   TMainForm& f = *w.Form;
-  f.chkExportStockItemBalances->click();
+  f.Options().Box("StockItemBalances")->click();
   // Small files: each is finished on disk before the next begins, so the stream lasts a while.
-  f.txtMaxRecordsPerFile->setText("20");
+  f.Options().MaxRecordsEdit()->setText("20");
   f.btnExportWizardNext->click();
   TPaintCounter counter;
   f.Progress().ProgressList()->viewport()->installEventFilter(&counter);

@@ -37,23 +37,24 @@ TEST(WizardSettings, SavedSettingsComeBackIntoEveryControl) {
   TWizard w(3);
   w.Open();
   TMainForm& f = *w.Form;
+  TOptionsPage& o = w.Options();
   // Choices on both pages.
   f.Companies().Grid()->setCurrentIndex(f.Companies().Grid()->model()->index(2, 0));
   f.Companies().grdCompaniesListDblClick();  // NORTH1
   f.btnExportWizardNext->click();
   f.btnExportWizardNext->click();
-  f.optExportFormatCSV->click();
-  f.txtMaxRecordsPerFile->setText("250");
-  for (QCheckBox* b : {f.chkExportTransactions, f.chkExportCustomers, f.chkExportStock, f.chkExportVATRates,
-                       f.chkFilterTransactionsByCreationEndDate, f.chkCustomerContacts, f.chkStockBOMList})
-    b->click();
-  f.txtTransactionStartPeriod->setText("3");
-  f.txtTransactionFinishYear->setText("2030");
-  f.dtpTransactionsCreatedUpto->setDate(QDate(2024, 3, 5));
-  f.cmbCustomersFilter->setCurrentIndex(1);
-  f.dtpCustomersFilterDate->setDate(QDate(2023, 12, 31));
-  f.txtStockStartCode->setText("AB");
-  f.txtStockLocBalEndCode->setText("ZZ");
+  o.CSVButton()->click();
+  o.MaxRecordsEdit()->setText("250");
+  for (const char* box : {"Transactions", "Customers", "Stock", "VATRates",
+                          "TransactionFilterByCreationEndDate", "CustomerContacts", "StockBOMList"})
+    o.Box(box)->click();
+  o.Edit("TransactionStartPeriod")->setText("3");
+  o.Edit("TransactionFinishYear")->setText("2030");
+  o.DatePicker("TransactionFilterCreatedUptoDate")->setDate(QDate(2024, 3, 5));
+  o.FilterList("CustomerFilterField")->setCurrentIndex(1);
+  o.DatePicker("CustomerFilterDate")->setDate(QDate(2023, 12, 31));
+  o.Edit("StockStartCode")->setText("AB");
+  o.Edit("StockLocBalEndCode")->setText("ZZ");
   const TExportSettings saved = f.CurrentExportSettings();
 
   // Saved under a name without ".json": the extension is added, the title names the file and the
@@ -72,18 +73,18 @@ TEST(WizardSettings, SavedSettingsComeBackIntoEveryControl) {
 
   // "New" clears both pages (but not the folder nor the stock code ranges) and returns to the
   // first page.
-  f.txtStockStartCode->setText("A-0002");
-  f.txtStockLocBalEndCode->setText("Z-0009");
+  o.Edit("StockStartCode")->setText("A-0002");
+  o.Edit("StockLocBalEndCode")->setText("Z-0009");
   f.mnuFileNewExportSettings->trigger();
-  EXPECT_EQ(f.txtStockStartCode->text(), "A-0002");
-  EXPECT_EQ(f.txtStockLocBalEndCode->text(), "Z-0009");
+  EXPECT_EQ(o.Edit("StockStartCode")->text(), "A-0002");
+  EXPECT_EQ(o.Edit("StockLocBalEndCode")->text(), "Z-0009");
   EXPECT_EQ(f.CurrentPage(), TMainForm::wpSelectCompanies);
   EXPECT_TRUE(SelectedIDs(f).isEmpty());
-  EXPECT_FALSE(f.chkExportVATRates->isChecked());
-  EXPECT_TRUE(f.optExportFormatJSON->isChecked());
-  EXPECT_EQ(f.txtMaxRecordsPerFile->text(), "1000");
-  EXPECT_TRUE(f.chkStockBOMList->isChecked() && f.chkCustomerContacts->isChecked());
-  EXPECT_EQ(f.cmbCustomersFilter->currentIndex(), 0);
+  EXPECT_FALSE(o.Box("VATRates")->isChecked());
+  EXPECT_TRUE(o.JSONButton()->isChecked());
+  EXPECT_EQ(o.MaxRecordsEdit()->text(), "1000");
+  EXPECT_TRUE(o.Box("StockBOMList")->isChecked() && o.Box("CustomerContacts")->isChecked());
+  EXPECT_EQ(o.FilterList("CustomerFilterField")->currentIndex(), 0);
   EXPECT_FALSE(f.btnExportWizardNext->isEnabled());
   EXPECT_FALSE(f.btnExportWizardBack->isEnabled());
   EXPECT_TRUE(f.mnuFileLoadExportSettings->isEnabled());
@@ -102,9 +103,9 @@ TEST(WizardSettings, SavedSettingsComeBackIntoEveryControl) {
   TExportSettings loaded = f.CurrentExportSettings();
   loaded.SelectedCompanies = saved.SelectedCompanies;  // collected when the page is left
   EXPECT_TRUE(loaded == saved);
-  EXPECT_EQ(f.dtpCustomersFilterDate->date(), QDate(2023, 12, 31));
-  EXPECT_TRUE(f.dtpCustomersFilterDate->isEnabled());  // the enabling rules follow the loaded values
-  EXPECT_FALSE(f.chkCustomerLinks->isEnabled());        // CSV
+  EXPECT_EQ(o.DatePicker("CustomerFilterDate")->date(), QDate(2023, 12, 31));
+  EXPECT_TRUE(o.DatePicker("CustomerFilterDate")->isEnabled());  // the enabling rules follow the loaded values
+  EXPECT_FALSE(o.Box("CustomerLinks")->isEnabled());        // CSV
   EXPECT_FALSE(f.SettingsModified());
   EXPECT_EQ(f.CurrentSettingsFile(), path);
   EXPECT_TRUE(w.Prompts.Messages.empty());
@@ -154,7 +155,7 @@ TEST(WizardSettings, AFileIsCheckedWholeBeforeAnyControlChanges) {
     EXPECT_TRUE(w.Prompts.Messages[1].Text.contains(c.Expected)) << c.Name << ": " << w.Prompts.Messages[1].Text.toStdString();
     // Nothing changed.
     EXPECT_EQ(SelectedIDs(f).size(), 2) << c.Name;
-    EXPECT_FALSE(f.chkExportVATRates->isChecked()) << c.Name;
+    EXPECT_FALSE(f.Options().Box("VATRates")->isChecked()) << c.Name;
     EXPECT_TRUE(f.CurrentSettingsFile().isEmpty()) << c.Name;
     EXPECT_TRUE(f.SettingsModified()) << c.Name;
   }
@@ -164,6 +165,7 @@ TEST(WizardSettings, PeriodsAndYearsOfAFileAreTakenAsTheEditsTakeThemOrRefused) 
   TWizard w(1);
   w.Open();
   TMainForm& f = *w.Form;
+  TOptionsPage& o = w.Options();
   const std::string path = w.Installation.Root() + "/periods.json";
   struct TCase {
     const char* Option;
@@ -172,10 +174,10 @@ TEST(WizardSettings, PeriodsAndYearsOfAFileAreTakenAsTheEditsTakeThemOrRefused) 
     const char* Key;
   };
   const TCase cases[] = {
-      {R"("TransactionStartYear":-2147481749)", f.txtTransactionStartYear, "1900", nullptr},
-      {R"("TransactionStartPeriod":0)", f.txtTransactionStartPeriod, "1", nullptr},
-      {R"("TransactionFinishYear":10000)", f.txtTransactionFinishYear, nullptr, "TransactionFinishYear"},
-      {R"("TransactionFinishPeriod":100)", f.txtTransactionFinishPeriod, nullptr, "TransactionFinishPeriod"},
+      {R"("TransactionStartYear":-2147481749)", o.Edit("TransactionStartYear"), "1900", nullptr},
+      {R"("TransactionStartPeriod":0)", o.Edit("TransactionStartPeriod"), "1", nullptr},
+      {R"("TransactionFinishYear":10000)", o.Edit("TransactionFinishYear"), nullptr, "TransactionFinishYear"},
+      {R"("TransactionFinishPeriod":100)", o.Edit("TransactionFinishPeriod"), nullptr, "TransactionFinishPeriod"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Option);
@@ -218,7 +220,7 @@ TEST(WizardSettings, AnotherInstallationsFileLoadsOnlyAfterTheESNQuestion) {
   EXPECT_TRUE(question.Text.contains("\r\n\r\nSettings File ESN : 111-222-333-444-555-666\r\n\r\nExchequer Installation ESN : " +
                                      QString::fromStdString(ReadESN())));
   EXPECT_TRUE(SelectedIDs(f).isEmpty());
-  EXPECT_FALSE(f.chkExportVATRates->isChecked());
+  EXPECT_FALSE(f.Options().Box("VATRates")->isChecked());
 
   w.Prompts.FileNames = {QString::fromStdString(path)};
   w.Prompts.Answers = {TPromptAnswer::Yes};
@@ -226,13 +228,14 @@ TEST(WizardSettings, AnotherInstallationsFileLoadsOnlyAfterTheESNQuestion) {
   EXPECT_EQ(SelectedIDs(f), QStringList{"NORTH1"});
   EXPECT_EQ(f.Companies().SelectionLabel()->text(),
             "Select one or more companies to export (1 of 2 selected).");
-  EXPECT_TRUE(f.chkExportVATRates->isChecked());
+  EXPECT_TRUE(f.Options().Box("VATRates")->isChecked());
 }
 
 TEST(WizardSettings, MissingKeysTakeTheirDefaultsAndAFilterTheListLacksBecomesNoFilter) {
   TWizard w(1);
   w.Open();
   TMainForm& f = *w.Form;
+  TOptionsPage& o = w.Options();
   const std::string path = w.Installation.Root() + "/partial.json";
   // "Created Since" (2) saved on the SQL edition; this is the Pervasive edition.
   WriteFile(path, SettingsText(R"({"CompanyID":"DEMO01"})",
@@ -240,17 +243,17 @@ TEST(WizardSettings, MissingKeysTakeTheirDefaultsAndAFilterTheListLacksBecomesNo
   w.Prompts.FileNames = {QString::fromStdString(path)};
   f.mnuFileLoadExportSettings->trigger();
   EXPECT_TRUE(w.Prompts.Messages.empty());
-  EXPECT_EQ(f.cmbCustomersFilter->currentIndex(), 0);
-  EXPECT_EQ(f.cmbSuppliersFilter->currentIndex(), 1);
-  EXPECT_TRUE(f.dtpSuppliersFilterDate->isEnabled());
-  EXPECT_EQ(f.dtpSuppliersFilterDate->date(), QDate::currentDate());
+  EXPECT_EQ(o.FilterList("CustomerFilterField")->currentIndex(), 0);
+  EXPECT_EQ(o.FilterList("SupplierFilterField")->currentIndex(), 1);
+  EXPECT_TRUE(o.DatePicker("SupplierFilterDate")->isEnabled());
+  EXPECT_EQ(o.DatePicker("SupplierFilterDate")->date(), QDate::currentDate());
   // Missing: no format chosen, the Include boxes unticked, the edits at their defaults.
-  EXPECT_FALSE(f.optExportFormatJSON->isChecked());
-  EXPECT_FALSE(f.optExportFormatCSV->isChecked());
-  EXPECT_FALSE(f.chkCustomerNotes->isChecked());
-  EXPECT_EQ(f.txtMaxRecordsPerFile->text(), "1000");
-  EXPECT_EQ(f.txtTransactionFinishYear->text(), "9999");
-  EXPECT_FALSE(f.chkCustomerLinks->isEnabled());  // Links need JSON chosen
+  EXPECT_FALSE(o.JSONButton()->isChecked());
+  EXPECT_FALSE(o.CSVButton()->isChecked());
+  EXPECT_FALSE(o.Box("CustomerNotes")->isChecked());
+  EXPECT_EQ(o.MaxRecordsEdit()->text(), "1000");
+  EXPECT_EQ(o.Edit("TransactionFinishYear")->text(), "9999");
+  EXPECT_FALSE(o.Box("CustomerLinks")->isEnabled());  // Links need JSON chosen
 }
 
 TEST(WizardSettings, CancellingTheSaveQuestionKeepsEverything) {
