@@ -53,7 +53,8 @@ TCompaniesPage::TCompaniesPage(QWidget* parent) : TWizardPage(parent) {
   grdCompaniesList->setColumnWidth(TCompaniesTableModel::colCompanyID, 84);
   grdCompaniesList->setColumnWidth(TCompaniesTableModel::colSelected, 80);
   grdCompaniesList->horizontalHeader()->setMinimumSectionSize(40);
-  grdCompaniesList->horizontalHeader()->setSectionResizeMode(TCompaniesTableModel::colCompanyName, QHeaderView::Stretch);
+  grdCompaniesList->horizontalHeader()->setSectionResizeMode(TCompaniesTableModel::colCompanyName,
+                                                             QHeaderView::Stretch);
   grdCompaniesList->installEventFilter(this);
   auto* gridColumn = new QVBoxLayout;
   gridColumn->addWidget(grdCompaniesList, 1);
@@ -95,13 +96,15 @@ TCompaniesPage::TCompaniesPage(QWidget* parent) : TWizardPage(parent) {
 void TCompaniesPage::LoadCompaniesList() {
   std::vector<TCompanyRow> rows;
   for (const auto& [key, company] : Installation().ExchCompanies)
-    rows.push_back({QString::fromStdString(company.CompanyID), QString::fromStdString(company.CompanyName), false});
+    rows.push_back(
+        {QString::fromStdString(company.CompanyID), QString::fromStdString(company.CompanyName), false});
   FCompaniesFilter.SetFilter(TCompaniesFilterModel::sfAll, {});
   fdacCompanies.SetCompanies(std::move(rows));
   if (FCompaniesFilter.rowCount() > 0) grdCompaniesList->setCurrentIndex(FCompaniesFilter.index(0, 0));
   intTotalCompanies = static_cast<int>(fdacCompanies.Companies().size());
   UpdateSelectedCompaniesLabel(0);
-  pnlCompaniesError->SetText(QString::fromUtf8(intTotalCompanies == 0 ? kNoCompaniesRegistered : kNoCompanySelected));
+  pnlCompaniesError->SetText(
+      QString::fromUtf8(intTotalCompanies == 0 ? kNoCompaniesRegistered : kNoCompanySelected));
   SetCompanySelectionValid(false);
   ApplyCompaniesFilter();
 }
@@ -159,14 +162,19 @@ void TCompaniesPage::SetCompanySelectionValid(bool valid) {
   emit ValidityChanged();
 }
 
-bool TCompaniesPage::IsValid() const { return fdacCompanies.SelectedCount() > 0; }
+bool TCompaniesPage::IsValid() const {
+  return fdacCompanies.SelectedCount() > 0;
+}
 
-std::vector<TSelectedCompany> TCompaniesPage::SelectedCompanies() const { return fdacCompanies.SelectedCompanies(); }
+std::vector<TSelectedCompany> TCompaniesPage::SelectedCompanies() const {
+  return fdacCompanies.SelectedCompanies();
+}
 
 void TCompaniesPage::SelectCompanies(const std::vector<TSelectedCompany>& companies) {
   // The file's IDs in any case; those this installation lacks are passed over.
   QStringList wanted;
-  for (const TSelectedCompany& company : companies) wanted << QString::fromStdString(company.CompanyID).toUpper();
+  for (const TSelectedCompany& company : companies)
+    wanted << QString::fromStdString(company.CompanyID).toUpper();
   const QModelIndex current = grdCompaniesList->currentIndex();
   const int currentRow = current.isValid() ? FCompaniesFilter.mapToSource(current).row() : -1;
   for (int row = 0; row < static_cast<int>(fdacCompanies.Companies().size()); ++row)

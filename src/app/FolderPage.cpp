@@ -13,8 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QUuid>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include "app/WizardWidgets.h"
 
@@ -42,8 +42,9 @@ class TFolderPathValidator : public QValidator {
 
 TFolderPage::TFolderPage(IUserPrompts& prompts, QWidget* parent) : TWizardPage(parent), FPrompts(prompts) {
   auto* layout = new QVBoxLayout(this);
-  auto* text = new QLabel(QStringLiteral(
-      "Select a folder for storing the exported data.  A subfolder will be created for each company exported."));
+  auto* text =
+      new QLabel(QStringLiteral("Select a folder for storing the exported data.  A subfolder will be created "
+                                "for each company exported."));
   text->setWordWrap(true);
   layout->addWidget(text);
   layout->addSpacing(8);
@@ -66,7 +67,9 @@ TFolderPage::TFolderPage(IUserPrompts& prompts, QWidget* parent) : TWizardPage(p
   connect(btnExportFolderBrowse, &QPushButton::clicked, this, &TFolderPage::btnExportFolderBrowseClick);
 }
 
-QString TFolderPage::Folder() const { return txtExportFolderPath->text(); }
+QString TFolderPage::Folder() const {
+  return txtExportFolderPath->text();
+}
 
 void TFolderPage::SetApplicationPath(const QString& path) {
   sApplicationPath = path;
@@ -86,7 +89,8 @@ void TFolderPage::txtExportFolderPathExit() {
 }
 
 void TFolderPage::btnExportFolderBrowseClick() {
-  const QString start = txtExportFolderPath->text().isEmpty() ? sApplicationPath : txtExportFolderPath->text();
+  const QString start =
+      txtExportFolderPath->text().isEmpty() ? sApplicationPath : txtExportFolderPath->text();
   const QString chosen = FPrompts.ExistingFolder(window(), QStringLiteral("Select Export Folder ..."), start);
   if (chosen.isEmpty()) return;
   txtExportFolderPath->setText(chosen);
@@ -106,10 +110,11 @@ bool TFolderPage::ExportFolderWritable() const {
 
 bool TFolderPage::Leave() {
   if (ExportFolderWritable()) return true;
-  FPrompts.Message(window(), TPromptIcon::Warning, QStringLiteral("Invalid Export Folder Path"),
-                   QStringLiteral("Cannot write to the chosen export folder path - check the folder path and file "
-                                  "name are valid and you have appropriate permissions."),
-                   TPromptButtons::Ok, TPromptAnswer::Ok);
+  FPrompts.Message(
+      window(), TPromptIcon::Warning, QStringLiteral("Invalid Export Folder Path"),
+      QStringLiteral("Cannot write to the chosen export folder path - check the folder path and file "
+                     "name are valid and you have appropriate permissions."),
+      TPromptButtons::Ok, TPromptAnswer::Ok);
   return false;
 }
 

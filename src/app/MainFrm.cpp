@@ -1,26 +1,20 @@
-// The window, start-up, the companies and folder pages, moving between pages, and closing.
+// The frame: the window, start-up, moving between the pages, starting a run, and closing.
 #include "app/MainFrm.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDateEdit>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QTabWidget>
-#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -28,10 +22,8 @@
 #include "app/FolderPage.h"
 #include "app/OptionsPage.h"
 #include "app/ProgressPage.h"
-#include "app/WizardWidgets.h"
 #include "common/MachineFacts.h"
 #include "exchequer/Exchequer.h"
-#include "tasks/ExportTaskFactory.h"
 
 namespace ledgerbeam {
 
@@ -67,6 +59,14 @@ TMainForm::TMainForm(IUserPrompts& prompts, QWidget* parent)
   FProgressPage = new TProgressPage(FPrompts);
   pgcExportWizard->addTab(FProgressPage, QStringLiteral("Process Export"));
   layout->addWidget(pgcExportWizard, 1);
+  // Each page says when "Next >" may take the wizard on from it, and when the user changed a choice.
+  for (int i = 0; i < pgcExportWizard->count(); ++i) {
+    TWizardPage* page = Page(i);
+    connect(page, &TWizardPage::ValidityChanged, this, [this, page] {
+      if (pgcExportWizard->currentWidget() == page) btnExportWizardNext->setEnabled(page->IsValid());
+    });
+    connect(page, &TWizardPage::Modified, this, &TMainForm::MarkSettingsModified);
+  }
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
@@ -109,13 +109,6 @@ TMainForm::TMainForm(IUserPrompts& prompts, QWidget* parent)
   resize(820, 670);
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
-
-  for (TWizardPage* page : std::initializer_list<TWizardPage*>{FCompaniesPage, FFolderPage, FOptionsPage}) {
-    connect(page, &TWizardPage::ValidityChanged, this, [this, page] {
-      if (pgcExportWizard->currentWidget() == page) btnExportWizardNext->setEnabled(page->IsValid());
-    });
-    connect(page, &TWizardPage::Modified, this, &TMainForm::MarkSettingsModified);
-  }
 
   ShowWizardPage(wpSelectCompanies);
   SetApplicationPath(sApplicationPath);

@@ -1,36 +1,29 @@
 #pragma once
-// The program's window: the four-page wizard (companies, export folder, options, the run), the File
-// menu with the settings files, and the errors menu. It is a view: the run, the settings file and
-// the errors table are the core's; every modal question goes through IUserPrompts.
-#include <QDate>
+// The program's window: a thin frame around the four pages of the wizard (companies, export folder,
+// options, the run). The frame holds the installation group, the page stack, "< Back", "Next >" and
+// "Export >>|", and the File menu with the settings files; it moves between the pages, asking each
+// whether it is valid, and decides about closing. The pages own their controls and checks. It is a
+// view: the run, the settings file and the errors table are the core's; every modal question goes
+// through IUserPrompts.
 #include <QMainWindow>
-#include <memory>
 #include <vector>
 
 #include "app/UserPrompts.h"
 #include "tasks/ExportSettings.h"
 
 class QAction;
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
-class QMenu;
 class QPushButton;
-class QRadioButton;
 class QTabWidget;
-class QTableView;
 
 namespace ledgerbeam {
 
 class TCompaniesPage;
-class TErrorPanel;
 class TFolderPage;
 class TOptionsPage;
-class TWizardPage;
 class TProgressPage;
+class TWizardPage;
 
 class TMainForm : public QMainWindow {
   Q_OBJECT
@@ -56,35 +49,32 @@ class TMainForm : public QMainWindow {
   // The settings the controls hold now (companies as last collected).
   TExportSettings CurrentExportSettings() const;
 
+  // The pages.
   TCompaniesPage& Companies() const { return *FCompaniesPage; }
   TFolderPage& Folder() const { return *FFolderPage; }
   TOptionsPage& Options() const { return *FOptionsPage; }
   TProgressPage& Progress() const { return *FProgressPage; }
 
-  // Controls, named as the handlers know them.
-  QTabWidget* pgcExportWizard = nullptr;
-  QGroupBox* grpExchequerInstallation = nullptr;
-  QLabel* lblDatabaseEditionValue = nullptr;
-  QLabel* lblApplicationVersionValue = nullptr;
-  QLabel* lblProgramsFolderValue = nullptr;
-  QPushButton* btnExportWizardBack = nullptr;
-  QPushButton* btnExportWizardNext = nullptr;
-  QPushButton* btnExportWizardFinish = nullptr;
-  QAction* mnuFileNewExportSettings = nullptr;
-  QAction* mnuFileLoadExportSettings = nullptr;
-  QAction* mnuFileSaveExportSettings = nullptr;
-  QAction* mnuFileSaveExportSettingsAs = nullptr;
-  QAction* mnuFileExit = nullptr;
-
-
-  // Handlers.
+  // The frame's commands.
   void btnExportWizardBackClick();
   void btnExportWizardNextClick();
   void btnExportWizardFinishClick();
   void mnuFileNewExportSettingsClick();
-  void mnuFileLoadExportSettingsClick();
-  void mnuFileSaveExportSettingsClick() { SaveExportSettings(false); }
-  void mnuFileSaveExportSettingsAsClick() { SaveExportSettings(true); }
+
+  // The frame's controls, for tests and the screenshot tool.
+  QGroupBox* InstallationGroup() const { return grpExchequerInstallation; }
+  QLabel* DatabaseEditionLabel() const { return lblDatabaseEditionValue; }
+  QLabel* ApplicationVersionLabel() const { return lblApplicationVersionValue; }
+  QLabel* ProgramsFolderLabel() const { return lblProgramsFolderValue; }
+  QTabWidget* PageTabs() const { return pgcExportWizard; }
+  QPushButton* BackButton() const { return btnExportWizardBack; }
+  QPushButton* NextButton() const { return btnExportWizardNext; }
+  QPushButton* ExportButton() const { return btnExportWizardFinish; }
+  QAction* NewAction() const { return mnuFileNewExportSettings; }
+  QAction* LoadAction() const { return mnuFileLoadExportSettings; }
+  QAction* SaveAction() const { return mnuFileSaveExportSettings; }
+  QAction* SaveAsAction() const { return mnuFileSaveExportSettingsAs; }
+  QAction* ExitAction() const { return mnuFileExit; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -104,10 +94,27 @@ class TMainForm : public QMainWindow {
                     TPromptAnswer defaultAnswer);
 
   // MainFrmSettings.cpp: the File menu.
+  void mnuFileLoadExportSettingsClick();
+  void mnuFileSaveExportSettingsClick() { SaveExportSettings(false); }
+  void mnuFileSaveExportSettingsAsClick() { SaveExportSettings(true); }
   void MarkSettingsModified();
   void SetCurrentSettingsFile(const QString& path);
   bool ConfirmSaveSettings();
   bool SaveExportSettings(bool saveAs);
+
+  QGroupBox* grpExchequerInstallation = nullptr;
+  QLabel* lblDatabaseEditionValue = nullptr;
+  QLabel* lblApplicationVersionValue = nullptr;
+  QLabel* lblProgramsFolderValue = nullptr;
+  QTabWidget* pgcExportWizard = nullptr;
+  QPushButton* btnExportWizardBack = nullptr;
+  QPushButton* btnExportWizardNext = nullptr;
+  QPushButton* btnExportWizardFinish = nullptr;
+  QAction* mnuFileNewExportSettings = nullptr;
+  QAction* mnuFileLoadExportSettings = nullptr;
+  QAction* mnuFileSaveExportSettings = nullptr;
+  QAction* mnuFileSaveExportSettingsAs = nullptr;
+  QAction* mnuFileExit = nullptr;
 
   IUserPrompts& FPrompts;
   bool FActivated = false;
@@ -120,7 +127,6 @@ class TMainForm : public QMainWindow {
   TFolderPage* FFolderPage = nullptr;
   TOptionsPage* FOptionsPage = nullptr;
   TProgressPage* FProgressPage = nullptr;
-
 };
 
 }  // namespace ledgerbeam

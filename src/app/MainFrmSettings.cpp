@@ -1,18 +1,12 @@
 // The File menu: new settings, loading and saving settings files, and the modified flag.
 #include <QAction>
-#include <QCheckBox>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QTableView>
-#include <QTableWidget>
 
-#include "app/LoadSaveSettings.h"
 #include "app/CompaniesPage.h"
+#include "app/LoadSaveSettings.h"
 #include "app/MainFrm.h"
 #include "app/OptionsPage.h"
 #include "app/ProgressPage.h"
-#include "exchequer/Exchequer.h"
 
 namespace ledgerbeam {
 

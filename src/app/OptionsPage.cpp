@@ -56,19 +56,31 @@ QWidget* NewOptionControl(const TOptionSpec& spec) {
   switch (spec.Control) {
     case ocItem:
     case ocInclude:
-    case ocCreated: control = new QCheckBox(QString::fromUtf8(spec.Caption)); break;
-    case ocPeriod: control = NewNumericEdit(2, QString::number(spec.Default)); break;
-    case ocYear: control = NewNumericEdit(4, QString::number(spec.Default)); break;
-    case ocCode: control = NewStockCodeEdit(QString::fromUtf8(spec.Hint)); break;
-    case ocDate: control = NewDatePicker(); break;
+    case ocCreated:
+      control = new QCheckBox(QString::fromUtf8(spec.Caption));
+      break;
+    case ocPeriod:
+      control = NewNumericEdit(2, QString::number(spec.Default));
+      break;
+    case ocYear:
+      control = NewNumericEdit(4, QString::number(spec.Default));
+      break;
+    case ocCode:
+      control = NewStockCodeEdit(QString::fromUtf8(spec.Hint));
+      break;
+    case ocDate:
+      control = NewDatePicker();
+      break;
     case ocFilter: {
       auto* list = new QComboBox;
-      list->addItems({QStringLiteral("No Filter"), QStringLiteral("Last Used Since"), QStringLiteral("Created Since")});
+      list->addItems(
+          {QStringLiteral("No Filter"), QStringLiteral("Last Used Since"), QStringLiteral("Created Since")});
       control = list;
       break;
     }
     case ocColumn:
-    case ocGap: return nullptr;
+    case ocGap:
+      return nullptr;
   }
   control->setObjectName(QString::fromUtf8(spec.Key));
   return control;
@@ -251,7 +263,8 @@ QWidget* TOptionsPage::BuildKinds() {
           break;
         }
         [[fallthrough]];
-      default: g->addWidget(control, block.Rows++, 0, 1, 2, Qt::AlignLeft);
+      default:
+        g->addWidget(control, block.Rows++, 0, 1, 2, Qt::AlignLeft);
     }
   }
   for (QVBoxLayout* column : columns) column->addStretch(1);
@@ -282,8 +295,12 @@ T* Checked(T* control, std::string_view key) {
 
 }  // namespace
 
-QCheckBox* TOptionsPage::Box(std::string_view key) const { return Checked(qobject_cast<QCheckBox*>(Control(key)), key); }
-QLineEdit* TOptionsPage::Edit(std::string_view key) const { return Checked(qobject_cast<QLineEdit*>(Control(key)), key); }
+QCheckBox* TOptionsPage::Box(std::string_view key) const {
+  return Checked(qobject_cast<QCheckBox*>(Control(key)), key);
+}
+QLineEdit* TOptionsPage::Edit(std::string_view key) const {
+  return Checked(qobject_cast<QLineEdit*>(Control(key)), key);
+}
 QComboBox* TOptionsPage::FilterList(std::string_view key) const {
   return Checked(qobject_cast<QComboBox*>(Control(key)), key);
 }
@@ -369,7 +386,9 @@ void TOptionsPage::Validate() {
   emit ValidityChanged();
 }
 
-void TOptionsPage::TEditEnter(QLineEdit* edit) { sExistingControlValue = edit->text().trimmed(); }
+void TOptionsPage::TEditEnter(QLineEdit* edit) {
+  sExistingControlValue = edit->text().trimmed();
+}
 
 void TOptionsPage::TEditExit(QLineEdit* edit) {
   const QString text = edit->text().trimmed();
@@ -400,22 +419,26 @@ bool TOptionsPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TOptionsPage::WriteExportOptions(TExportSettings& s) const {
-  s.ExportFileFormat = optExportFormatCSV->isChecked() ? ffCSV : optExportFormatJSON->isChecked() ? ffJSON : ffNone;
+  s.ExportFileFormat = optExportFormatCSV->isChecked()    ? ffCSV
+                       : optExportFormatJSON->isChecked() ? ffJSON
+                                                          : ffNone;
   s.MaxRecordsPerFile = txtMaxRecordsPerFile->text().toLongLong();
   const std::span<const TOptionSpec> specs = ExportOptionSpecs();
   for (std::size_t i = 0; i < specs.size(); ++i) {
     QWidget* control = FControls[i];
-    std::visit(TOverloaded{
-                   [](std::monostate) {},
-                   [&](bool S::*field) { s.*field = static_cast<QCheckBox*>(control)->isChecked(); },
-                   [&](int S::*field) { s.*field = static_cast<QLineEdit*>(control)->text().toInt(); },
-                   [&](std::string S::*field) { s.*field = static_cast<QLineEdit*>(control)->text().toStdString(); },
-                   [&](TTraderFilterField S::*field) {
-                     s.*field = static_cast<TTraderFilterField>(std::max(0, static_cast<QComboBox*>(control)->currentIndex()));
-                   },
-                   [&](TSettingsDate S::*field) { s.*field = FromQDate(static_cast<QDateEdit*>(control)->date()); },
-               },
-               specs[i].Field);
+    std::visit(
+        TOverloaded{
+            [](std::monostate) {},
+            [&](bool S::*field) { s.*field = static_cast<QCheckBox*>(control)->isChecked(); },
+            [&](int S::*field) { s.*field = static_cast<QLineEdit*>(control)->text().toInt(); },
+            [&](std::string S::*field) { s.*field = static_cast<QLineEdit*>(control)->text().toStdString(); },
+            [&](TTraderFilterField S::*field) {
+              s.*field = static_cast<TTraderFilterField>(
+                  std::max(0, static_cast<QComboBox*>(control)->currentIndex()));
+            },
+            [&](TSettingsDate S::*field) { s.*field = FromQDate(static_cast<QDateEdit*>(control)->date()); },
+        },
+        specs[i].Field);
   }
   s.SQLQueryTimeoutSeconds = FSQLQueryTimeoutSeconds;
 }
@@ -432,24 +455,26 @@ void TOptionsPage::ApplyExportOptions(const TExportSettings& s) {
     const std::span<const TOptionSpec> specs = ExportOptionSpecs();
     for (std::size_t i = 0; i < specs.size(); ++i) {
       QWidget* control = FControls[i];
-      std::visit(TOverloaded{
-                     [](std::monostate) {},
-                     [&](bool S::*field) { static_cast<QCheckBox*>(control)->setChecked(s.*field); },
-                     // A loaded file's periods and years are already within what the edits hold
-                     // (TakeEditValue).
-                     [&](int S::*field) { static_cast<QLineEdit*>(control)->setText(QString::number(s.*field)); },
-                     [&](std::string S::*field) {
-                       static_cast<QLineEdit*>(control)->setText(QString::fromStdString(s.*field).toUpper().left(16));
-                     },
-                     // A filter the list does not offer (created-since outside the SQL edition)
-                     // becomes "No Filter".
-                     [&](TTraderFilterField S::*field) {
-                       auto* list = static_cast<QComboBox*>(control);
-                       list->setCurrentIndex(s.*field < list->count() ? s.*field : 0);
-                     },
-                     [&](TSettingsDate S::*field) { static_cast<QDateEdit*>(control)->setDate(ToQDate(s.*field)); },
-                 },
-                 specs[i].Field);
+      std::visit(
+          TOverloaded{
+              [](std::monostate) {},
+              [&](bool S::*field) { static_cast<QCheckBox*>(control)->setChecked(s.*field); },
+              // A loaded file's periods and years are already within what the edits hold
+              // (TakeEditValue).
+              [&](int S::*field) { static_cast<QLineEdit*>(control)->setText(QString::number(s.*field)); },
+              [&](std::string S::*field) {
+                static_cast<QLineEdit*>(control)->setText(
+                    QString::fromStdString(s.*field).toUpper().left(16));
+              },
+              // A filter the list does not offer (created-since outside the SQL edition)
+              // becomes "No Filter".
+              [&](TTraderFilterField S::*field) {
+                auto* list = static_cast<QComboBox*>(control);
+                list->setCurrentIndex(s.*field < list->count() ? s.*field : 0);
+              },
+              [&](TSettingsDate S::*field) { static_cast<QDateEdit*>(control)->setDate(ToQDate(s.*field)); },
+          },
+          specs[i].Field);
     }
     txtMaxRecordsPerFile->setText(QString::number(s.MaxRecordsPerFile));
   }
@@ -464,14 +489,15 @@ void TOptionsPage::ResetExportOptions() {
   for (std::size_t i = 0; i < specs.size(); ++i) {
     const TOptionSpec& spec = specs[i];
     std::visit(TOverloaded{
-                   [](std::monostate) {},
-                   [&](bool S::*field) { defaults.*field = spec.Default != 0; },
+                   [](std::monostate) {}, [&](bool S::*field) { defaults.*field = spec.Default != 0; },
                    [&](int S::*field) { defaults.*field = spec.Default; },
                    // The stock code ranges are not choices that "New" clears.
                    [&](std::string S::*field) {
                      defaults.*field = static_cast<QLineEdit*>(FControls[i])->text().toStdString();
                    },
-                   [&](TTraderFilterField S::*field) { defaults.*field = static_cast<TTraderFilterField>(spec.Default); },
+                   [&](TTraderFilterField S::*field) {
+                     defaults.*field = static_cast<TTraderFilterField>(spec.Default);
+                   },
                    [&](TSettingsDate S::*field) { defaults.*field = std::nullopt; },  // today
                },
                spec.Field);

@@ -88,16 +88,16 @@ class TWizard {
   // folder `out`.
   void GoToOptions(const std::string& out = "out") {
     Form->Companies().SelectAllButton()->click();
-    Form->btnExportWizardNext->click();
+    Form->NextButton()->click();
     Folder = Installation.MakeFolder(out);
     Form->Folder().FolderEdit()->setText(QString::fromStdString(Folder));
-    Form->btnExportWizardNext->click();
+    Form->NextButton()->click();
     ASSERT_EQ(Form->CurrentPage(), TMainForm::wpChooseExportOptions);
   }
 
   // From the options page to the last page and through a whole run, answering Yes to its question.
   void RunToEnd() {
-    Form->btnExportWizardNext->click();
+    Form->NextButton()->click();
     ASSERT_EQ(Form->CurrentPage(), TMainForm::wpProcessExport);
     StartRun();
     ASSERT_TRUE(WaitUntil([this] { return !Progress().RunController().Running() && Prompts.CompletionDialogs > 0; }));
@@ -105,7 +105,7 @@ class TWizard {
 
   void StartRun() {
     Prompts.Answers.push_back(TPromptAnswer::Yes);
-    Form->btnExportWizardFinish->click();
+    Form->ExportButton()->click();
   }
 
   QString Cell(int row, int column) const {

@@ -42,20 +42,20 @@ TEST(WizardStart, ShowsTheInstallationAndItsCompaniesInIDOrder) {
   w.Open();
   TMainForm& f = *w.Form;
   EXPECT_EQ(f.windowTitle().toStdString().rfind("Ledgerbeam - Version ", 0), 0u);
-  EXPECT_EQ(f.grpExchequerInstallation->title(),
+  EXPECT_EQ(f.InstallationGroup()->title(),
             QStringLiteral("Exchequer Installation (") + QString::fromStdString(ReadESN()) + ")");
-  EXPECT_EQ(f.lblDatabaseEditionValue->text(), "Pervasive");
-  EXPECT_FALSE(f.lblApplicationVersionValue->text().isEmpty());
-  EXPECT_EQ(f.lblProgramsFolderValue->text().toStdString(), ExchProgramsFolder());
+  EXPECT_EQ(f.DatabaseEditionLabel()->text(), "Pervasive");
+  EXPECT_FALSE(f.ApplicationVersionLabel()->text().isEmpty());
+  EXPECT_EQ(f.ProgramsFolderLabel()->text().toStdString(), ExchProgramsFolder());
   EXPECT_EQ(GridIDs(f), (QStringList{"DEMO01", "EURO01", "NORTH1"}));
   EXPECT_EQ(f.Companies().SelectionLabel()->text(),
             "Select one or more companies to export (0 of 3 selected).");
   // Only the first page's tab shows; every wizard button starts disabled; nothing is modified.
-  EXPECT_TRUE(f.pgcExportWizard->tabBar()->isTabVisible(0));
-  EXPECT_FALSE(f.pgcExportWizard->tabBar()->isTabVisible(1));
-  EXPECT_FALSE(f.btnExportWizardBack->isEnabled());
-  EXPECT_FALSE(f.btnExportWizardNext->isEnabled());
-  EXPECT_FALSE(f.btnExportWizardFinish->isEnabled());
+  EXPECT_TRUE(f.PageTabs()->tabBar()->isTabVisible(0));
+  EXPECT_FALSE(f.PageTabs()->tabBar()->isTabVisible(1));
+  EXPECT_FALSE(f.BackButton()->isEnabled());
+  EXPECT_FALSE(f.NextButton()->isEnabled());
+  EXPECT_FALSE(f.ExportButton()->isEnabled());
   EXPECT_FALSE(f.SettingsModified());
   EXPECT_FALSE(f.Companies().ErrorPanel()->isHidden());
   // The Pervasive edition offers no created-since filter.
@@ -88,14 +88,14 @@ TEST(WizardStart, AnInstallationWithoutCompaniesShowsTheEmptyListAndWhy) {
             "Select one or more companies to export (0 of 0 selected).");
   EXPECT_FALSE(w.Companies().ErrorPanel()->isHidden());
   EXPECT_TRUE(w.Companies().ErrorPanel()->Text().contains("no companies"));
-  EXPECT_FALSE(w.Form->btnExportWizardNext->isEnabled());
+  EXPECT_FALSE(w.Form->NextButton()->isEnabled());
 }
 
 TEST(WizardStart, AnESNThatCannotBeReadIsSaidSoAndNothingElseChanges) {
   TWizard w(2);
   EditInstallation(w.Installation, [](standin::TStandinInstallation& i) { i.ESN.clear(); });
   w.Open();
-  EXPECT_EQ(w.Form->grpExchequerInstallation->title(), "Exchequer Installation (Cannot Read ESN)");
+  EXPECT_EQ(w.Form->InstallationGroup()->title(), "Exchequer Installation (Cannot Read ESN)");
   EXPECT_EQ(GridIDs(*w.Form).size(), 2);
   EXPECT_TRUE(w.Prompts.Messages.empty());
 }
@@ -118,7 +118,7 @@ TEST(WizardCompanies, SearchFilterAndSelectionWorkOnTheRowsShown) {
   EXPECT_EQ(c.SelectionLabel()->text(),
             QString("Select one or more companies to export (%1 of 4 selected).").arg(ltd.size()));
   EXPECT_TRUE(c.ErrorPanel()->isHidden());
-  EXPECT_TRUE(f.btnExportWizardNext->isEnabled());
+  EXPECT_TRUE(f.NextButton()->isEnabled());
   EXPECT_TRUE(f.SettingsModified());
   c.SearchEdit()->clear();
   c.FilterUnselectedButton()->click();
@@ -133,7 +133,7 @@ TEST(WizardCompanies, SearchFilterAndSelectionWorkOnTheRowsShown) {
   c.FilterAllButton()->click();
   c.SelectNoneButton()->click();
   EXPECT_EQ(c.SelectionLabel()->text(), "Select one or more companies to export (0 of 4 selected).");
-  EXPECT_FALSE(f.btnExportWizardNext->isEnabled());
+  EXPECT_FALSE(f.NextButton()->isEnabled());
   c.Grid()->setFocus();
   c.Grid()->setCurrentIndex(c.Grid()->model()->index(2, 0));
   QTest::keyClick(c.Grid(), Qt::Key_Space);
@@ -174,21 +174,21 @@ TEST(WizardFolder, TheFolderMustExistAndBeWritable) {
   w.Open();
   TMainForm& f = *w.Form;
   f.Companies().SelectAllButton()->click();
-  f.btnExportWizardNext->click();
+  f.NextButton()->click();
   ASSERT_EQ(f.CurrentPage(), TMainForm::wpChooseExportFolder);
-  EXPECT_TRUE(f.btnExportWizardBack->isEnabled());
-  EXPECT_FALSE(f.mnuFileLoadExportSettings->isEnabled());
+  EXPECT_TRUE(f.BackButton()->isEnabled());
+  EXPECT_FALSE(f.LoadAction()->isEnabled());
   EXPECT_EQ(f.Folder().FolderEdit()->text(), f.ApplicationPath());  // the program's folder at start
-  EXPECT_TRUE(f.btnExportWizardNext->isEnabled());
+  EXPECT_TRUE(f.NextButton()->isEnabled());
 
   f.Folder().FolderEdit()->setText(QString::fromStdString(w.Installation.Root() + "/nowhere"));
   EXPECT_FALSE(f.Folder().ErrorPanel()->isHidden());
-  EXPECT_FALSE(f.btnExportWizardNext->isEnabled());
+  EXPECT_FALSE(f.NextButton()->isEnabled());
 
   // An existing folder that cannot take a file: the warning, and the wizard stays.
   f.Folder().FolderEdit()->setText("/proc");
-  ASSERT_TRUE(f.btnExportWizardNext->isEnabled());
-  f.btnExportWizardNext->click();
+  ASSERT_TRUE(f.NextButton()->isEnabled());
+  f.NextButton()->click();
   EXPECT_EQ(f.CurrentPage(), TMainForm::wpChooseExportFolder);
   ASSERT_EQ(w.Prompts.Messages.size(), 1u);
   EXPECT_EQ(w.Prompts.Messages[0].Caption, "Invalid Export Folder Path");
@@ -202,7 +202,7 @@ TEST(WizardFolder, TheFolderMustExistAndBeWritable) {
   EXPECT_EQ(w.Prompts.DialogTitles.last(), "Select Export Folder ...");
   f.Folder().BrowseButton()->click();
   EXPECT_EQ(f.Folder().FolderEdit()->text(), chosen);
-  f.btnExportWizardNext->click();
+  f.NextButton()->click();
   EXPECT_EQ(f.CurrentPage(), TMainForm::wpChooseExportOptions);
   // No file is left behind by the check.
   EXPECT_TRUE(QDir(chosen).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
@@ -213,7 +213,7 @@ TEST(WizardFolder, TypingDropsForbiddenCharactersAndABareNameFallsBack) {
   w.Open();
   TMainForm& f = *w.Form;
   f.Companies().SelectAllButton()->click();
-  f.btnExportWizardNext->click();
+  f.NextButton()->click();
   f.Folder().FolderEdit()->clear();
   f.Folder().FolderEdit()->setFocus();
   QTest::keyClicks(f.Folder().FolderEdit(), "/tm*p?/<a>|\"b:\\c");
@@ -314,7 +314,7 @@ TEST(WizardOptions, SelectAllNoneAndTheItemCheck) {
   w.GoToOptions();
   TMainForm& f = *w.Form;
   TOptionsPage& o = w.Options();
-  EXPECT_FALSE(f.btnExportWizardNext->isEnabled());
+  EXPECT_FALSE(f.NextButton()->isEnabled());
   EXPECT_EQ(o.ErrorPanel()->Text(), "Choose one or more data items to export.");
   EXPECT_FALSE(o.ErrorPanel()->isHidden());
   o.SelectNoneButton()->click();
@@ -326,7 +326,7 @@ TEST(WizardOptions, SelectAllNoneAndTheItemCheck) {
   EXPECT_FALSE(o.Box("TransactionFilterByCreationStartDate")->isChecked());  // not an Include box
   EXPECT_TRUE(o.ErrorPanel()->isHidden());
   o.Box("AnalysisCodes")->click();
-  EXPECT_TRUE(f.btnExportWizardNext->isEnabled());
+  EXPECT_TRUE(f.NextButton()->isEnabled());
 }
 
 TEST(WizardOptions, NumericEditsTakeDigitsOnlyAndCorrectTheirValuesWhenLeft) {
@@ -377,7 +377,7 @@ TEST(WizardOptions, AnEmptiedEditGetsItsValueBackWithoutMarkingTheSettingsModifi
   o.Box("Transactions")->click();
   // Saved, so the settings count as unmodified.
   w.Prompts.FileNames = {QString::fromStdString(w.Installation.Root() + "/s.json")};
-  f.mnuFileSaveExportSettingsAs->trigger();
+  f.SaveAsAction()->trigger();
   ASSERT_FALSE(f.SettingsModified());
   o.Edit("TransactionStartYear")->setFocus();
   o.Edit("TransactionStartYear")->selectAll();
@@ -387,7 +387,7 @@ TEST(WizardOptions, AnEmptiedEditGetsItsValueBackWithoutMarkingTheSettingsModifi
   EXPECT_FALSE(f.SettingsModified());
   // Stock codes are typed in upper case, 16 at most; neither they nor dates mark the settings.
   o.Box("Stock")->click();
-  f.mnuFileSaveExportSettings->trigger();
+  f.SaveAction()->trigger();
   ASSERT_FALSE(f.SettingsModified());
   o.Edit("StockStartCode")->setFocus();
   QTest::keyClicks(o.Edit("StockStartCode"), "ab-12345678901234");
@@ -410,13 +410,13 @@ TEST(WizardOptions, TooManyRecordsPerFileKeepsThePageFromGoingOn) {
   TMainForm& f = *w.Form;
   TOptionsPage& o = w.Options();
   o.Box("VATRates")->click();
-  ASSERT_TRUE(f.btnExportWizardNext->isEnabled());
+  ASSERT_TRUE(f.NextButton()->isEnabled());
   o.MaxRecordsEdit()->setText("2147483648");
-  EXPECT_FALSE(f.btnExportWizardNext->isEnabled());
+  EXPECT_FALSE(f.NextButton()->isEnabled());
   EXPECT_FALSE(o.ErrorPanel()->isHidden());
   EXPECT_TRUE(o.ErrorPanel()->Text().contains("2147483647"));
   o.MaxRecordsEdit()->setText("2147483647");
-  EXPECT_TRUE(f.btnExportWizardNext->isEnabled());
+  EXPECT_TRUE(f.NextButton()->isEnabled());
   EXPECT_TRUE(o.ErrorPanel()->isHidden());
 }
 
@@ -426,7 +426,7 @@ TEST(WizardOptions, EveryKindTickedGoesOnToTheRun) {
   w.GoToOptions();
   TMainForm& f = *w.Form;
   f.Options().SelectAllButton()->click();
-  f.btnExportWizardNext->click();
+  f.NextButton()->click();
   EXPECT_EQ(f.CurrentPage(), TMainForm::wpProcessExport);
   EXPECT_TRUE(w.Prompts.Messages.empty());
   // One row opens the company, then one per kind.
@@ -499,34 +499,34 @@ TEST(WizardNavigation, PagesKeepTheirChoicesAndTheButtonsFollowThePage) {
   w.GoToOptions();
   TMainForm& f = *w.Form;
   f.Options().Box("VATRates")->click();
-  f.btnExportWizardNext->click();
+  f.NextButton()->click();
   ASSERT_EQ(f.CurrentPage(), TMainForm::wpProcessExport);
-  EXPECT_FALSE(f.btnExportWizardNext->isEnabled());
-  EXPECT_TRUE(f.btnExportWizardFinish->isEnabled());
+  EXPECT_FALSE(f.NextButton()->isEnabled());
+  EXPECT_TRUE(f.ExportButton()->isEnabled());
   EXPECT_EQ(w.StatusColumn().size(), 4);  // two companies: open and VAT rates each
   // Back before a run asks nothing.
-  f.btnExportWizardBack->click();
+  f.BackButton()->click();
   EXPECT_EQ(f.CurrentPage(), TMainForm::wpChooseExportOptions);
   EXPECT_TRUE(w.Prompts.Messages.empty());
   EXPECT_TRUE(f.Options().Box("VATRates")->isChecked());
-  EXPECT_FALSE(f.btnExportWizardFinish->isEnabled());
+  EXPECT_FALSE(f.ExportButton()->isEnabled());
   // The keyboard: Alt+Left goes back, Alt+Right goes on.
   QTest::keyClick(&f, Qt::Key_Left, Qt::AltModifier);
   EXPECT_EQ(f.CurrentPage(), TMainForm::wpChooseExportFolder);
   EXPECT_EQ(f.Folder().FolderEdit()->text().toStdString(), w.Folder);
   QTest::keyClick(&f, Qt::Key_Left, Qt::AltModifier);
   EXPECT_EQ(f.CurrentPage(), TMainForm::wpSelectCompanies);
-  EXPECT_FALSE(f.btnExportWizardBack->isEnabled());
-  EXPECT_TRUE(f.mnuFileLoadExportSettings->isEnabled());
+  EXPECT_FALSE(f.BackButton()->isEnabled());
+  EXPECT_TRUE(f.LoadAction()->isEnabled());
   QTest::keyClick(&f, Qt::Key_Right, Qt::AltModifier);
   EXPECT_EQ(f.CurrentPage(), TMainForm::wpChooseExportFolder);
   // The folder may have gone meanwhile: the page checks it again.
-  f.btnExportWizardNext->click();
+  f.NextButton()->click();
   ASSERT_EQ(f.CurrentPage(), TMainForm::wpChooseExportOptions);
   QDir(QString::fromStdString(w.Folder)).removeRecursively();
-  f.btnExportWizardBack->click();
+  f.BackButton()->click();
   EXPECT_FALSE(f.Folder().ErrorPanel()->isHidden());
-  EXPECT_FALSE(f.btnExportWizardNext->isEnabled());
+  EXPECT_FALSE(f.NextButton()->isEnabled());
 }
 
 TEST(WizardClosing, EscapeAsksOffTheFirstPageAndTheAnswerDecides) {
@@ -534,7 +534,7 @@ TEST(WizardClosing, EscapeAsksOffTheFirstPageAndTheAnswerDecides) {
   w.Open();
   TMainForm& f = *w.Form;
   f.Companies().SelectAllButton()->click();
-  f.btnExportWizardNext->click();
+  f.NextButton()->click();
   // Modified settings: the save question decides; Cancel keeps the window.
   w.Prompts.Answers = {TPromptAnswer::Cancel};
   QTest::keyClick(&f, Qt::Key_Escape);
@@ -542,14 +542,14 @@ TEST(WizardClosing, EscapeAsksOffTheFirstPageAndTheAnswerDecides) {
   EXPECT_EQ(w.Prompts.Captions(), QStringList{"Export Settings Not Saved"});
   // Unmodified, off the first page: "Exit Ledgerbeam - Are you sure?", No by default.
   w.Prompts.FileNames = {QString::fromStdString(w.Installation.Root() + "/s.json")};
-  f.mnuFileSaveExportSettingsAs->trigger();
+  f.SaveAsAction()->trigger();
   QTest::keyClick(&f, Qt::Key_Escape);
   EXPECT_TRUE(f.isVisible());
   ASSERT_EQ(w.Prompts.Messages.size(), 2u);
   EXPECT_EQ(w.Prompts.Messages[1].Caption, "Exit Ledgerbeam");
   EXPECT_EQ(w.Prompts.Messages[1].Default, TPromptAnswer::No);
   w.Prompts.Answers = {TPromptAnswer::Yes};
-  f.mnuFileExit->trigger();
+  f.ExitAction()->trigger();
   EXPECT_FALSE(f.isVisible());
 }
 

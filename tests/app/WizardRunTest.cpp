@@ -41,21 +41,21 @@ TEST(WizardRun, AWholeRunShowsEveryRowAndEndsWithTheCompletionDialog) {
   EXPECT_TRUE(w.Cell(1, colFailed).isEmpty());
   EXPECT_TRUE(QFile::exists(QString::fromStdString(w.Folder + "/NORTH1/VATRates_0000001.json")));
   // After the run: Back enabled, Export and Pause disabled, no errors to show; the folder opened.
-  EXPECT_TRUE(f.btnExportWizardBack->isEnabled());
-  EXPECT_FALSE(f.btnExportWizardFinish->isEnabled());
+  EXPECT_TRUE(f.BackButton()->isEnabled());
+  EXPECT_FALSE(f.ExportButton()->isEnabled());
   EXPECT_FALSE(f.Progress().PauseButton()->isEnabled());
   EXPECT_FALSE(f.Progress().ErrorsButton()->isEnabled());
-  EXPECT_TRUE(f.mnuFileNewExportSettings->isEnabled());
+  EXPECT_TRUE(f.NewAction()->isEnabled());
   EXPECT_EQ(w.Prompts.CompletionDialogs, 1);
   EXPECT_EQ(w.Prompts.OpenedFolders, QStringList{QString::fromStdString(w.Folder)});
   // Going back asks first; No keeps the results, Yes clears them.
   w.Prompts.Answers = {TPromptAnswer::No};
-  f.btnExportWizardBack->click();
+  f.BackButton()->click();
   EXPECT_EQ(f.CurrentPage(), TMainForm::wpProcessExport);
   EXPECT_EQ(w.Prompts.Messages.back().Caption, "Clear Export Results");
   EXPECT_EQ(w.Prompts.Messages.back().Default, TPromptAnswer::No);
   w.Prompts.Answers = {TPromptAnswer::Yes};
-  f.btnExportWizardBack->click();
+  f.BackButton()->click();
   EXPECT_EQ(f.CurrentPage(), TMainForm::wpChooseExportOptions);
   EXPECT_TRUE(w.Cell(1, colStatus).isEmpty());
   EXPECT_TRUE(f.Progress().ProgressList()->item(1, colState)->icon().isNull());
@@ -66,11 +66,11 @@ TEST(WizardRun, NoToTheQuestionStartsNothing) {
   w.Open();
   w.GoToOptions();
   w.Options().Box("VATRates")->click();
-  w.Form->btnExportWizardNext->click();
+  w.Form->NextButton()->click();
   w.Prompts.Answers = {TPromptAnswer::No};
-  w.Form->btnExportWizardFinish->click();
+  w.Form->ExportButton()->click();
   EXPECT_FALSE(w.Progress().RunController().Running());
-  EXPECT_TRUE(w.Form->btnExportWizardFinish->isEnabled());
+  EXPECT_TRUE(w.Form->ExportButton()->isEnabled());
   EXPECT_TRUE(w.StatusColumn().join("").isEmpty());
 }
 
@@ -79,7 +79,7 @@ TEST(WizardRun, AToolkitThatCannotBeCreatedLeavesTheUserFreeToRetry) {
   w.Open();
   w.GoToOptions();
   w.Options().Box("VATRates")->click();
-  w.Form->btnExportWizardNext->click();
+  w.Form->NextButton()->click();
   const std::string home = getenv("EXCHEQUER_HOME");
   setenv("EXCHEQUER_HOME", (w.Installation.Root() + "/gone").c_str(), 1);
   w.StartRun();
@@ -87,8 +87,8 @@ TEST(WizardRun, AToolkitThatCannotBeCreatedLeavesTheUserFreeToRetry) {
   ASSERT_EQ(w.Prompts.Messages.size(), 2u);
   EXPECT_EQ(w.Prompts.Messages[1].Caption, "Error Initialising Exchequer COM Toolkit");
   EXPECT_EQ(w.Prompts.Messages[1].Icon, TPromptIcon::Error);
-  EXPECT_TRUE(w.Form->btnExportWizardFinish->isEnabled());
-  EXPECT_TRUE(w.Form->btnExportWizardBack->isEnabled());
+  EXPECT_TRUE(w.Form->ExportButton()->isEnabled());
+  EXPECT_TRUE(w.Form->BackButton()->isEnabled());
   EXPECT_FALSE(w.Progress().PauseButton()->isEnabled());
   // Put right, the same page runs.
   setenv("EXCHEQUER_HOME", home.c_str(), 1);
@@ -102,7 +102,7 @@ TEST(WizardRun, AFolderHeldByAnotherRunIsNamedAndTheUserCanRetry) {
   w.Open();
   w.GoToOptions();
   w.Options().Box("VATRates")->click();
-  w.Form->btnExportWizardNext->click();
+  w.Form->NextButton()->click();
   auto other = std::make_unique<TExportFolderLock>();
   std::string error;
   ASSERT_TRUE(other->Acquire(w.Folder, error));
@@ -111,7 +111,7 @@ TEST(WizardRun, AFolderHeldByAnotherRunIsNamedAndTheUserCanRetry) {
   ASSERT_EQ(w.Prompts.Messages.size(), 2u);
   EXPECT_EQ(w.Prompts.Messages[1].Caption, "Export Folder Not Available");
   EXPECT_TRUE(w.Prompts.Messages[1].Text.contains("in use by another export"));
-  EXPECT_TRUE(w.Form->btnExportWizardFinish->isEnabled());
+  EXPECT_TRUE(w.Form->ExportButton()->isEnabled());
   other.reset();
   w.StartRun();
   ASSERT_TRUE(WaitUntil([&] { return w.Prompts.CompletionDialogs == 1; }));
@@ -175,10 +175,10 @@ TEST(WizardRun, DuringARunTheWindowRefusesToCloseNewAndLoadAndShowsThePauseDialo
   QObject::connect(&f.Progress(), &TProgressPage::ExportRowChanged, &f, [&](int row) {
     if (row != 1 || checked || f.Progress().RunController().Rows()[row].StatusText.empty()) return;
     checked = true;
-    EXPECT_FALSE(f.mnuFileNewExportSettings->isEnabled());
-    EXPECT_FALSE(f.mnuFileLoadExportSettings->isEnabled());
-    EXPECT_FALSE(f.btnExportWizardBack->isEnabled());
-    EXPECT_FALSE(f.btnExportWizardFinish->isEnabled());
+    EXPECT_FALSE(f.NewAction()->isEnabled());
+    EXPECT_FALSE(f.LoadAction()->isEnabled());
+    EXPECT_FALSE(f.BackButton()->isEnabled());
+    EXPECT_FALSE(f.ExportButton()->isEnabled());
     EXPECT_FALSE(f.Progress().ErrorsButton()->isEnabled());
     EXPECT_TRUE(f.Progress().PauseButton()->isEnabled());
     f.close();  // the pause dialog, answered "Continue"
@@ -198,7 +198,7 @@ TEST(WizardRun, ARunThatEndsWhileThePauseDialogIsOpenShowsTheCompletionAfterIt) 
   w.Open();
   w.GoToOptions();
   w.Options().Box("VATRates")->click();
-  w.Form->btnExportWizardNext->click();
+  w.Form->NextButton()->click();
   // Paused while the company opens (a task without a pause gate): the run goes on to its end
   // while the dialog is open.
   QObject::connect(&w.Progress(), &TProgressPage::ExportRowChanged, w.Form.get(), [&](int row) {
@@ -278,7 +278,7 @@ TEST(WizardErrors, TheErrorsListIsCopiedAndSavedAfterARunWithFailures) {
 
   // Going back empties the list and disables the button.
   w.Prompts.Answers = {TPromptAnswer::Yes};
-  f.btnExportWizardBack->click();
+  f.BackButton()->click();
   EXPECT_EQ(f.Progress().ExportErrors().RowCount(), 0u);
   EXPECT_FALSE(f.Progress().ErrorsButton()->isEnabled());
 }
@@ -323,7 +323,7 @@ TEST(WizardResponsiveness, WhileRecordsStreamTheWindowRepaintsAndPauseAnswersWit
   f.Options().Box("StockItemBalances")->click();
   // Small files: each is finished on disk before the next begins, so the stream lasts a while.
   f.Options().MaxRecordsEdit()->setText("20");
-  f.btnExportWizardNext->click();
+  f.NextButton()->click();
   TPaintCounter counter;
   f.Progress().ProgressList()->viewport()->installEventFilter(&counter);
   // When row 1 first names the record it is at, a repaint is asked for and a click on "Pause

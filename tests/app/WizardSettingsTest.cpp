@@ -41,8 +41,8 @@ TEST(WizardSettings, SavedSettingsComeBackIntoEveryControl) {
   // Choices on both pages.
   f.Companies().Grid()->setCurrentIndex(f.Companies().Grid()->model()->index(2, 0));
   f.Companies().grdCompaniesListDblClick();  // NORTH1
-  f.btnExportWizardNext->click();
-  f.btnExportWizardNext->click();
+  f.NextButton()->click();
+  f.NextButton()->click();
   o.CSVButton()->click();
   o.MaxRecordsEdit()->setText("250");
   for (const char* box : {"Transactions", "Customers", "Stock", "VATRates",
@@ -61,7 +61,7 @@ TEST(WizardSettings, SavedSettingsComeBackIntoEveryControl) {
   // settings count as unmodified.
   const std::string base = w.Installation.Root() + "/settings";
   w.Prompts.FileNames = {QString::fromStdString(base)};
-  f.mnuFileSaveExportSettingsAs->trigger();
+  f.SaveAsAction()->trigger();
   const QString path = QString::fromStdString(base + ".json");
   ASSERT_TRUE(QFile::exists(path));
   EXPECT_EQ(w.Prompts.DialogTitles.last(), "Save Exchequer Export Settings As...");
@@ -75,7 +75,7 @@ TEST(WizardSettings, SavedSettingsComeBackIntoEveryControl) {
   // first page.
   o.Edit("StockStartCode")->setText("A-0002");
   o.Edit("StockLocBalEndCode")->setText("Z-0009");
-  f.mnuFileNewExportSettings->trigger();
+  f.NewAction()->trigger();
   EXPECT_EQ(o.Edit("StockStartCode")->text(), "A-0002");
   EXPECT_EQ(o.Edit("StockLocBalEndCode")->text(), "Z-0009");
   EXPECT_EQ(f.CurrentPage(), TMainForm::wpSelectCompanies);
@@ -85,21 +85,21 @@ TEST(WizardSettings, SavedSettingsComeBackIntoEveryControl) {
   EXPECT_EQ(o.MaxRecordsEdit()->text(), "1000");
   EXPECT_TRUE(o.Box("StockBOMList")->isChecked() && o.Box("CustomerContacts")->isChecked());
   EXPECT_EQ(o.FilterList("CustomerFilterField")->currentIndex(), 0);
-  EXPECT_FALSE(f.btnExportWizardNext->isEnabled());
-  EXPECT_FALSE(f.btnExportWizardBack->isEnabled());
-  EXPECT_TRUE(f.mnuFileLoadExportSettings->isEnabled());
+  EXPECT_FALSE(f.NextButton()->isEnabled());
+  EXPECT_FALSE(f.BackButton()->isEnabled());
+  EXPECT_TRUE(f.LoadAction()->isEnabled());
   EXPECT_TRUE(f.CurrentSettingsFile().isEmpty());
   EXPECT_EQ(f.windowTitle().indexOf("["), -1);
 
   // Loaded again: every choice is back, unmodified, the title names the file.
   w.Prompts.FileNames = {path};
-  f.mnuFileLoadExportSettings->trigger();
+  f.LoadAction()->trigger();
   EXPECT_EQ(w.Prompts.DialogTitles.last(), "Select Exchequer Export Settings File ...");
   EXPECT_EQ(w.Prompts.DialogFolders.last(), f.ApplicationPath());  // no current file after "New"
   EXPECT_EQ(SelectedIDs(f), QStringList{"NORTH1"});
   EXPECT_EQ(f.Companies().SelectionLabel()->text(),
             "Select one or more companies to export (1 of 3 selected).");
-  EXPECT_TRUE(f.btnExportWizardNext->isEnabled());
+  EXPECT_TRUE(f.NextButton()->isEnabled());
   TExportSettings loaded = f.CurrentExportSettings();
   loaded.SelectedCompanies = saved.SelectedCompanies;  // collected when the page is left
   EXPECT_TRUE(loaded == saved);
@@ -113,12 +113,12 @@ TEST(WizardSettings, SavedSettingsComeBackIntoEveryControl) {
   // "Save Settings" now writes the current file without asking.
   f.Companies().SelectAllButton()->click();
   ASSERT_TRUE(f.SettingsModified());
-  f.mnuFileSaveExportSettings->trigger();
+  f.SaveAction()->trigger();
   EXPECT_FALSE(f.SettingsModified());
   EXPECT_EQ(w.Prompts.DialogTitles.size(), 2);
   EXPECT_NE(ReadFileText(base + ".json").find("DEMO01"), std::string::npos);
   // The next dialog starts in the current file's folder.
-  f.mnuFileSaveExportSettingsAs->trigger();
+  f.SaveAsAction()->trigger();
   EXPECT_EQ(w.Prompts.DialogFolders.last(), QString::fromStdString(w.Installation.Root()));
 }
 
@@ -148,7 +148,7 @@ TEST(WizardSettings, AFileIsCheckedWholeBeforeAnyControlChanges) {
     w.Prompts.Messages.clear();
     w.Prompts.Answers = {TPromptAnswer::No};  // the modified settings are not saved first
     w.Prompts.FileNames = {QString::fromStdString(path)};
-    f.mnuFileLoadExportSettings->trigger();
+    f.LoadAction()->trigger();
     ASSERT_EQ(w.Prompts.Messages.size(), 2u) << c.Name;
     EXPECT_EQ(w.Prompts.Messages[1].Caption, "Load Exchequer Export Settings") << c.Name;
     EXPECT_EQ(w.Prompts.Messages[1].Icon, TPromptIcon::Error) << c.Name;
@@ -187,7 +187,7 @@ TEST(WizardSettings, PeriodsAndYearsOfAFileAreTakenAsTheEditsTakeThemOrRefused) 
     w.Prompts.Messages.clear();
     w.Prompts.Answers = {TPromptAnswer::No};  // the modified settings are not saved first
     w.Prompts.FileNames = {QString::fromStdString(path)};
-    f.mnuFileLoadExportSettings->trigger();
+    f.LoadAction()->trigger();
     if (c.Text != nullptr) {
       EXPECT_EQ(w.Prompts.Messages.size(), 1u);
       EXPECT_EQ(c.Edit->text(), c.Text);
@@ -211,7 +211,7 @@ TEST(WizardSettings, AnotherInstallationsFileLoadsOnlyAfterTheESNQuestion) {
                                "111-222-333-444-555-666"));
   w.Prompts.FileNames = {QString::fromStdString(path)};
   w.Prompts.Answers = {TPromptAnswer::No};
-  f.mnuFileLoadExportSettings->trigger();
+  f.LoadAction()->trigger();
   ASSERT_EQ(w.Prompts.Messages.size(), 1u);
   const auto& question = w.Prompts.Messages[0];
   EXPECT_EQ(question.Caption, "Load Exchequer Export Settings");
@@ -224,7 +224,7 @@ TEST(WizardSettings, AnotherInstallationsFileLoadsOnlyAfterTheESNQuestion) {
 
   w.Prompts.FileNames = {QString::fromStdString(path)};
   w.Prompts.Answers = {TPromptAnswer::Yes};
-  f.mnuFileLoadExportSettings->trigger();
+  f.LoadAction()->trigger();
   EXPECT_EQ(SelectedIDs(f), QStringList{"NORTH1"});
   EXPECT_EQ(f.Companies().SelectionLabel()->text(),
             "Select one or more companies to export (1 of 2 selected).");
@@ -241,7 +241,7 @@ TEST(WizardSettings, MissingKeysTakeTheirDefaultsAndAFilterTheListLacksBecomesNo
   WriteFile(path, SettingsText(R"({"CompanyID":"DEMO01"})",
                                R"("Customers":true,"CustomerFilterField":2,"SupplierFilterField":1,"Suppliers":true)"));
   w.Prompts.FileNames = {QString::fromStdString(path)};
-  f.mnuFileLoadExportSettings->trigger();
+  f.LoadAction()->trigger();
   EXPECT_TRUE(w.Prompts.Messages.empty());
   EXPECT_EQ(o.FilterList("CustomerFilterField")->currentIndex(), 0);
   EXPECT_EQ(o.FilterList("SupplierFilterField")->currentIndex(), 1);
@@ -264,19 +264,19 @@ TEST(WizardSettings, CancellingTheSaveQuestionKeepsEverything) {
   // New: the save question's Cancel stops it; Yes with a cancelled dialog stops it too.
   for (TPromptAnswer answer : {TPromptAnswer::Cancel, TPromptAnswer::Yes}) {
     w.Prompts.Answers = {answer};
-    f.mnuFileNewExportSettings->trigger();
+    f.NewAction()->trigger();
     EXPECT_EQ(SelectedIDs(f).size(), 1);
     EXPECT_EQ(w.Prompts.Messages.back().Caption, "Export Settings Not Saved");
     EXPECT_EQ(w.Prompts.Messages.back().Buttons, TPromptButtons::YesNoCancel);
   }
   // Load asks the same first.
   w.Prompts.Answers = {TPromptAnswer::Cancel};
-  f.mnuFileLoadExportSettings->trigger();
+  f.LoadAction()->trigger();
   EXPECT_EQ(w.Prompts.DialogTitles.filter("Select Exchequer").size(), 0);
   // Yes and a name: saved, then cleared.
   w.Prompts.Answers = {TPromptAnswer::Yes};
   w.Prompts.FileNames = {QString::fromStdString(w.Installation.Root() + "/kept.JSON")};
-  f.mnuFileNewExportSettings->trigger();
+  f.NewAction()->trigger();
   EXPECT_TRUE(QFile::exists(QString::fromStdString(w.Installation.Root() + "/kept.JSON")));
   EXPECT_TRUE(SelectedIDs(f).isEmpty());
 }
@@ -287,7 +287,7 @@ TEST(WizardSettings, AFileThatCannotBeWrittenIsReportedAndNothingChanges) {
   TMainForm& f = *w.Form;
   f.Companies().SelectAllButton()->click();
   w.Prompts.FileNames = {QString::fromStdString(w.Installation.Root() + "/missing/s.json")};
-  f.mnuFileSaveExportSettingsAs->trigger();
+  f.SaveAsAction()->trigger();
   ASSERT_EQ(w.Prompts.Messages.size(), 1u);
   EXPECT_EQ(w.Prompts.Messages[0].Caption, "Error Saving Settings File");
   EXPECT_TRUE(w.Prompts.Messages[0].Text.startsWith("Error saving the export settings file - "));
