@@ -1,62 +1,33 @@
-// The window, start-up, the companies and folder pages, moving between pages, and closing.
+// The frame: the window, start-up, moving between the pages, starting a run, and closing.
 #include "app/MainFrm.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDateEdit>
 #include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QTabWidget>
-#include <QTableView>
 #include <QTimer>
-#include <QUuid>
 #include <QVBoxLayout>
 
-#include "app/WizardWidgets.h"
+#include "app/CompaniesPage.h"
+#include "app/FolderPage.h"
+#include "app/OptionsPage.h"
+#include "app/ProgressPage.h"
 #include "common/MachineFacts.h"
 #include "exchequer/Exchequer.h"
-#include "tasks/ExportTaskFactory.h"
 
 namespace ledgerbeam {
 
 namespace {
-
-const char* const kNoCompanySelected = "Please select at least 1 company to export data for.";
-const char* const kNoCompaniesRegistered =
-    "This Exchequer installation has no companies registered, so there is nothing to export.";
-
-// Characters a folder name cannot hold on the systems the export files go to; they are dropped as
-// they are typed or pasted. The path separator "/" is kept.
-class TFolderPathValidator : public QValidator {
- public:
-  using QValidator::QValidator;
-  State validate(QString& input, int& pos) const override {
-    static const QString dropped = QStringLiteral("\"*<>?|");
-    for (int i = input.size() - 1; i >= 0; --i)
-      if (dropped.contains(input[i])) {
-        input.remove(i, 1);
-        if (pos > i) --pos;
-      }
-    return Acceptable;
-  }
-};
 
 QLabel* ValueLabel() {
   auto* label = new QLabel;
@@ -68,24 +39,34 @@ QLabel* ValueLabel() {
 }  // namespace
 
 TMainForm::TMainForm(IUserPrompts& prompts, QWidget* parent)
-    : QMainWindow(parent), FPrompts(prompts), FRunController(std::make_unique<TExportRunController>(FDispatcher, fdacExportErrors)) {
-  FRunController->SetView(this);
+    : QMainWindow(parent), FPrompts(prompts) {
   sApplicationPath = QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
   sMainFormTitle = QStringLiteral("Ledgerbeam - Version ") + QString::fromStdString(ProgramVersion());
   setWindowTitle(sMainFormTitle);
 
-  FCompaniesFilter.setSourceModel(&fdacCompanies);
   BuildMenu();
 
   auto* central = new QWidget;
   auto* layout = new QVBoxLayout(central);
   layout->addWidget(BuildInstallationGroup());
   pgcExportWizard = new QTabWidget;
-  pgcExportWizard->addTab(BuildCompaniesPage(), QStringLiteral("Select Companies"));
-  pgcExportWizard->addTab(BuildExportFolderPage(), QStringLiteral("Choose Export Folder"));
-  pgcExportWizard->addTab(BuildExportOptionsPage(), QStringLiteral("Choose Export Options"));
-  pgcExportWizard->addTab(BuildProcessExportPage(), QStringLiteral("Process Export"));
+  FCompaniesPage = new TCompaniesPage;
+  pgcExportWizard->addTab(FCompaniesPage, QStringLiteral("Select Companies"));
+  FFolderPage = new TFolderPage(FPrompts);
+  pgcExportWizard->addTab(FFolderPage, QStringLiteral("Choose Export Folder"));
+  FOptionsPage = new TOptionsPage;
+  pgcExportWizard->addTab(FOptionsPage, QStringLiteral("Choose Export Options"));
+  FProgressPage = new TProgressPage(FPrompts);
+  pgcExportWizard->addTab(FProgressPage, QStringLiteral("Process Export"));
   layout->addWidget(pgcExportWizard, 1);
+  // Each page says when "Next >" may take the wizard on from it, and when the user changed a choice.
+  for (int i = 0; i < pgcExportWizard->count(); ++i) {
+    TWizardPage* page = Page(i);
+    connect(page, &TWizardPage::ValidityChanged, this, [this, page] {
+      if (pgcExportWizard->currentWidget() == page) btnExportWizardNext->setEnabled(page->IsValid());
+    });
+    connect(page, &TWizardPage::Modified, this, &TMainForm::MarkSettingsModified);
+  }
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
@@ -106,6 +87,10 @@ TMainForm::TMainForm(IUserPrompts& prompts, QWidget* parent)
   connect(btnExportWizardBack, &QPushButton::clicked, this, &TMainForm::btnExportWizardBackClick);
   connect(btnExportWizardNext, &QPushButton::clicked, this, &TMainForm::btnExportWizardNextClick);
   connect(btnExportWizardFinish, &QPushButton::clicked, this, &TMainForm::btnExportWizardFinishClick);
+  connect(FProgressPage, &TProgressPage::RunEnded, this, [this] {
+    btnExportWizardBack->setEnabled(true);
+    mnuFileNewExportSettings->setEnabled(true);
+  });
   // Keyboard: the wizard's buttons (each shortcut acts only while its button is enabled), and Escape
   // anywhere in the window requests closing.
   auto shortcut = [this](const QKeySequence& keys, QPushButton* button) {
@@ -126,14 +111,10 @@ TMainForm::TMainForm(IUserPrompts& prompts, QWidget* parent)
     move(screen->availableGeometry().center() - rect().center());
 
   ShowWizardPage(wpSelectCompanies);
-  txtExportFolderPath->setText(sApplicationPath);
-  pnlExportFolderError->hide();
+  SetApplicationPath(sApplicationPath);
 }
 
-TMainForm::~TMainForm() {
-  // The run (if any) is cut off from the window first: its task ends without waiting on this thread.
-  FRunController.reset();
-}
+TMainForm::~TMainForm() = default;
 
 void TMainForm::BuildMenu() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
@@ -171,105 +152,13 @@ QWidget* TMainForm::BuildInstallationGroup() {
   return grpExchequerInstallation;
 }
 
-QWidget* TMainForm::BuildCompaniesPage() {
-  auto* page = new QWidget;
-  auto* layout = new QVBoxLayout(page);
-  lblSelectCompanies = new QLabel(QStringLiteral("Select one or more companies to export."));
-  layout->addWidget(lblSelectCompanies);
-
-  auto* search = new QHBoxLayout;
-  auto* filterLabel = new QLabel(QStringLiteral("Filter ..."));
-  txtCompanySearchFilter = new QLineEdit;
-  txtCompanySearchFilter->setClearButtonEnabled(true);
-  filterLabel->setBuddy(txtCompanySearchFilter);
-  search->addWidget(filterLabel);
-  search->addWidget(txtCompanySearchFilter, 1);
-  layout->addLayout(search);
-
-  auto* body = new QHBoxLayout;
-  grdCompaniesList = new QTableView;
-  grdCompaniesList->setModel(&FCompaniesFilter);
-  grdCompaniesList->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grdCompaniesList->setSelectionMode(QAbstractItemView::SingleSelection);
-  grdCompaniesList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grdCompaniesList->verticalHeader()->hide();
-  grdCompaniesList->verticalHeader()->setDefaultSectionSize(grdCompaniesList->fontMetrics().height() + 8);
-  grdCompaniesList->setColumnWidth(TCompaniesTableModel::colCompanyID, 84);
-  grdCompaniesList->setColumnWidth(TCompaniesTableModel::colSelected, 80);
-  grdCompaniesList->horizontalHeader()->setMinimumSectionSize(40);
-  grdCompaniesList->horizontalHeader()->setSectionResizeMode(TCompaniesTableModel::colCompanyName, QHeaderView::Stretch);
-  grdCompaniesList->installEventFilter(this);
-  auto* gridColumn = new QVBoxLayout;
-  gridColumn->addWidget(grdCompaniesList, 1);
-  pnlCompaniesError = new TErrorPanel(QString::fromUtf8(kNoCompanySelected));
-  pnlCompaniesError->hide();
-  gridColumn->addWidget(pnlCompaniesError);
-  body->addLayout(gridColumn, 1);
-
-  auto* side = new QVBoxLayout;
-  btnCompanyToggle = new QPushButton(QStringLiteral("Toggle"));
-  btnCompanySelectAll = new QPushButton(QStringLiteral("Select All"));
-  btnCompanySelectNone = new QPushButton(QStringLiteral("Select None"));
-  for (QPushButton* b : {btnCompanyToggle, btnCompanySelectAll, btnCompanySelectNone}) side->addWidget(b);
-  auto* filter = new QGroupBox(QStringLiteral("Filter"));
-  auto* filterLayout = new QVBoxLayout(filter);
-  optCompaniesFilterAll = new QRadioButton(QStringLiteral("All"));
-  optCompaniesFilterSelected = new QRadioButton(QStringLiteral("Selected"));
-  optCompaniesFilterUnselected = new QRadioButton(QStringLiteral("Unselected"));
-  optCompaniesFilterAll->setChecked(true);
-  for (QRadioButton* o : {optCompaniesFilterAll, optCompaniesFilterSelected, optCompaniesFilterUnselected}) {
-    filterLayout->addWidget(o);
-    connect(o, &QRadioButton::toggled, this, [this](bool on) {
-      if (on) ApplyCompaniesFilter();
-    });
-  }
-  side->addSpacing(8);
-  side->addWidget(filter);
-  side->addStretch(1);
-  body->addLayout(side);
-  layout->addLayout(body, 1);
-
-  connect(btnCompanyToggle, &QPushButton::clicked, this, &TMainForm::grdCompaniesListDblClick);
-  connect(grdCompaniesList, &QTableView::doubleClicked, this, &TMainForm::grdCompaniesListDblClick);
-  connect(btnCompanySelectAll, &QPushButton::clicked, this, &TMainForm::btnCompanySelectAllClick);
-  connect(btnCompanySelectNone, &QPushButton::clicked, this, &TMainForm::btnCompanySelectNoneClick);
-  connect(txtCompanySearchFilter, &QLineEdit::textChanged, this, &TMainForm::ApplyCompaniesFilter);
-  return page;
-}
-
-QWidget* TMainForm::BuildExportFolderPage() {
-  auto* page = new QWidget;
-  auto* layout = new QVBoxLayout(page);
-  auto* text = new QLabel(QStringLiteral(
-      "Select a folder for storing the exported data.  A subfolder will be created for each company exported."));
-  text->setWordWrap(true);
-  layout->addWidget(text);
-  layout->addSpacing(8);
-  auto* row = new QHBoxLayout;
-  auto* label = new QLabel(QStringLiteral("Folder name :"));
-  txtExportFolderPath = new QLineEdit;
-  txtExportFolderPath->setValidator(new TFolderPathValidator(txtExportFolderPath));
-  txtExportFolderPath->installEventFilter(this);
-  label->setBuddy(txtExportFolderPath);
-  btnExportFolderBrowse = new QPushButton(QStringLiteral("Browse ..."));
-  row->addWidget(label);
-  row->addWidget(txtExportFolderPath, 1);
-  row->addWidget(btnExportFolderBrowse);
-  layout->addLayout(row);
-  pnlExportFolderError = new TErrorPanel(QStringLiteral("Choose a valid folder to save the data to."));
-  layout->addWidget(pnlExportFolderError);
-  layout->addStretch(1);
-  connect(txtExportFolderPath, &QLineEdit::textChanged, this, [this] {
-    if (CurrentPage() == wpChooseExportFolder) ValidateExportFolder();
-  });
-  connect(btnExportFolderBrowse, &QPushButton::clicked, this, &TMainForm::btnExportFolderBrowseClick);
-  return page;
-}
-
 void TMainForm::SetApplicationPath(const QString& path) {
   sApplicationPath = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
-  txtExportFolderPath->setText(sApplicationPath);
+  FFolderPage->SetApplicationPath(sApplicationPath);
+  FProgressPage->SetApplicationPath(sApplicationPath);
 }
+
+bool TMainForm::Running() const { return FProgressPage->RunController().Running(); }
 
 bool TMainForm::SettingsModified() const { return mnuFileSaveExportSettings->isEnabled(); }
 
@@ -302,8 +191,9 @@ void TMainForm::FormActivate() {
   const bool read = toolkit && ReadExchCompanies(toolkit, error);
   if (read) {
     const TExchInstallation& installation = Installation();
-    blnITransaction11Supported = false;
-    // An installation without companies has none to ask.
+    // The transactions' creation-date filters need ITransaction11. An installation without
+    // companies has none to ask.
+    bool blnITransaction11Supported = false;
     if (!installation.ExchCompanies.empty()) {
       std::string openError;
       if (OpenExchCompany(toolkit.get(), installation.ExchCompanies.begin()->second.CompanyID, openError)) {
@@ -318,9 +208,8 @@ void TMainForm::FormActivate() {
     lblDatabaseEditionValue->setText(QString::fromStdString(installation.ExchEdition));
     lblApplicationVersionValue->setText(QString::fromStdString(ExchVersionName(installation.ExchToolkitVersion)));
     lblProgramsFolderValue->setText(QString::fromStdString(ExchProgramsFolder()));
-    ConfigureTraderFilters();
-    ApplyEnablingRules();
-    LoadCompaniesList();
+    FOptionsPage->SetInstallation(installation.ExchDatabaseType == 2, blnITransaction11Supported);
+    FCompaniesPage->LoadCompaniesList();
   }
   toolkit.reset();
   if (!read) {
@@ -332,111 +221,13 @@ void TMainForm::FormActivate() {
   }
 }
 
-// ---- Page 0: companies
+void TMainForm::CollectSelectedCompanies() { slExportDataCompanies = FCompaniesPage->SelectedCompanies(); }
 
-void TMainForm::LoadCompaniesList() {
-  std::vector<TCompanyRow> rows;
-  for (const auto& [key, company] : Installation().ExchCompanies)
-    rows.push_back({QString::fromStdString(company.CompanyID), QString::fromStdString(company.CompanyName), false});
-  FCompaniesFilter.SetFilter(TCompaniesFilterModel::sfAll, {});
-  fdacCompanies.SetCompanies(std::move(rows));
-  if (FCompaniesFilter.rowCount() > 0) grdCompaniesList->setCurrentIndex(FCompaniesFilter.index(0, 0));
-  intTotalCompanies = static_cast<int>(fdacCompanies.Companies().size());
-  UpdateSelectedCompaniesLabel(0);
-  pnlCompaniesError->SetText(QString::fromUtf8(intTotalCompanies == 0 ? kNoCompaniesRegistered : kNoCompanySelected));
-  SetCompanySelectionValid(false);
-  ApplyCompaniesFilter();
-}
-
-void TMainForm::UpdateSelectedCompaniesLabel(int count) {
-  lblSelectCompanies->setText(QStringLiteral("Select one or more companies to export (%1 of %2 selected).")
-                                  .arg(count)
-                                  .arg(intTotalCompanies));
-}
-
-void TMainForm::grdCompaniesListDblClick() {
-  const QModelIndex current = grdCompaniesList->currentIndex();
-  if (current.isValid()) {
-    const int row = FCompaniesFilter.mapToSource(current).row();
-    fdacCompanies.SetSelected(row, !fdacCompanies.Companies()[row].Selected);
-  }
-  grdCompaniesList->setFocus();
-  UpdateSelectedCompaniesCount();
-}
-
-void TMainForm::btnCompanySelectAllClick() { SetAllCompaniesSelected(true); }
-void TMainForm::btnCompanySelectNoneClick() { SetAllCompaniesSelected(false); }
-
-void TMainForm::SetAllCompaniesSelected(bool selected) {
-  const QModelIndex current = grdCompaniesList->currentIndex();
-  const int currentRow = current.isValid() ? FCompaniesFilter.mapToSource(current).row() : -1;
-  // The rows shown now; setting them may hide them under the filter.
-  std::vector<int> shown;
-  for (int i = 0; i < FCompaniesFilter.rowCount(); ++i)
-    shown.push_back(FCompaniesFilter.mapToSource(FCompaniesFilter.index(i, 0)).row());
-  for (int row : shown) fdacCompanies.SetSelected(row, selected);
-  if (currentRow >= 0) {
-    const QModelIndex back = FCompaniesFilter.mapFromSource(fdacCompanies.index(currentRow, 0));
-    if (back.isValid()) grdCompaniesList->setCurrentIndex(back);
-  }
-  UpdateSelectedCompaniesCount();
-}
-
-void TMainForm::ApplyCompaniesFilter() {
-  const auto selection = optCompaniesFilterSelected->isChecked()     ? TCompaniesFilterModel::sfSelected
-                         : optCompaniesFilterUnselected->isChecked() ? TCompaniesFilterModel::sfUnselected
-                                                                     : TCompaniesFilterModel::sfAll;
-  FCompaniesFilter.SetFilter(selection, txtCompanySearchFilter->text());
-  if (!grdCompaniesList->currentIndex().isValid() && FCompaniesFilter.rowCount() > 0)
-    grdCompaniesList->setCurrentIndex(FCompaniesFilter.index(0, 0));
-}
-
-void TMainForm::UpdateSelectedCompaniesCount() {
-  MarkSettingsModified();
-  const int count = fdacCompanies.SelectedCount();
-  UpdateSelectedCompaniesLabel(count);
-  SetCompanySelectionValid(count > 0);
-}
-
-void TMainForm::SetCompanySelectionValid(bool valid) {
-  if (pnlCompaniesError->isHidden() == valid) return;
-  if (CurrentPage() == wpSelectCompanies) btnExportWizardNext->setEnabled(valid);
-  pnlCompaniesError->setHidden(valid);
-}
-
-void TMainForm::CollectSelectedCompanies() { slExportDataCompanies = fdacCompanies.SelectedCompanies(); }
-
-// ---- Page 1: export folder
-
-void TMainForm::ValidateExportFolder() {
-  const QString folder = txtExportFolderPath->text();
-  const bool exists = !folder.isEmpty() && QFileInfo(folder).isDir();
-  pnlExportFolderError->setHidden(exists);
-  btnExportWizardNext->setEnabled(exists);
-}
-
-void TMainForm::txtExportFolderPathExit() {
-  if (pnlExportFolderError->isHidden() && !txtExportFolderPath->text().contains(QLatin1Char('/')))
-    txtExportFolderPath->setText(sApplicationPath);
-}
-
-void TMainForm::btnExportFolderBrowseClick() {
-  const QString start = txtExportFolderPath->text().isEmpty() ? sApplicationPath : txtExportFolderPath->text();
-  const QString chosen = FPrompts.ExistingFolder(this, QStringLiteral("Select Export Folder ..."), start);
-  if (chosen.isEmpty()) return;
-  txtExportFolderPath->setText(chosen);
-  ValidateExportFolder();
-}
-
-bool TMainForm::ExportFolderWritable() const {
-  // A new file of a fresh name, created exclusively and removed at once.
-  const QString name = QUuid::createUuid().toString(QUuid::Id128).toUpper() + QStringLiteral(".txt");
-  const QByteArray path = QFile::encodeName(QDir(txtExportFolderPath->text()).filePath(name));
-  const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  ::unlink(path.constData());
-  ::close(fd);
-  return true;
+TExportSettings TMainForm::CurrentExportSettings() const {
+  TExportSettings settings;
+  settings.SelectedCompanies = slExportDataCompanies;
+  FOptionsPage->WriteExportOptions(settings);
+  return settings;
 }
 
 // ---- Moving between pages
@@ -446,69 +237,67 @@ void TMainForm::ShowWizardPage(int page) {
   for (int i = 0; i < pgcExportWizard->count(); ++i) pgcExportWizard->setTabVisible(i, i == page);
 }
 
+TWizardPage* TMainForm::Page(int page) const { return static_cast<TWizardPage*>(pgcExportWizard->widget(page)); }
+
+void TMainForm::EnterPage(int page) {
+  ShowWizardPage(page);
+  // The page is checked again on the way in: its folder may have gone meanwhile.
+  Page(page)->Validate();
+  btnExportWizardNext->setEnabled(Page(page)->IsValid());
+}
+
 void TMainForm::btnExportWizardNextClick() {
   const int page = CurrentPage();
-  if (page == wpSelectCompanies) CollectSelectedCompanies();
-  if (page == wpChooseExportFolder && !ExportFolderWritable()) {
-    Ask(TPromptIcon::Warning, QStringLiteral("Invalid Export Folder Path"),
-        QStringLiteral("Cannot write to the chosen export folder path - check the folder path and file name are "
-                       "valid and you have appropriate permissions."),
-        TPromptButtons::Ok, TPromptAnswer::Ok);
-    return;
-  }
   if (page >= wpProcessExport) return;
-  ShowWizardPage(page + 1);
+  if (page == wpSelectCompanies) CollectSelectedCompanies();
+  if (!Page(page)->Leave()) return;
   btnExportWizardBack->setEnabled(true);
   mnuFileLoadExportSettings->setEnabled(false);
-  switch (page + 1) {
-    case wpChooseExportFolder: ValidateExportFolder(); break;
-    case wpChooseExportOptions: ValidateExportOptions(); break;
-    case wpProcessExport: BuildProgressRows(); break;
+  EnterPage(page + 1);
+  if (page + 1 == wpProcessExport) {
+    FProgressPage->BuildProgressRows(slExportDataCompanies, CurrentExportSettings());
+    btnExportWizardFinish->setEnabled(true);
   }
 }
 
 void TMainForm::btnExportWizardBackClick() {
   const int page = CurrentPage();
-  if (page == wpSelectCompanies || FRunController->Running()) return;
+  if (page == wpSelectCompanies || Running()) return;
   if (page == wpProcessExport && !btnExportWizardFinish->isEnabled() &&
       Ask(TPromptIcon::Warning, QStringLiteral("Clear Export Results"),
           QStringLiteral("Moving back will clear the current export results - are you sure?"), TPromptButtons::YesNo,
           TPromptAnswer::No) != TPromptAnswer::Yes)
     return;
-  if (page == wpProcessExport) ResetExportProgress();
-  ShowWizardPage(page - 1);
+  if (page == wpProcessExport) FProgressPage->ResetExportProgress();
   if (page - 1 == wpSelectCompanies) {
     btnExportWizardBack->setEnabled(false);
     mnuFileLoadExportSettings->setEnabled(true);
   }
-  btnExportWizardNext->setEnabled(true);
   btnExportWizardFinish->setEnabled(false);
-  // The page entered is checked again: its folder may have gone meanwhile.
-  switch (page - 1) {
-    case wpSelectCompanies: btnExportWizardNext->setEnabled(fdacCompanies.SelectedCount() > 0); break;
-    case wpChooseExportFolder: ValidateExportFolder(); break;
-    case wpChooseExportOptions: ValidateExportOptions(); break;
+  EnterPage(page - 1);
+}
+
+void TMainForm::btnExportWizardFinishClick() {
+  if (Running() || !btnExportWizardFinish->isEnabled()) return;
+  if (Ask(TPromptIcon::Question, QStringLiteral("Export Exchequer Data"),
+          QStringLiteral("Export selected Exchequer data - are you sure?"), TPromptButtons::YesNo,
+          TPromptAnswer::No) != TPromptAnswer::Yes)
+    return;
+  btnExportWizardFinish->setEnabled(false);
+  btnExportWizardBack->setEnabled(false);
+  mnuFileNewExportSettings->setEnabled(false);
+  btnExportWizardFinish->repaint();
+  btnExportWizardBack->repaint();
+  QString caption, reason;
+  if (!FProgressPage->StartRun(FFolderPage->Folder(), caption, reason)) {
+    btnExportWizardFinish->setEnabled(true);
+    btnExportWizardBack->setEnabled(true);
+    mnuFileNewExportSettings->setEnabled(true);
+    Ask(TPromptIcon::Error, caption, reason, TPromptButtons::Ok, TPromptAnswer::Ok);
   }
 }
 
 // ---- Keys and closing
-
-bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == grdCompaniesList && event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
-      grdCompaniesListDblClick();
-      return true;
-    }
-  }
-  if (watched == txtExportFolderPath && event->type() == QEvent::FocusOut) txtExportFolderPathExit();
-  for (QLineEdit* edit : FNumericEdits)
-    if (watched == edit) {
-      if (event->type() == QEvent::FocusIn) TEditEnter(edit);
-      if (event->type() == QEvent::FocusOut) TEditExit(edit);
-    }
-  return QMainWindow::eventFilter(watched, event);
-}
 
 void TMainForm::closeEvent(QCloseEvent* event) {
   if (FormCloseQuery())
@@ -518,8 +307,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 bool TMainForm::FormCloseQuery() {
-  if (FRunController->Running()) {
-    if (!FPauseDialogOpen) btnPauseExportClick();
+  if (Running()) {
+    FProgressPage->btnPauseExportClick();  // once: not while its dialog is open
     return false;
   }
   if (SettingsModified()) return ConfirmSaveSettings();

@@ -1,40 +1,34 @@
 #pragma once
-// The program's window: the four-page wizard (companies, export folder, options, the run), the File
-// menu with the settings files, and the errors menu. It is a view: the run, the settings file and
-// the errors table are the core's; every modal question goes through IUserPrompts.
-#include <QDate>
+// The program's window: a thin frame around the four pages of the wizard (companies, export folder,
+// options, the run). The frame holds the installation group, the page stack, "< Back", "Next >" and
+// "Export >>|", and the File menu with the settings files; it moves between the pages, asking each
+// whether it is valid, and decides about closing. The pages own their controls and checks. It is a
+// view: the run, the settings file and the errors table are the core's; every modal question goes
+// through IUserPrompts.
 #include <QMainWindow>
-#include <memory>
 #include <vector>
 
-#include "app/CompaniesModel.h"
-#include "app/QtDispatcher.h"
 #include "app/UserPrompts.h"
-#include "tasks/ExportErrors.h"
-#include "tasks/RunController.h"
+#include "tasks/ExportSettings.h"
 
 class QAction;
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
-class QMenu;
 class QPushButton;
-class QRadioButton;
 class QTabWidget;
-class QTableView;
-class QTableWidget;
 
 namespace ledgerbeam {
 
-class TErrorPanel;
+class TCompaniesPage;
+class TFolderPage;
+class TOptionsPage;
+class TProgressPage;
+class TWizardPage;
 
-class TMainForm : public QMainWindow, public IExportRunView {
+class TMainForm : public QMainWindow {
   Q_OBJECT
  public:
-  enum TWizardPage { wpSelectCompanies, wpChooseExportFolder, wpChooseExportOptions, wpProcessExport };
+  enum TPageIndex { wpSelectCompanies, wpChooseExportFolder, wpChooseExportOptions, wpProcessExport };
 
   explicit TMainForm(IUserPrompts& prompts, QWidget* parent = nullptr);
   ~TMainForm() override;
@@ -52,22 +46,67 @@ class TMainForm : public QMainWindow, public IExportRunView {
   const QString& CurrentSettingsFile() const { return sCurrentExportSettingsFilePath; }
   bool SettingsModified() const;
 
-  TCompaniesTableModel& CompaniesTable() { return fdacCompanies; }
-  TExportRunController& RunController() { return *FRunController; }
-  const TExportErrorsTable& ExportErrors() const { return fdacExportErrors; }
   // The settings the controls hold now (companies as last collected).
   TExportSettings CurrentExportSettings() const;
 
-  // IExportRunView
-  void RowChanged(int index) override;
-  void RunFinished() override;
+  // The pages.
+  TCompaniesPage& Companies() const { return *FCompaniesPage; }
+  TFolderPage& Folder() const { return *FFolderPage; }
+  TOptionsPage& Options() const { return *FOptionsPage; }
+  TProgressPage& Progress() const { return *FProgressPage; }
 
-  // Controls, named as the handlers know them.
-  QTabWidget* pgcExportWizard = nullptr;
+  // The frame's commands.
+  void btnExportWizardBackClick();
+  void btnExportWizardNextClick();
+  void btnExportWizardFinishClick();
+  void mnuFileNewExportSettingsClick();
+
+  // The frame's controls, for tests and the screenshot tool.
+  QGroupBox* InstallationGroup() const { return grpExchequerInstallation; }
+  QLabel* DatabaseEditionLabel() const { return lblDatabaseEditionValue; }
+  QLabel* ApplicationVersionLabel() const { return lblApplicationVersionValue; }
+  QLabel* ProgramsFolderLabel() const { return lblProgramsFolderValue; }
+  QTabWidget* PageTabs() const { return pgcExportWizard; }
+  QPushButton* BackButton() const { return btnExportWizardBack; }
+  QPushButton* NextButton() const { return btnExportWizardNext; }
+  QPushButton* ExportButton() const { return btnExportWizardFinish; }
+  QAction* NewAction() const { return mnuFileNewExportSettings; }
+  QAction* LoadAction() const { return mnuFileLoadExportSettings; }
+  QAction* SaveAction() const { return mnuFileSaveExportSettings; }
+  QAction* SaveAsAction() const { return mnuFileSaveExportSettingsAs; }
+  QAction* ExitAction() const { return mnuFileExit; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // MainFrm.cpp: the window, start-up, pages, navigation, closing.
+  QWidget* BuildInstallationGroup();
+  void BuildMenu();
+  void CollectSelectedCompanies();
+  void ShowWizardPage(int page);
+  TWizardPage* Page(int page) const;
+  void EnterPage(int page);
+  bool FormCloseQuery();
+  bool Running() const;
+  TPromptAnswer Ask(TPromptIcon icon, const QString& caption, const QString& text, TPromptButtons buttons,
+                    TPromptAnswer defaultAnswer);
+
+  // MainFrmSettings.cpp: the File menu.
+  void mnuFileLoadExportSettingsClick();
+  void mnuFileSaveExportSettingsClick() { SaveExportSettings(false); }
+  void mnuFileSaveExportSettingsAsClick() { SaveExportSettings(true); }
+  void MarkSettingsModified();
+  void SetCurrentSettingsFile(const QString& path);
+  bool ConfirmSaveSettings();
+  bool SaveExportSettings(bool saveAs);
+
   QGroupBox* grpExchequerInstallation = nullptr;
   QLabel* lblDatabaseEditionValue = nullptr;
   QLabel* lblApplicationVersionValue = nullptr;
   QLabel* lblProgramsFolderValue = nullptr;
+  QTabWidget* pgcExportWizard = nullptr;
   QPushButton* btnExportWizardBack = nullptr;
   QPushButton* btnExportWizardNext = nullptr;
   QPushButton* btnExportWizardFinish = nullptr;
@@ -77,198 +116,17 @@ class TMainForm : public QMainWindow, public IExportRunView {
   QAction* mnuFileSaveExportSettingsAs = nullptr;
   QAction* mnuFileExit = nullptr;
 
-  QLabel* lblSelectCompanies = nullptr;
-  QLineEdit* txtCompanySearchFilter = nullptr;
-  QTableView* grdCompaniesList = nullptr;
-  QPushButton* btnCompanyToggle = nullptr;
-  QPushButton* btnCompanySelectAll = nullptr;
-  QPushButton* btnCompanySelectNone = nullptr;
-  QRadioButton* optCompaniesFilterAll = nullptr;
-  QRadioButton* optCompaniesFilterSelected = nullptr;
-  QRadioButton* optCompaniesFilterUnselected = nullptr;
-  TErrorPanel* pnlCompaniesError = nullptr;
-
-  QLineEdit* txtExportFolderPath = nullptr;
-  QPushButton* btnExportFolderBrowse = nullptr;
-  TErrorPanel* pnlExportFolderError = nullptr;
-
-  QRadioButton* optExportFormatJSON = nullptr;
-  QRadioButton* optExportFormatCSV = nullptr;
-  QLineEdit* txtMaxRecordsPerFile = nullptr;
-  QPushButton* btnExportOptionsSelectAll = nullptr;
-  QPushButton* btnExportOptionsSelectNone = nullptr;
-  TErrorPanel* pnlExportOptionsError = nullptr;
-  QCheckBox* chkExportTransactions = nullptr;
-  QCheckBox* chkTransactionLinks = nullptr;
-  QCheckBox* chkTransactionNotes = nullptr;
-  QCheckBox* chkTransactionMatching = nullptr;
-  QLineEdit* txtTransactionStartPeriod = nullptr;
-  QLineEdit* txtTransactionStartYear = nullptr;
-  QLineEdit* txtTransactionFinishPeriod = nullptr;
-  QLineEdit* txtTransactionFinishYear = nullptr;
-  QCheckBox* chkFilterTransactionsByCreationStartDate = nullptr;
-  QDateEdit* dtpTransactionsCreatedSince = nullptr;
-  QCheckBox* chkFilterTransactionsByCreationEndDate = nullptr;
-  QDateEdit* dtpTransactionsCreatedUpto = nullptr;
-  QCheckBox* chkExportCustomers = nullptr;
-  QCheckBox* chkCustomerLinks = nullptr;
-  QCheckBox* chkCustomerNotes = nullptr;
-  QCheckBox* chkCustomerContacts = nullptr;
-  QCheckBox* chkCustomerDiscounts = nullptr;
-  QComboBox* cmbCustomersFilter = nullptr;
-  QDateEdit* dtpCustomersFilterDate = nullptr;
-  QCheckBox* chkExportSuppliers = nullptr;
-  QCheckBox* chkSupplierLinks = nullptr;
-  QCheckBox* chkSupplierNotes = nullptr;
-  QCheckBox* chkSupplierContacts = nullptr;
-  QCheckBox* chkSupplierDiscounts = nullptr;
-  QComboBox* cmbSuppliersFilter = nullptr;
-  QDateEdit* dtpSuppliersFilterDate = nullptr;
-  QCheckBox* chkExportStock = nullptr;
-  QLineEdit* txtStockStartCode = nullptr;
-  QLineEdit* txtStockEndCode = nullptr;
-  QCheckBox* chkStockLinks = nullptr;
-  QCheckBox* chkStockNotes = nullptr;
-  QCheckBox* chkStockBOMList = nullptr;
-  QCheckBox* chkStockSerialBatchData = nullptr;
-  QCheckBox* chkStockQtyBreaksMultiBuy = nullptr;
-  QCheckBox* chkStockAlternateCodes = nullptr;
-  QCheckBox* chkExportJobs = nullptr;
-  QCheckBox* chkJobLinks = nullptr;
-  QCheckBox* chkJobNotes = nullptr;
-  QCheckBox* chkExportSalesLedgerOpenItems = nullptr;
-  QCheckBox* chkExportPurchaseLedgerOpenItems = nullptr;
-  QCheckBox* chkExportStockItemBalances = nullptr;
-  QLineEdit* txtStockLocBalStartCode = nullptr;
-  QLineEdit* txtStockLocBalEndCode = nullptr;
-  QCheckBox* chkExportSystemSettings = nullptr;
-  QCheckBox* chkExportCostCentres = nullptr;
-  QCheckBox* chkExportDepartments = nullptr;
-  QCheckBox* chkExportGLAccounts = nullptr;
-  QCheckBox* chkExportLocations = nullptr;
-  QCheckBox* chkExportVATRates = nullptr;
-  QCheckBox* chkExportCurrencies = nullptr;
-  QCheckBox* chkExportEmployees = nullptr;
-  QCheckBox* chkExportAnalysisCodes = nullptr;
-
-  QTableWidget* lvwExportProgress = nullptr;
-  QPushButton* btnPauseExport = nullptr;
-  QPushButton* btnExportErrors = nullptr;
-  QMenu* popExportErrors = nullptr;
-  QAction* mnuCopyExportErrorsToClipboard = nullptr;
-  QAction* mnuSaveExportErrorsToCSV = nullptr;
-
-  // Handlers.
-  void btnExportWizardBackClick();
-  void btnExportWizardNextClick();
-  void btnExportWizardFinishClick();
-  void grdCompaniesListDblClick();
-  void btnCompanySelectAllClick();
-  void btnCompanySelectNoneClick();
-  void ApplyCompaniesFilter();
-  void btnExportFolderBrowseClick();
-  void txtExportFolderPathExit();
-  void btnExportOptionsSelectAllClick() { SetAllExportOptions(true); }
-  void btnExportOptionsSelectNoneClick() { SetAllExportOptions(false); }
-  void btnPauseExportClick();
-  void btnExportErrorsClick();
-  void CopyExportErrorsToClipboardClick();
-  void SaveExportErrorsToCSVClick();
-  void lvwExportProgressClick(int row, int column);
-  void mnuFileNewExportSettingsClick();
-  void mnuFileLoadExportSettingsClick();
-  void mnuFileSaveExportSettingsClick() { SaveExportSettings(false); }
-  void mnuFileSaveExportSettingsAsClick() { SaveExportSettings(true); }
-
- signals:
-  // A progress row has been redrawn from the run's report (or cleared).
-  void ExportRowChanged(int row);
-
- protected:
-  void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
-  // MainFrm.cpp: the window, start-up, pages, navigation, closing.
-  QWidget* BuildInstallationGroup();
-  QWidget* BuildCompaniesPage();
-  QWidget* BuildExportFolderPage();
-  QWidget* BuildProcessExportPage();
-  void BuildMenu();
-  void LoadCompaniesList();
-  void SetAllCompaniesSelected(bool selected);
-  void UpdateSelectedCompaniesCount();
-  void UpdateSelectedCompaniesLabel(int count);
-  void SetCompanySelectionValid(bool valid);
-  void CollectSelectedCompanies();
-  void ShowWizardPage(int page);
-  void ValidateExportFolder();
-  bool ExportFolderWritable() const;
-  bool FormCloseQuery();
-  TPromptAnswer Ask(TPromptIcon icon, const QString& caption, const QString& text, TPromptButtons buttons,
-                    TPromptAnswer defaultAnswer);
-
-  // MainFrmOptions.cpp: the options page.
-  QWidget* BuildExportOptionsPage();
-  void chkExportOptionCheckboxClick();
-  void optExportOptionRadioClick();
-  void ApplyEnablingRules();
-  void SetAllExportOptions(bool value);
-  void ValidateExportOptions();
-  QString ExportOptionsProblem() const;
-  void TEditEnter(QLineEdit* edit);
-  void TEditExit(QLineEdit* edit);
-  void ApplyExportOptions(const TExportSettings& settings);
-  void ResetExportOptions();
-  void ConfigureTraderFilters();
-
-  // MainFrmRun.cpp: the progress list and the run.
-  void BuildProgressRows();
-  void ResetExportProgress();
-  void FinishRunView();
-  void ShowExportErrorsMenu(QPushButton* button, QMenu* menu);
-
-  // MainFrmSettings.cpp: the File menu.
-  void MarkSettingsModified();
-  void SetCurrentSettingsFile(const QString& path);
-  bool ConfirmSaveSettings();
-  bool SaveExportSettings(bool saveAs);
-
   IUserPrompts& FPrompts;
   bool FActivated = false;
   QString sApplicationPath;
   QString sMainFormTitle;
   QString sCurrentExportSettingsFilePath;
-  QString sExistingControlValue;
   QString FInstallationESN;
-  // The settings file's SQL statement time limit, which no control shows: kept from load to save.
-  std::int64_t FSQLQueryTimeoutSeconds = kDefaultSQLQueryTimeoutSeconds;
-  bool blnITransaction11Supported = false;
-  int intTotalCompanies = 0;
   std::vector<TSelectedCompany> slExportDataCompanies;
-  TCompaniesTableModel fdacCompanies;
-  TCompaniesFilterModel FCompaniesFilter;
-  TExportErrorsTable fdacExportErrors;
-  TQtMainThreadDispatcher FDispatcher{this};
-  std::unique_ptr<TExportRunController> FRunController;
-  bool FApplyingOptions = false;  // controls are being set from settings: their handlers wait
-  struct TApplyingOptions {
-    explicit TApplyingOptions(TMainForm& form) : Form(form) { Form.FApplyingOptions = true; }
-    ~TApplyingOptions() { Form.FApplyingOptions = false; }
-    TMainForm& Form;
-  };
-  bool FPauseDialogOpen = false;
-  bool FCompletionPending = false;
-  qint64 FErrorsMenuClosedAt = -1;
-
-  struct TOptionBox {
-    QCheckBox* Box;
-    bool TExportSettings::*Field;
-  };
-  std::vector<TOptionBox> FDataItems;     // the seventeen kinds
-  std::vector<TOptionBox> FIncludeBoxes;  // the nineteen Include boxes
-  std::vector<QLineEdit*> FNumericEdits;
+  TCompaniesPage* FCompaniesPage = nullptr;
+  TFolderPage* FFolderPage = nullptr;
+  TOptionsPage* FOptionsPage = nullptr;
+  TProgressPage* FProgressPage = nullptr;
 };
 
 }  // namespace ledgerbeam

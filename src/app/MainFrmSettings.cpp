@@ -1,15 +1,12 @@
 // The File menu: new settings, loading and saving settings files, and the modified flag.
 #include <QAction>
-#include <QCheckBox>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QTableView>
-#include <QTableWidget>
 
+#include "app/CompaniesPage.h"
 #include "app/LoadSaveSettings.h"
 #include "app/MainFrm.h"
-#include "exchequer/Exchequer.h"
+#include "app/OptionsPage.h"
+#include "app/ProgressPage.h"
 
 namespace ledgerbeam {
 
@@ -43,51 +40,31 @@ bool TMainForm::SaveExportSettings(bool saveAs) {
 
 void TMainForm::mnuFileLoadExportSettingsClick() {
   // Loading is offered on the companies page only, never during a run.
-  if (CurrentPage() != wpSelectCompanies || FRunController->Running()) return;
+  if (CurrentPage() != wpSelectCompanies || Running()) return;
   if (!ConfirmSaveSettings()) return;
   TExportSettings settings;
   QString path;
   if (!LoadExportSettingsFile(this, FPrompts, sCurrentExportSettingsFilePath, sApplicationPath,
                               FInstallationESN.toStdString(), settings, path))
     return;
-  // Companies: the file's IDs in any case; those this installation lacks are passed over.
-  QStringList wanted;
-  for (const TSelectedCompany& company : settings.SelectedCompanies)
-    wanted << QString::fromStdString(company.CompanyID).toUpper();
-  const QModelIndex current = grdCompaniesList->currentIndex();
-  const int currentRow = current.isValid() ? FCompaniesFilter.mapToSource(current).row() : -1;
-  for (int row = 0; row < static_cast<int>(fdacCompanies.Companies().size()); ++row)
-    fdacCompanies.SetSelected(row, wanted.contains(fdacCompanies.Companies()[row].CompanyID.toUpper()));
-  if (currentRow >= 0) {
-    const QModelIndex back = FCompaniesFilter.mapFromSource(fdacCompanies.index(currentRow, 0));
-    if (back.isValid()) grdCompaniesList->setCurrentIndex(back);
-  }
-  const int count = fdacCompanies.SelectedCount();
-  UpdateSelectedCompaniesLabel(count);
-  ApplyExportOptions(settings);
+  FCompaniesPage->SelectCompanies(settings.SelectedCompanies);
+  FOptionsPage->ApplyExportOptions(settings);
   SetCurrentSettingsFile(path);
-  SetCompanySelectionValid(count > 0);
 }
 
 void TMainForm::mnuFileNewExportSettingsClick() {
   // A run keeps its choices until it ends.
-  if (FRunController->Running()) return;
+  if (Running()) return;
   if (CurrentPage() == wpProcessExport && !btnExportWizardFinish->isEnabled() &&
       Ask(TPromptIcon::Warning, QStringLiteral("Clear Export Results"),
           QStringLiteral("Starting a new export will clear the current export results - are you sure?"),
           TPromptButtons::YesNo, TPromptAnswer::No) != TPromptAnswer::Yes)
     return;
   if (!ConfirmSaveSettings()) return;
-  txtCompanySearchFilter->clear();
-  optCompaniesFilterAll->setChecked(true);
-  ApplyCompaniesFilter();
-  for (int row = 0; row < static_cast<int>(fdacCompanies.Companies().size()); ++row)
-    fdacCompanies.SetSelected(row, false);
-  UpdateSelectedCompaniesLabel(0);
-  SetCompanySelectionValid(false);
-  ResetExportOptions();
+  FCompaniesPage->Clear();
+  FOptionsPage->ResetExportOptions();
   if (CurrentPage() != wpSelectCompanies) {
-    if (CurrentPage() == wpProcessExport) ResetExportProgress();
+    if (CurrentPage() == wpProcessExport) FProgressPage->ResetExportProgress();
     ShowWizardPage(wpSelectCompanies);
     btnExportWizardBack->setEnabled(false);
     btnExportWizardNext->setEnabled(false);

@@ -17,6 +17,10 @@
 #include "app/ExportCompleteFrm.h"
 #include "app/ExportPausedDlg.h"
 #include "app/MainFrm.h"
+#include "app/CompaniesPage.h"
+#include "app/FolderPage.h"
+#include "app/OptionsPage.h"
+#include "app/ProgressPage.h"
 #include "app/ScriptedPrompts.h"
 #include "common/RegionalSettings.h"
 #include "common/WriteSignals.h"
@@ -93,15 +97,15 @@ bool Shoot(const QString& outFolder, const QString& exportFolder, QSize size, co
   if (!WaitFor([&] { return form.Activated(); }, 10000)) return false;
 
   // Companies: two of them chosen.
-  form.btnCompanySelectAllClick();
-  form.grdCompaniesListDblClick();  // the first one unticked again
+  form.Companies().SelectAllButton()->click();
+  form.Companies().grdCompaniesListDblClick();  // the first one unticked again
   shooter.SaveWindow(form, QStringLiteral("1-companies"));
   form.btnExportWizardNextClick();
-  form.txtExportFolderPath->setText(exportFolder);
+  form.Folder().FolderEdit()->setText(exportFolder);
   shooter.SaveWindow(form, QStringLiteral("2-folder"));
   form.btnExportWizardNextClick();
   // Every kind this build exports.
-  form.btnExportOptionsSelectAllClick();
+  form.Options().SelectAllButton()->click();
   for (QCheckBox* box : form.findChildren<QCheckBox*>())
     if (box->toolTip().contains(QStringLiteral("cannot export"))) box->setChecked(false);
   shooter.SaveWindow(form, QStringLiteral("3-options"));
@@ -126,24 +130,27 @@ bool Shoot(const QString& outFolder, const QString& exportFolder, QSize size, co
   };
   // The second company's balances, caught while they stream: pictured, then paused.
   bool shot = false;
-  QObject::connect(&form, &TMainForm::ExportRowChanged, &form, [&](int index) {
-    const TExportProgressRow& row = form.RunController().Rows()[index];
+  TProgressPage& progress = form.Progress();
+  QObject::connect(&progress, &TProgressPage::ExportRowChanged, &form, [&](int index) {
+    const TExportProgressRow& row = progress.RunController().Rows()[index];
     if (shot || index <= 11 || row.Finished || row.StatusText.find(" (") == std::string::npos || row.Exported.empty())
       return;
     shot = true;
     shooter.SaveWindow(form, QStringLiteral("5-running"));
-    QTimer::singleShot(0, &form, [&] { form.btnPauseExportClick(); });
+    QTimer::singleShot(0, &form, [&] { progress.btnPauseExportClick(); });
   });
   form.btnExportWizardFinishClick();
-  if (!WaitFor([&] { return !form.RunController().Running() && prompts.CompletionDialogs > 0; }, 600000)) return false;
+  if (!WaitFor([&] { return !progress.RunController().Running() && prompts.CompletionDialogs > 0; }, 600000))
+    return false;
   if (!shot) std::fprintf(stderr, "ledgerbeam-screenshots: the run ended before it could be pictured\n");
 
   // The errors menu dropped below its button.
-  form.popExportErrors->popup(form.btnExportErrors->mapToGlobal(form.btnExportErrors->rect().bottomLeft()));
+  QPushButton* errors = progress.ErrorsButton();
+  progress.ErrorsMenu()->popup(errors->mapToGlobal(errors->rect().bottomLeft()));
   WaitFor([] { return false; }, 100);
-  const QPoint at = form.btnExportErrors->mapTo(&form, form.btnExportErrors->rect().bottomLeft()) + QPoint(1, 30);
-  shooter.Save(WithOverlay(form, *form.popExportErrors, at, false), QStringLiteral("8-errors"));
-  form.popExportErrors->hide();
+  const QPoint at = errors->mapTo(&form, errors->rect().bottomLeft()) + QPoint(1, 30);
+  shooter.Save(WithOverlay(form, *progress.ErrorsMenu(), at, false), QStringLiteral("8-errors"));
+  progress.ErrorsMenu()->hide();
   return true;
 }
 

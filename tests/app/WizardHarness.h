@@ -19,6 +19,10 @@
 #include <memory>
 
 #include "app/MainFrm.h"
+#include "app/CompaniesPage.h"
+#include "app/FolderPage.h"
+#include "app/OptionsPage.h"
+#include "app/ProgressPage.h"
 #include "app/ScriptedPrompts.h"
 #include "standin/StandinInstallation.h"
 #include "tests/support/TestInstallation.h"
@@ -83,36 +87,40 @@ class TWizard {
   // Selects the given companies (by grid row), or all, and goes on to the options page with the
   // folder `out`.
   void GoToOptions(const std::string& out = "out") {
-    Form->btnCompanySelectAllClick();
-    Form->btnExportWizardNext->click();
+    Form->Companies().SelectAllButton()->click();
+    Form->NextButton()->click();
     Folder = Installation.MakeFolder(out);
-    Form->txtExportFolderPath->setText(QString::fromStdString(Folder));
-    Form->btnExportWizardNext->click();
+    Form->Folder().FolderEdit()->setText(QString::fromStdString(Folder));
+    Form->NextButton()->click();
     ASSERT_EQ(Form->CurrentPage(), TMainForm::wpChooseExportOptions);
   }
 
   // From the options page to the last page and through a whole run, answering Yes to its question.
   void RunToEnd() {
-    Form->btnExportWizardNext->click();
+    Form->NextButton()->click();
     ASSERT_EQ(Form->CurrentPage(), TMainForm::wpProcessExport);
     StartRun();
-    ASSERT_TRUE(WaitUntil([this] { return !Form->RunController().Running() && Prompts.CompletionDialogs > 0; }));
+    ASSERT_TRUE(WaitUntil([this] { return !Progress().RunController().Running() && Prompts.CompletionDialogs > 0; }));
   }
 
   void StartRun() {
     Prompts.Answers.push_back(TPromptAnswer::Yes);
-    Form->btnExportWizardFinish->click();
+    Form->ExportButton()->click();
   }
 
   QString Cell(int row, int column) const {
-    const QTableWidgetItem* item = Form->lvwExportProgress->item(row, column);
+    const QTableWidgetItem* item = Progress().ProgressList()->item(row, column);
     return item ? item->text() : QString();
   }
   QStringList StatusColumn() const {
     QStringList statuses;
-    for (int r = 0; r < Form->lvwExportProgress->rowCount(); ++r) statuses << Cell(r, 3);
+    for (int r = 0; r < Progress().ProgressList()->rowCount(); ++r) statuses << Cell(r, 3);
     return statuses;
   }
+
+  TCompaniesPage& Companies() const { return Form->Companies(); }
+  TOptionsPage& Options() const { return Form->Options(); }
+  TProgressPage& Progress() const { return Form->Progress(); }
 
   TTestInstallation Installation;
   TScriptedPrompts Prompts;

@@ -11,7 +11,10 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <nlohmann/json.hpp>
+#include <set>
 
+#include "app/OptionsTable.h"
 #include "app/WizardWidgets.h"
 #include "exchequer/Exchequer.h"
 #include "tasks/ExportTaskFactory.h"
@@ -20,9 +23,16 @@
 namespace ledgerbeam::testing {
 namespace {
 
+template <class... Ts>
+struct TOverloaded : Ts... {
+  using Ts::operator()...;
+};
+template <class... Ts>
+TOverloaded(Ts...) -> TOverloaded<Ts...>;
+
 QStringList GridIDs(TMainForm& form) {
   QStringList ids;
-  QAbstractItemModel* model = form.grdCompaniesList->model();
+  QAbstractItemModel* model = form.Companies().Grid()->model();
   for (int r = 0; r < model->rowCount(); ++r) ids << model->index(r, 0).data().toString();
   return ids;
 }
@@ -32,24 +42,25 @@ TEST(WizardStart, ShowsTheInstallationAndItsCompaniesInIDOrder) {
   w.Open();
   TMainForm& f = *w.Form;
   EXPECT_EQ(f.windowTitle().toStdString().rfind("Ledgerbeam - Version ", 0), 0u);
-  EXPECT_EQ(f.grpExchequerInstallation->title(),
+  EXPECT_EQ(f.InstallationGroup()->title(),
             QStringLiteral("Exchequer Installation (") + QString::fromStdString(ReadESN()) + ")");
-  EXPECT_EQ(f.lblDatabaseEditionValue->text(), "Pervasive");
-  EXPECT_FALSE(f.lblApplicationVersionValue->text().isEmpty());
-  EXPECT_EQ(f.lblProgramsFolderValue->text().toStdString(), ExchProgramsFolder());
+  EXPECT_EQ(f.DatabaseEditionLabel()->text(), "Pervasive");
+  EXPECT_FALSE(f.ApplicationVersionLabel()->text().isEmpty());
+  EXPECT_EQ(f.ProgramsFolderLabel()->text().toStdString(), ExchProgramsFolder());
   EXPECT_EQ(GridIDs(f), (QStringList{"DEMO01", "EURO01", "NORTH1"}));
-  EXPECT_EQ(f.lblSelectCompanies->text(), "Select one or more companies to export (0 of 3 selected).");
+  EXPECT_EQ(f.Companies().SelectionLabel()->text(),
+            "Select one or more companies to export (0 of 3 selected).");
   // Only the first page's tab shows; every wizard button starts disabled; nothing is modified.
-  EXPECT_TRUE(f.pgcExportWizard->tabBar()->isTabVisible(0));
-  EXPECT_FALSE(f.pgcExportWizard->tabBar()->isTabVisible(1));
-  EXPECT_FALSE(f.btnExportWizardBack->isEnabled());
-  EXPECT_FALSE(f.btnExportWizardNext->isEnabled());
-  EXPECT_FALSE(f.btnExportWizardFinish->isEnabled());
+  EXPECT_TRUE(f.PageTabs()->tabBar()->isTabVisible(0));
+  EXPECT_FALSE(f.PageTabs()->tabBar()->isTabVisible(1));
+  EXPECT_FALSE(f.BackButton()->isEnabled());
+  EXPECT_FALSE(f.NextButton()->isEnabled());
+  EXPECT_FALSE(f.ExportButton()->isEnabled());
   EXPECT_FALSE(f.SettingsModified());
-  EXPECT_FALSE(f.pnlCompaniesError->isHidden());
+  EXPECT_FALSE(f.Companies().ErrorPanel()->isHidden());
   // The Pervasive edition offers no created-since filter.
-  EXPECT_EQ(f.cmbCustomersFilter->count(), 2);
-  EXPECT_EQ(f.cmbSuppliersFilter->itemText(1), "Last Used Since");
+  EXPECT_EQ(f.Options().FilterList("CustomerFilterField")->count(), 2);
+  EXPECT_EQ(f.Options().FilterList("SupplierFilterField")->itemText(1), "Last Used Since");
   EXPECT_TRUE(w.Prompts.Messages.empty());
 }
 
@@ -73,17 +84,18 @@ TEST(WizardStart, AnInstallationWithoutCompaniesShowsTheEmptyListAndWhy) {
   EXPECT_TRUE(w.Form->isVisible());
   EXPECT_TRUE(w.Prompts.Messages.empty());
   EXPECT_TRUE(GridIDs(*w.Form).isEmpty());
-  EXPECT_EQ(w.Form->lblSelectCompanies->text(), "Select one or more companies to export (0 of 0 selected).");
-  EXPECT_FALSE(w.Form->pnlCompaniesError->isHidden());
-  EXPECT_TRUE(w.Form->pnlCompaniesError->Text().contains("no companies"));
-  EXPECT_FALSE(w.Form->btnExportWizardNext->isEnabled());
+  EXPECT_EQ(w.Companies().SelectionLabel()->text(),
+            "Select one or more companies to export (0 of 0 selected).");
+  EXPECT_FALSE(w.Companies().ErrorPanel()->isHidden());
+  EXPECT_TRUE(w.Companies().ErrorPanel()->Text().contains("no companies"));
+  EXPECT_FALSE(w.Form->NextButton()->isEnabled());
 }
 
 TEST(WizardStart, AnESNThatCannotBeReadIsSaidSoAndNothingElseChanges) {
   TWizard w(2);
   EditInstallation(w.Installation, [](standin::TStandinInstallation& i) { i.ESN.clear(); });
   w.Open();
-  EXPECT_EQ(w.Form->grpExchequerInstallation->title(), "Exchequer Installation (Cannot Read ESN)");
+  EXPECT_EQ(w.Form->InstallationGroup()->title(), "Exchequer Installation (Cannot Read ESN)");
   EXPECT_EQ(GridIDs(*w.Form).size(), 2);
   EXPECT_TRUE(w.Prompts.Messages.empty());
 }
@@ -92,40 +104,41 @@ TEST(WizardCompanies, SearchFilterAndSelectionWorkOnTheRowsShown) {
   TWizard w(4);  // DEMO01, NORTH1, EURO01, CO0004
   w.Open();
   TMainForm& f = *w.Form;
+  TCompaniesPage& c = w.Companies();
   // The search matches the ID or the name anywhere, in any case.
-  QTest::keyClicks(f.txtCompanySearchFilter, "eUr");
+  QTest::keyClicks(c.SearchEdit(), "eUr");
   EXPECT_EQ(GridIDs(f), (QStringList{"EURO01"}));
-  f.txtCompanySearchFilter->setText("   ");  // blank: no search
+  c.SearchEdit()->setText("   ");  // blank: no search
   EXPECT_EQ(GridIDs(f).size(), 4);
-  f.txtCompanySearchFilter->setText("ltd");
+  c.SearchEdit()->setText("ltd");
   const QStringList ltd = GridIDs(f);
   ASSERT_GE(ltd.size(), 2);
   // Select All changes only the rows shown; the label counts the whole table.
-  f.btnCompanySelectAll->click();
-  EXPECT_EQ(f.lblSelectCompanies->text(),
+  c.SelectAllButton()->click();
+  EXPECT_EQ(c.SelectionLabel()->text(),
             QString("Select one or more companies to export (%1 of 4 selected).").arg(ltd.size()));
-  EXPECT_TRUE(f.pnlCompaniesError->isHidden());
-  EXPECT_TRUE(f.btnExportWizardNext->isEnabled());
+  EXPECT_TRUE(c.ErrorPanel()->isHidden());
+  EXPECT_TRUE(f.NextButton()->isEnabled());
   EXPECT_TRUE(f.SettingsModified());
-  f.txtCompanySearchFilter->clear();
-  f.optCompaniesFilterUnselected->click();
+  c.SearchEdit()->clear();
+  c.FilterUnselectedButton()->click();
   EXPECT_EQ(GridIDs(f).size(), 4 - ltd.size());
-  f.optCompaniesFilterSelected->click();
+  c.FilterSelectedButton()->click();
   EXPECT_EQ(GridIDs(f), ltd);
   // Toggling a row under the "Selected" filter makes it disappear from the grid.
-  f.grdCompaniesList->setCurrentIndex(f.grdCompaniesList->model()->index(0, 0));
-  f.btnCompanyToggle->click();
+  c.Grid()->setCurrentIndex(c.Grid()->model()->index(0, 0));
+  c.ToggleButton()->click();
   EXPECT_EQ(GridIDs(f).size(), ltd.size() - 1);
   // Space toggles too (keyboard use); Select None under "Selected" empties the selection.
-  f.optCompaniesFilterAll->click();
-  f.btnCompanySelectNone->click();
-  EXPECT_EQ(f.lblSelectCompanies->text(), "Select one or more companies to export (0 of 4 selected).");
-  EXPECT_FALSE(f.btnExportWizardNext->isEnabled());
-  f.grdCompaniesList->setFocus();
-  f.grdCompaniesList->setCurrentIndex(f.grdCompaniesList->model()->index(2, 0));
-  QTest::keyClick(f.grdCompaniesList, Qt::Key_Space);
-  EXPECT_EQ(f.grdCompaniesList->model()->index(2, 2).data().toString(), "Yes");
-  EXPECT_EQ(f.lblSelectCompanies->text(), "Select one or more companies to export (1 of 4 selected).");
+  c.FilterAllButton()->click();
+  c.SelectNoneButton()->click();
+  EXPECT_EQ(c.SelectionLabel()->text(), "Select one or more companies to export (0 of 4 selected).");
+  EXPECT_FALSE(f.NextButton()->isEnabled());
+  c.Grid()->setFocus();
+  c.Grid()->setCurrentIndex(c.Grid()->model()->index(2, 0));
+  QTest::keyClick(c.Grid(), Qt::Key_Space);
+  EXPECT_EQ(c.Grid()->model()->index(2, 2).data().toString(), "Yes");
+  EXPECT_EQ(c.SelectionLabel()->text(), "Select one or more companies to export (1 of 4 selected).");
 }
 
 TEST(WizardCompanies, PercentAndUnderscoreInTheSearchAreWildcards) {
@@ -148,11 +161,11 @@ TEST(WizardCompanies, PercentAndUnderscoreInTheSearchAreWildcards) {
 
   TWizard w(4);  // DEMO01, NORTH1, EURO01, CO0004
   w.Open();
-  w.Form->txtCompanySearchFilter->setText("%");
+  w.Companies().SearchEdit()->setText("%");
   EXPECT_EQ(GridIDs(*w.Form).size(), 4);
-  w.Form->txtCompanySearchFilter->setText("DEMO_1");
+  w.Companies().SearchEdit()->setText("DEMO_1");
   EXPECT_EQ(GridIDs(*w.Form), (QStringList{"DEMO01"}));
-  w.Form->txtCompanySearchFilter->setText("_O0%4");
+  w.Companies().SearchEdit()->setText("_O0%4");
   EXPECT_EQ(GridIDs(*w.Form), (QStringList{"CO0004"}));
 }
 
@@ -160,22 +173,22 @@ TEST(WizardFolder, TheFolderMustExistAndBeWritable) {
   TWizard w(1);
   w.Open();
   TMainForm& f = *w.Form;
-  f.btnCompanySelectAllClick();
-  f.btnExportWizardNext->click();
+  f.Companies().SelectAllButton()->click();
+  f.NextButton()->click();
   ASSERT_EQ(f.CurrentPage(), TMainForm::wpChooseExportFolder);
-  EXPECT_TRUE(f.btnExportWizardBack->isEnabled());
-  EXPECT_FALSE(f.mnuFileLoadExportSettings->isEnabled());
-  EXPECT_EQ(f.txtExportFolderPath->text(), f.ApplicationPath());  // the program's folder at start
-  EXPECT_TRUE(f.btnExportWizardNext->isEnabled());
+  EXPECT_TRUE(f.BackButton()->isEnabled());
+  EXPECT_FALSE(f.LoadAction()->isEnabled());
+  EXPECT_EQ(f.Folder().FolderEdit()->text(), f.ApplicationPath());  // the program's folder at start
+  EXPECT_TRUE(f.NextButton()->isEnabled());
 
-  f.txtExportFolderPath->setText(QString::fromStdString(w.Installation.Root() + "/nowhere"));
-  EXPECT_FALSE(f.pnlExportFolderError->isHidden());
-  EXPECT_FALSE(f.btnExportWizardNext->isEnabled());
+  f.Folder().FolderEdit()->setText(QString::fromStdString(w.Installation.Root() + "/nowhere"));
+  EXPECT_FALSE(f.Folder().ErrorPanel()->isHidden());
+  EXPECT_FALSE(f.NextButton()->isEnabled());
 
   // An existing folder that cannot take a file: the warning, and the wizard stays.
-  f.txtExportFolderPath->setText("/proc");
-  ASSERT_TRUE(f.btnExportWizardNext->isEnabled());
-  f.btnExportWizardNext->click();
+  f.Folder().FolderEdit()->setText("/proc");
+  ASSERT_TRUE(f.NextButton()->isEnabled());
+  f.NextButton()->click();
   EXPECT_EQ(f.CurrentPage(), TMainForm::wpChooseExportFolder);
   ASSERT_EQ(w.Prompts.Messages.size(), 1u);
   EXPECT_EQ(w.Prompts.Messages[0].Caption, "Invalid Export Folder Path");
@@ -184,12 +197,12 @@ TEST(WizardFolder, TheFolderMustExistAndBeWritable) {
   // Browse: the chosen folder replaces the text; a cancelled dialog changes nothing.
   const QString chosen = QString::fromStdString(w.Installation.MakeFolder("chosen"));
   w.Prompts.FileNames = {chosen};
-  f.btnExportFolderBrowse->click();
-  EXPECT_EQ(f.txtExportFolderPath->text(), chosen);
+  f.Folder().BrowseButton()->click();
+  EXPECT_EQ(f.Folder().FolderEdit()->text(), chosen);
   EXPECT_EQ(w.Prompts.DialogTitles.last(), "Select Export Folder ...");
-  f.btnExportFolderBrowse->click();
-  EXPECT_EQ(f.txtExportFolderPath->text(), chosen);
-  f.btnExportWizardNext->click();
+  f.Folder().BrowseButton()->click();
+  EXPECT_EQ(f.Folder().FolderEdit()->text(), chosen);
+  f.NextButton()->click();
   EXPECT_EQ(f.CurrentPage(), TMainForm::wpChooseExportOptions);
   // No file is left behind by the check.
   EXPECT_TRUE(QDir(chosen).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
@@ -199,20 +212,20 @@ TEST(WizardFolder, TypingDropsForbiddenCharactersAndABareNameFallsBack) {
   TWizard w(1);
   w.Open();
   TMainForm& f = *w.Form;
-  f.btnCompanySelectAllClick();
-  f.btnExportWizardNext->click();
-  f.txtExportFolderPath->clear();
-  f.txtExportFolderPath->setFocus();
-  QTest::keyClicks(f.txtExportFolderPath, "/tm*p?/<a>|\"b:\\c");
-  EXPECT_EQ(f.txtExportFolderPath->text(), "/tmp/ab:\\c");
+  f.Companies().SelectAllButton()->click();
+  f.NextButton()->click();
+  f.Folder().FolderEdit()->clear();
+  f.Folder().FolderEdit()->setFocus();
+  QTest::keyClicks(f.Folder().FolderEdit(), "/tm*p?/<a>|\"b:\\c");
+  EXPECT_EQ(f.Folder().FolderEdit()->text(), "/tmp/ab:\\c");
   // A bare name of an existing folder, left: the program's folder.
   const QString previous = QDir::currentPath();
   QDir::setCurrent(QString::fromStdString(w.Installation.Root()));
   w.Installation.MakeFolder("bare");
-  f.txtExportFolderPath->setText("bare");
-  ASSERT_TRUE(f.pnlExportFolderError->isHidden());
-  f.btnExportFolderBrowse->setFocus();
-  EXPECT_EQ(f.txtExportFolderPath->text(), f.ApplicationPath());
+  f.Folder().FolderEdit()->setText("bare");
+  ASSERT_TRUE(f.Folder().ErrorPanel()->isHidden());
+  f.Folder().BrowseButton()->setFocus();
+  EXPECT_EQ(f.Folder().FolderEdit()->text(), f.ApplicationPath());
   QDir::setCurrent(previous);
 }
 
@@ -223,63 +236,65 @@ std::string Describe(QWidget* widget) {
 
 struct TEnablingCase {
   const char* Name;
-  std::function<void(TMainForm&)> Act;
-  std::function<std::vector<std::pair<QWidget*, bool>>(TMainForm&)> Expected;
+  std::function<void(TOptionsPage&)> Act;
+  std::function<std::vector<std::pair<QWidget*, bool>>(TOptionsPage&)> Expected;
 };
 
 TEST(WizardOptions, EnablingRulesFollowTheItemsTheFormatAndTheFilters) {
   TWizard w(1);
   w.Open();
   w.GoToOptions();
-  TMainForm& f = *w.Form;
+  TOptionsPage& o = w.Options();
+  using TExpected = std::vector<std::pair<QWidget*, bool>>;
   const std::vector<TEnablingCase> cases = {
-      {"nothing ticked", [](TMainForm&) {},
-       [](TMainForm& f) {
-         return std::vector<std::pair<QWidget*, bool>>{{f.chkTransactionLinks, false}, {f.chkCustomerNotes, false},
-                                                       {f.cmbCustomersFilter, false}, {f.txtStockStartCode, false},
-                                                       {f.txtStockLocBalEndCode, false}, {f.chkJobNotes, false}};
+      {"nothing ticked", [](TOptionsPage&) {},
+       [](TOptionsPage& o) {
+         return TExpected{{o.Box("TransactionLinks"), false}, {o.Box("CustomerNotes"), false},
+                          {o.FilterList("CustomerFilterField"), false}, {o.Edit("StockStartCode"), false},
+                          {o.Edit("StockLocBalEndCode"), false}, {o.Box("JobNotes"), false}};
        }},
-      {"items ticked, JSON", [](TMainForm& f) {
-         for (QCheckBox* b : {f.chkExportTransactions, f.chkExportCustomers, f.chkExportStock, f.chkExportJobs,
-                              f.chkExportStockItemBalances})
-           b->click();
+      {"items ticked, JSON", [](TOptionsPage& o) {
+         for (const char* item : {"Transactions", "Customers", "Stock", "Jobs", "StockItemBalances"})
+           o.Box(item)->click();
        },
-       [](TMainForm& f) {
-         return std::vector<std::pair<QWidget*, bool>>{
-             {f.chkTransactionLinks, true}, {f.chkTransactionMatching, true}, {f.txtTransactionStartYear, true},
-             {f.chkCustomerLinks, true}, {f.cmbCustomersFilter, true}, {f.dtpCustomersFilterDate, false},
-             {f.chkStockLinks, true}, {f.txtStockEndCode, true}, {f.chkJobLinks, true},
-             {f.txtStockLocBalStartCode, true}, {f.cmbSuppliersFilter, false}};
+       [](TOptionsPage& o) {
+         return TExpected{{o.Box("TransactionLinks"), true}, {o.Box("TransactionMatching"), true},
+                          {o.Edit("TransactionStartYear"), true}, {o.Box("CustomerLinks"), true},
+                          {o.FilterList("CustomerFilterField"), true},
+                          {o.DatePicker("CustomerFilterDate"), false}, {o.Box("StockLinks"), true},
+                          {o.Edit("StockEndCode"), true}, {o.Box("JobLinks"), true},
+                          {o.Edit("StockLocBalStartCode"), true}, {o.FilterList("SupplierFilterField"), false}};
        }},
-      {"CSV", [](TMainForm& f) { f.optExportFormatCSV->click(); },
-       [](TMainForm& f) {
-         return std::vector<std::pair<QWidget*, bool>>{
-             {f.chkTransactionLinks, false}, {f.chkTransactionMatching, false}, {f.chkTransactionNotes, true},
-             {f.chkCustomerLinks, false}, {f.chkStockLinks, false}, {f.chkJobLinks, false}, {f.chkJobNotes, true}};
+      {"CSV", [](TOptionsPage& o) { o.CSVButton()->click(); },
+       [](TOptionsPage& o) {
+         return TExpected{{o.Box("TransactionLinks"), false}, {o.Box("TransactionMatching"), false},
+                          {o.Box("TransactionNotes"), true},  {o.Box("CustomerLinks"), false},
+                          {o.Box("StockLinks"), false},       {o.Box("JobLinks"), false},
+                          {o.Box("JobNotes"), true}};
        }},
-      {"JSON again, a filter chosen", [](TMainForm& f) {
-         f.optExportFormatJSON->click();
-         f.cmbCustomersFilter->setCurrentIndex(1);
+      {"JSON again, a filter chosen", [](TOptionsPage& o) {
+         o.JSONButton()->click();
+         o.FilterList("CustomerFilterField")->setCurrentIndex(1);
        },
-       [](TMainForm& f) {
-         return std::vector<std::pair<QWidget*, bool>>{{f.chkTransactionLinks, true}, {f.chkStockLinks, true},
-                                                       {f.dtpCustomersFilterDate, true}};
+       [](TOptionsPage& o) {
+         return TExpected{{o.Box("TransactionLinks"), true}, {o.Box("StockLinks"), true},
+                          {o.DatePicker("CustomerFilterDate"), true}};
        }},
   };
   for (const TEnablingCase& c : cases) {
-    c.Act(f);
-    for (const auto& [widget, enabled] : c.Expected(f))
+    c.Act(o);
+    for (const auto& [widget, enabled] : c.Expected(o))
       EXPECT_EQ(widget->isEnabled(), enabled) << c.Name << ": " << Describe(widget);
   }
   // CSV leaves the Links boxes ticked.
-  EXPECT_TRUE(f.chkTransactionLinks->isChecked());
+  EXPECT_TRUE(o.Box("TransactionLinks")->isChecked());
   // The stand-in offers ITransaction11: the creation-date boxes follow Transactions, their dates
   // follow the boxes.
-  EXPECT_TRUE(f.chkFilterTransactionsByCreationStartDate->isEnabled());
-  EXPECT_FALSE(f.dtpTransactionsCreatedSince->isEnabled());
-  f.chkFilterTransactionsByCreationStartDate->click();
-  EXPECT_TRUE(f.dtpTransactionsCreatedSince->isEnabled());
-  EXPECT_EQ(f.dtpTransactionsCreatedSince->date(), QDate::currentDate());
+  EXPECT_TRUE(o.Box("TransactionFilterByCreationStartDate")->isEnabled());
+  EXPECT_FALSE(o.DatePicker("TransactionFilterCreatedSinceDate")->isEnabled());
+  o.Box("TransactionFilterByCreationStartDate")->click();
+  EXPECT_TRUE(o.DatePicker("TransactionFilterCreatedSinceDate")->isEnabled());
+  EXPECT_EQ(o.DatePicker("TransactionFilterCreatedSinceDate")->date(), QDate::currentDate());
 }
 
 TEST(WizardOptions, WithoutITransaction11TheCreationDateBoxesStayDisabled) {
@@ -287,10 +302,10 @@ TEST(WizardOptions, WithoutITransaction11TheCreationDateBoxesStayDisabled) {
   EditInstallation(w.Installation, [](standin::TStandinInstallation& i) { i.WithheldInterfaces.insert("ITransaction11"); });
   w.Open();
   w.GoToOptions();
-  w.Form->chkExportTransactions->click();
-  EXPECT_TRUE(w.Form->chkTransactionNotes->isEnabled());
-  EXPECT_FALSE(w.Form->chkFilterTransactionsByCreationStartDate->isEnabled());
-  EXPECT_FALSE(w.Form->chkFilterTransactionsByCreationEndDate->isEnabled());
+  w.Options().Box("Transactions")->click();
+  EXPECT_TRUE(w.Options().Box("TransactionNotes")->isEnabled());
+  EXPECT_FALSE(w.Options().Box("TransactionFilterByCreationStartDate")->isEnabled());
+  EXPECT_FALSE(w.Options().Box("TransactionFilterByCreationEndDate")->isEnabled());
 }
 
 TEST(WizardOptions, SelectAllNoneAndTheItemCheck) {
@@ -298,58 +313,59 @@ TEST(WizardOptions, SelectAllNoneAndTheItemCheck) {
   w.Open();
   w.GoToOptions();
   TMainForm& f = *w.Form;
-  EXPECT_FALSE(f.btnExportWizardNext->isEnabled());
-  EXPECT_EQ(f.pnlExportOptionsError->Text(), "Choose one or more data items to export.");
-  EXPECT_FALSE(f.pnlExportOptionsError->isHidden());
-  f.btnExportOptionsSelectNone->click();
-  EXPECT_FALSE(f.chkCustomerContacts->isChecked());
-  EXPECT_FALSE(f.chkExportAnalysisCodes->isChecked());
-  f.btnExportOptionsSelectAll->click();
-  EXPECT_TRUE(f.chkExportAnalysisCodes->isChecked());
-  EXPECT_TRUE(f.chkStockAlternateCodes->isChecked());
-  EXPECT_FALSE(f.chkFilterTransactionsByCreationStartDate->isChecked());  // not an Include box
-  EXPECT_TRUE(f.pnlExportOptionsError->isHidden());
-  f.chkExportAnalysisCodes->click();
-  EXPECT_TRUE(f.btnExportWizardNext->isEnabled());
+  TOptionsPage& o = w.Options();
+  EXPECT_FALSE(f.NextButton()->isEnabled());
+  EXPECT_EQ(o.ErrorPanel()->Text(), "Choose one or more data items to export.");
+  EXPECT_FALSE(o.ErrorPanel()->isHidden());
+  o.SelectNoneButton()->click();
+  EXPECT_FALSE(o.Box("CustomerContacts")->isChecked());
+  EXPECT_FALSE(o.Box("AnalysisCodes")->isChecked());
+  o.SelectAllButton()->click();
+  EXPECT_TRUE(o.Box("AnalysisCodes")->isChecked());
+  EXPECT_TRUE(o.Box("StockAlternateCodes")->isChecked());
+  EXPECT_FALSE(o.Box("TransactionFilterByCreationStartDate")->isChecked());  // not an Include box
+  EXPECT_TRUE(o.ErrorPanel()->isHidden());
+  o.Box("AnalysisCodes")->click();
+  EXPECT_TRUE(f.NextButton()->isEnabled());
 }
 
 TEST(WizardOptions, NumericEditsTakeDigitsOnlyAndCorrectTheirValuesWhenLeft) {
   TWizard w(1);
   w.Open();
   w.GoToOptions();
-  TMainForm& f = *w.Form;
-  f.chkExportTransactions->click();
+  TOptionsPage& o = w.Options();
+  o.Box("Transactions")->click();
   struct TEditCase {
     QLineEdit* Edit;
     const char* Typed;
     const char* Left;
   };
   const TEditCase cases[] = {
-      {f.txtTransactionStartPeriod, "0", "1"},      {f.txtTransactionFinishPeriod, "00", "1"},
-      {f.txtTransactionStartYear, "1899", "1900"},  {f.txtTransactionFinishYear, "2025", "2025"},
-      {f.txtTransactionStartPeriod, "12", "12"},    {f.txtMaxRecordsPerFile, "0", "0"},
+      {o.Edit("TransactionStartPeriod"), "0", "1"},      {o.Edit("TransactionFinishPeriod"), "00", "1"},
+      {o.Edit("TransactionStartYear"), "1899", "1900"},  {o.Edit("TransactionFinishYear"), "2025", "2025"},
+      {o.Edit("TransactionStartPeriod"), "12", "12"},    {o.MaxRecordsEdit(), "0", "0"},
   };
   for (const TEditCase& c : cases) {
     c.Edit->setFocus();
     c.Edit->selectAll();
     QTest::keyClicks(c.Edit, c.Typed);
-    f.btnExportOptionsSelectAll->setFocus();
+    o.SelectAllButton()->setFocus();
     EXPECT_EQ(c.Edit->text(), c.Left) << c.Typed;
   }
   // Letters are refused as typed and pasted text holding any is refused whole.
-  f.txtTransactionFinishYear->setFocus();
-  f.txtTransactionFinishYear->selectAll();
-  QTest::keyClicks(f.txtTransactionFinishYear, "2a0b2c4");
-  EXPECT_EQ(f.txtTransactionFinishYear->text(), "2024");
+  o.Edit("TransactionFinishYear")->setFocus();
+  o.Edit("TransactionFinishYear")->selectAll();
+  QTest::keyClicks(o.Edit("TransactionFinishYear"), "2a0b2c4");
+  EXPECT_EQ(o.Edit("TransactionFinishYear")->text(), "2024");
   QApplication::clipboard()->setText("12x");
-  f.txtMaxRecordsPerFile->setFocus();
-  f.txtMaxRecordsPerFile->selectAll();
-  f.txtMaxRecordsPerFile->paste();
-  EXPECT_EQ(f.txtMaxRecordsPerFile->text(), "0");
+  o.MaxRecordsEdit()->setFocus();
+  o.MaxRecordsEdit()->selectAll();
+  o.MaxRecordsEdit()->paste();
+  EXPECT_EQ(o.MaxRecordsEdit()->text(), "0");
   QApplication::clipboard()->setText("250");
-  f.txtMaxRecordsPerFile->selectAll();
-  f.txtMaxRecordsPerFile->paste();
-  EXPECT_EQ(f.txtMaxRecordsPerFile->text(), "250");
+  o.MaxRecordsEdit()->selectAll();
+  o.MaxRecordsEdit()->paste();
+  EXPECT_EQ(o.MaxRecordsEdit()->text(), "250");
 }
 
 TEST(WizardOptions, AnEmptiedEditGetsItsValueBackWithoutMarkingTheSettingsModified) {
@@ -357,32 +373,33 @@ TEST(WizardOptions, AnEmptiedEditGetsItsValueBackWithoutMarkingTheSettingsModifi
   w.Open();
   w.GoToOptions();
   TMainForm& f = *w.Form;
-  f.chkExportTransactions->click();
+  TOptionsPage& o = w.Options();
+  o.Box("Transactions")->click();
   // Saved, so the settings count as unmodified.
   w.Prompts.FileNames = {QString::fromStdString(w.Installation.Root() + "/s.json")};
-  f.mnuFileSaveExportSettingsAs->trigger();
+  f.SaveAsAction()->trigger();
   ASSERT_FALSE(f.SettingsModified());
-  f.txtTransactionStartYear->setFocus();
-  f.txtTransactionStartYear->selectAll();
-  QTest::keyClick(f.txtTransactionStartYear, Qt::Key_Delete);
-  f.btnExportOptionsSelectAll->setFocus();
-  EXPECT_EQ(f.txtTransactionStartYear->text(), "1900");
+  o.Edit("TransactionStartYear")->setFocus();
+  o.Edit("TransactionStartYear")->selectAll();
+  QTest::keyClick(o.Edit("TransactionStartYear"), Qt::Key_Delete);
+  o.SelectAllButton()->setFocus();
+  EXPECT_EQ(o.Edit("TransactionStartYear")->text(), "1900");
   EXPECT_FALSE(f.SettingsModified());
   // Stock codes are typed in upper case, 16 at most; neither they nor dates mark the settings.
-  f.chkExportStock->click();
-  f.mnuFileSaveExportSettings->trigger();
+  o.Box("Stock")->click();
+  f.SaveAction()->trigger();
   ASSERT_FALSE(f.SettingsModified());
-  f.txtStockStartCode->setFocus();
-  QTest::keyClicks(f.txtStockStartCode, "ab-12345678901234");
-  EXPECT_EQ(f.txtStockStartCode->text(), "AB-1234567890123");
-  f.dtpTransactionsCreatedSince->setDate(QDate(2020, 1, 2));
+  o.Edit("StockStartCode")->setFocus();
+  QTest::keyClicks(o.Edit("StockStartCode"), "ab-12345678901234");
+  EXPECT_EQ(o.Edit("StockStartCode")->text(), "AB-1234567890123");
+  o.DatePicker("TransactionFilterCreatedSinceDate")->setDate(QDate(2020, 1, 2));
   EXPECT_FALSE(f.SettingsModified());
-  f.txtTransactionStartYear->setFocus();
-  f.txtTransactionStartYear->end(false);
-  QTest::keyClick(f.txtTransactionStartYear, Qt::Key_Backspace);
-  QTest::keyClicks(f.txtTransactionStartYear, "5");
-  f.btnExportOptionsSelectAll->setFocus();
-  EXPECT_EQ(f.txtTransactionStartYear->text(), "1905");
+  o.Edit("TransactionStartYear")->setFocus();
+  o.Edit("TransactionStartYear")->end(false);
+  QTest::keyClick(o.Edit("TransactionStartYear"), Qt::Key_Backspace);
+  QTest::keyClicks(o.Edit("TransactionStartYear"), "5");
+  o.SelectAllButton()->setFocus();
+  EXPECT_EQ(o.Edit("TransactionStartYear")->text(), "1905");
   EXPECT_TRUE(f.SettingsModified());
 }
 
@@ -391,15 +408,16 @@ TEST(WizardOptions, TooManyRecordsPerFileKeepsThePageFromGoingOn) {
   w.Open();
   w.GoToOptions();
   TMainForm& f = *w.Form;
-  f.chkExportVATRates->click();
-  ASSERT_TRUE(f.btnExportWizardNext->isEnabled());
-  f.txtMaxRecordsPerFile->setText("2147483648");
-  EXPECT_FALSE(f.btnExportWizardNext->isEnabled());
-  EXPECT_FALSE(f.pnlExportOptionsError->isHidden());
-  EXPECT_TRUE(f.pnlExportOptionsError->Text().contains("2147483647"));
-  f.txtMaxRecordsPerFile->setText("2147483647");
-  EXPECT_TRUE(f.btnExportWizardNext->isEnabled());
-  EXPECT_TRUE(f.pnlExportOptionsError->isHidden());
+  TOptionsPage& o = w.Options();
+  o.Box("VATRates")->click();
+  ASSERT_TRUE(f.NextButton()->isEnabled());
+  o.MaxRecordsEdit()->setText("2147483648");
+  EXPECT_FALSE(f.NextButton()->isEnabled());
+  EXPECT_FALSE(o.ErrorPanel()->isHidden());
+  EXPECT_TRUE(o.ErrorPanel()->Text().contains("2147483647"));
+  o.MaxRecordsEdit()->setText("2147483647");
+  EXPECT_TRUE(f.NextButton()->isEnabled());
+  EXPECT_TRUE(o.ErrorPanel()->isHidden());
 }
 
 TEST(WizardOptions, EveryKindTickedGoesOnToTheRun) {
@@ -407,12 +425,52 @@ TEST(WizardOptions, EveryKindTickedGoesOnToTheRun) {
   w.Open();
   w.GoToOptions();
   TMainForm& f = *w.Form;
-  f.btnExportOptionsSelectAll->click();
-  f.btnExportWizardNext->click();
+  f.Options().SelectAllButton()->click();
+  f.NextButton()->click();
   EXPECT_EQ(f.CurrentPage(), TMainForm::wpProcessExport);
   EXPECT_TRUE(w.Prompts.Messages.empty());
   // One row opens the company, then one per kind.
-  EXPECT_EQ(f.lvwExportProgress->rowCount(), static_cast<int>(ExportTaskKinds().size()));
+  EXPECT_EQ(f.Progress().ProgressList()->rowCount(), static_cast<int>(ExportTaskKinds().size()));
+}
+
+TEST(WizardOptions, EveryOptionOfTheSettingsFileHasItsOwnControl) {
+  TWizard w(1);
+  w.Open();
+  TOptionsPage& o = w.Options();
+  TExportSettings start;
+  o.WriteExportOptions(start);
+  // Each member of "ExportOptions" is one of the table's controls or one of the two above the kinds.
+  const nlohmann::json file = nlohmann::json::parse(BuildExportSettingsJSON(start, {}));
+  std::set<std::string> controls = {"ExportFileFormat", "MaxRecordsPerFile"};
+  for (const TOptionSpec& spec : ExportOptionSpecs())
+    if (spec.Key) controls.insert(spec.Key);
+  std::set<std::string> keys;
+  for (const auto& [key, value] : file.at("ExportOptions").items()) keys.insert(key);
+  EXPECT_EQ(keys, controls);
+  // Each control in turn set to another value through the settings: it gives back that value and
+  // leaves every other member as it was.
+  for (const TOptionSpec& spec : ExportOptionSpecs()) {
+    if (std::holds_alternative<std::monostate>(spec.Field)) continue;
+    SCOPED_TRACE(spec.Key);
+    TExportSettings changed = start;
+    std::visit(TOverloaded{
+                   [](std::monostate) {},
+                   [&](bool TExportSettings::*field) { changed.*field = !(changed.*field); },
+                   [&](int TExportSettings::*field) { changed.*field = 7; },
+                   [&](std::string TExportSettings::*field) { changed.*field = "AB-7"; },
+                   [&](TTraderFilterField TExportSettings::*field) { changed.*field = tffLastUsedSince; },
+                   [&](TSettingsDate TExportSettings::*field) {
+                     changed.*field = std::chrono::year_month_day{std::chrono::year(2024) / 3 / 5};
+                   },
+               },
+               spec.Field);
+    ASSERT_FALSE(changed == start);
+    o.ApplyExportOptions(changed);
+    TExportSettings read;
+    o.WriteExportOptions(read);
+    EXPECT_TRUE(read == changed);
+    o.ApplyExportOptions(start);
+  }
 }
 
 TEST(WizardOptions, DatePickersFollowTheLocaleOrderWithAFourDigitYear) {
@@ -440,43 +498,43 @@ TEST(WizardNavigation, PagesKeepTheirChoicesAndTheButtonsFollowThePage) {
   w.Open();
   w.GoToOptions();
   TMainForm& f = *w.Form;
-  f.chkExportVATRates->click();
-  f.btnExportWizardNext->click();
+  f.Options().Box("VATRates")->click();
+  f.NextButton()->click();
   ASSERT_EQ(f.CurrentPage(), TMainForm::wpProcessExport);
-  EXPECT_FALSE(f.btnExportWizardNext->isEnabled());
-  EXPECT_TRUE(f.btnExportWizardFinish->isEnabled());
+  EXPECT_FALSE(f.NextButton()->isEnabled());
+  EXPECT_TRUE(f.ExportButton()->isEnabled());
   EXPECT_EQ(w.StatusColumn().size(), 4);  // two companies: open and VAT rates each
   // Back before a run asks nothing.
-  f.btnExportWizardBack->click();
+  f.BackButton()->click();
   EXPECT_EQ(f.CurrentPage(), TMainForm::wpChooseExportOptions);
   EXPECT_TRUE(w.Prompts.Messages.empty());
-  EXPECT_TRUE(f.chkExportVATRates->isChecked());
-  EXPECT_FALSE(f.btnExportWizardFinish->isEnabled());
+  EXPECT_TRUE(f.Options().Box("VATRates")->isChecked());
+  EXPECT_FALSE(f.ExportButton()->isEnabled());
   // The keyboard: Alt+Left goes back, Alt+Right goes on.
   QTest::keyClick(&f, Qt::Key_Left, Qt::AltModifier);
   EXPECT_EQ(f.CurrentPage(), TMainForm::wpChooseExportFolder);
-  EXPECT_EQ(f.txtExportFolderPath->text().toStdString(), w.Folder);
+  EXPECT_EQ(f.Folder().FolderEdit()->text().toStdString(), w.Folder);
   QTest::keyClick(&f, Qt::Key_Left, Qt::AltModifier);
   EXPECT_EQ(f.CurrentPage(), TMainForm::wpSelectCompanies);
-  EXPECT_FALSE(f.btnExportWizardBack->isEnabled());
-  EXPECT_TRUE(f.mnuFileLoadExportSettings->isEnabled());
+  EXPECT_FALSE(f.BackButton()->isEnabled());
+  EXPECT_TRUE(f.LoadAction()->isEnabled());
   QTest::keyClick(&f, Qt::Key_Right, Qt::AltModifier);
   EXPECT_EQ(f.CurrentPage(), TMainForm::wpChooseExportFolder);
   // The folder may have gone meanwhile: the page checks it again.
-  f.btnExportWizardNext->click();
+  f.NextButton()->click();
   ASSERT_EQ(f.CurrentPage(), TMainForm::wpChooseExportOptions);
   QDir(QString::fromStdString(w.Folder)).removeRecursively();
-  f.btnExportWizardBack->click();
-  EXPECT_FALSE(f.pnlExportFolderError->isHidden());
-  EXPECT_FALSE(f.btnExportWizardNext->isEnabled());
+  f.BackButton()->click();
+  EXPECT_FALSE(f.Folder().ErrorPanel()->isHidden());
+  EXPECT_FALSE(f.NextButton()->isEnabled());
 }
 
 TEST(WizardClosing, EscapeAsksOffTheFirstPageAndTheAnswerDecides) {
   TWizard w(1);
   w.Open();
   TMainForm& f = *w.Form;
-  f.btnCompanySelectAllClick();
-  f.btnExportWizardNext->click();
+  f.Companies().SelectAllButton()->click();
+  f.NextButton()->click();
   // Modified settings: the save question decides; Cancel keeps the window.
   w.Prompts.Answers = {TPromptAnswer::Cancel};
   QTest::keyClick(&f, Qt::Key_Escape);
@@ -484,14 +542,14 @@ TEST(WizardClosing, EscapeAsksOffTheFirstPageAndTheAnswerDecides) {
   EXPECT_EQ(w.Prompts.Captions(), QStringList{"Export Settings Not Saved"});
   // Unmodified, off the first page: "Exit Ledgerbeam - Are you sure?", No by default.
   w.Prompts.FileNames = {QString::fromStdString(w.Installation.Root() + "/s.json")};
-  f.mnuFileSaveExportSettingsAs->trigger();
+  f.SaveAsAction()->trigger();
   QTest::keyClick(&f, Qt::Key_Escape);
   EXPECT_TRUE(f.isVisible());
   ASSERT_EQ(w.Prompts.Messages.size(), 2u);
   EXPECT_EQ(w.Prompts.Messages[1].Caption, "Exit Ledgerbeam");
   EXPECT_EQ(w.Prompts.Messages[1].Default, TPromptAnswer::No);
   w.Prompts.Answers = {TPromptAnswer::Yes};
-  f.mnuFileExit->trigger();
+  f.ExitAction()->trigger();
   EXPECT_FALSE(f.isVisible());
 }
 

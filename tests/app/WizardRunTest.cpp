@@ -21,8 +21,8 @@ TEST(WizardRun, AWholeRunShowsEveryRowAndEndsWithTheCompletionDialog) {
   w.Open();
   w.GoToOptions();
   TMainForm& f = *w.Form;
-  f.chkExportVATRates->click();
-  f.chkExportCurrencies->click();
+  f.Options().Box("VATRates")->click();
+  f.Options().Box("Currencies")->click();
   w.Prompts.CompletionShowFolder = true;
   w.RunToEnd();
   ASSERT_EQ(w.Prompts.Messages.size(), 1u);
@@ -30,47 +30,47 @@ TEST(WizardRun, AWholeRunShowsEveryRowAndEndsWithTheCompletionDialog) {
   EXPECT_EQ(w.Prompts.Messages[0].Text, "Export selected Exchequer data - are you sure?");
   EXPECT_EQ(w.Prompts.Messages[0].Default, TPromptAnswer::No);
   const QStringList tasks = {"Open Exchequer Company Data", "Export VAT Rates", "Export Currencies"};
-  ASSERT_EQ(f.lvwExportProgress->rowCount(), 6);
+  ASSERT_EQ(f.Progress().ProgressList()->rowCount(), 6);
   for (int r = 0; r < 6; ++r) {
     EXPECT_EQ(w.Cell(r, colCompanyID), r < 3 ? "DEMO01" : "NORTH1");
     EXPECT_EQ(w.Cell(r, colTask), tasks[r % 3]);
     EXPECT_EQ(w.Cell(r, colStatus), "Success") << r;
-    EXPECT_FALSE(f.lvwExportProgress->item(r, colState)->icon().isNull());
+    EXPECT_FALSE(f.Progress().ProgressList()->item(r, colState)->icon().isNull());
   }
   EXPECT_FALSE(w.Cell(1, colExported).isEmpty());
   EXPECT_TRUE(w.Cell(1, colFailed).isEmpty());
   EXPECT_TRUE(QFile::exists(QString::fromStdString(w.Folder + "/NORTH1/VATRates_0000001.json")));
   // After the run: Back enabled, Export and Pause disabled, no errors to show; the folder opened.
-  EXPECT_TRUE(f.btnExportWizardBack->isEnabled());
-  EXPECT_FALSE(f.btnExportWizardFinish->isEnabled());
-  EXPECT_FALSE(f.btnPauseExport->isEnabled());
-  EXPECT_FALSE(f.btnExportErrors->isEnabled());
-  EXPECT_TRUE(f.mnuFileNewExportSettings->isEnabled());
+  EXPECT_TRUE(f.BackButton()->isEnabled());
+  EXPECT_FALSE(f.ExportButton()->isEnabled());
+  EXPECT_FALSE(f.Progress().PauseButton()->isEnabled());
+  EXPECT_FALSE(f.Progress().ErrorsButton()->isEnabled());
+  EXPECT_TRUE(f.NewAction()->isEnabled());
   EXPECT_EQ(w.Prompts.CompletionDialogs, 1);
   EXPECT_EQ(w.Prompts.OpenedFolders, QStringList{QString::fromStdString(w.Folder)});
   // Going back asks first; No keeps the results, Yes clears them.
   w.Prompts.Answers = {TPromptAnswer::No};
-  f.btnExportWizardBack->click();
+  f.BackButton()->click();
   EXPECT_EQ(f.CurrentPage(), TMainForm::wpProcessExport);
   EXPECT_EQ(w.Prompts.Messages.back().Caption, "Clear Export Results");
   EXPECT_EQ(w.Prompts.Messages.back().Default, TPromptAnswer::No);
   w.Prompts.Answers = {TPromptAnswer::Yes};
-  f.btnExportWizardBack->click();
+  f.BackButton()->click();
   EXPECT_EQ(f.CurrentPage(), TMainForm::wpChooseExportOptions);
   EXPECT_TRUE(w.Cell(1, colStatus).isEmpty());
-  EXPECT_TRUE(f.lvwExportProgress->item(1, colState)->icon().isNull());
+  EXPECT_TRUE(f.Progress().ProgressList()->item(1, colState)->icon().isNull());
 }
 
 TEST(WizardRun, NoToTheQuestionStartsNothing) {
   TWizard w(1);
   w.Open();
   w.GoToOptions();
-  w.Form->chkExportVATRates->click();
-  w.Form->btnExportWizardNext->click();
+  w.Options().Box("VATRates")->click();
+  w.Form->NextButton()->click();
   w.Prompts.Answers = {TPromptAnswer::No};
-  w.Form->btnExportWizardFinish->click();
-  EXPECT_FALSE(w.Form->RunController().Running());
-  EXPECT_TRUE(w.Form->btnExportWizardFinish->isEnabled());
+  w.Form->ExportButton()->click();
+  EXPECT_FALSE(w.Progress().RunController().Running());
+  EXPECT_TRUE(w.Form->ExportButton()->isEnabled());
   EXPECT_TRUE(w.StatusColumn().join("").isEmpty());
 }
 
@@ -78,18 +78,18 @@ TEST(WizardRun, AToolkitThatCannotBeCreatedLeavesTheUserFreeToRetry) {
   TWizard w(1);
   w.Open();
   w.GoToOptions();
-  w.Form->chkExportVATRates->click();
-  w.Form->btnExportWizardNext->click();
+  w.Options().Box("VATRates")->click();
+  w.Form->NextButton()->click();
   const std::string home = getenv("EXCHEQUER_HOME");
   setenv("EXCHEQUER_HOME", (w.Installation.Root() + "/gone").c_str(), 1);
   w.StartRun();
-  EXPECT_FALSE(w.Form->RunController().Running());
+  EXPECT_FALSE(w.Progress().RunController().Running());
   ASSERT_EQ(w.Prompts.Messages.size(), 2u);
   EXPECT_EQ(w.Prompts.Messages[1].Caption, "Error Initialising Exchequer COM Toolkit");
   EXPECT_EQ(w.Prompts.Messages[1].Icon, TPromptIcon::Error);
-  EXPECT_TRUE(w.Form->btnExportWizardFinish->isEnabled());
-  EXPECT_TRUE(w.Form->btnExportWizardBack->isEnabled());
-  EXPECT_FALSE(w.Form->btnPauseExport->isEnabled());
+  EXPECT_TRUE(w.Form->ExportButton()->isEnabled());
+  EXPECT_TRUE(w.Form->BackButton()->isEnabled());
+  EXPECT_FALSE(w.Progress().PauseButton()->isEnabled());
   // Put right, the same page runs.
   setenv("EXCHEQUER_HOME", home.c_str(), 1);
   w.StartRun();
@@ -101,17 +101,17 @@ TEST(WizardRun, AFolderHeldByAnotherRunIsNamedAndTheUserCanRetry) {
   TWizard w(1);
   w.Open();
   w.GoToOptions();
-  w.Form->chkExportVATRates->click();
-  w.Form->btnExportWizardNext->click();
+  w.Options().Box("VATRates")->click();
+  w.Form->NextButton()->click();
   auto other = std::make_unique<TExportFolderLock>();
   std::string error;
   ASSERT_TRUE(other->Acquire(w.Folder, error));
   w.StartRun();
-  EXPECT_FALSE(w.Form->RunController().Running());
+  EXPECT_FALSE(w.Progress().RunController().Running());
   ASSERT_EQ(w.Prompts.Messages.size(), 2u);
   EXPECT_EQ(w.Prompts.Messages[1].Caption, "Export Folder Not Available");
   EXPECT_TRUE(w.Prompts.Messages[1].Text.contains("in use by another export"));
-  EXPECT_TRUE(w.Form->btnExportWizardFinish->isEnabled());
+  EXPECT_TRUE(w.Form->ExportButton()->isEnabled());
   other.reset();
   w.StartRun();
   ASSERT_TRUE(WaitUntil([&] { return w.Prompts.CompletionDialogs == 1; }));
@@ -121,13 +121,14 @@ TEST(WizardRun, AFolderHeldByAnotherRunIsNamedAndTheUserCanRetry) {
 // Pauses the run when `row` first reports, before its task has started, and answers `choice`.
 void PauseAtRow(TWizard& w, int row, TExportRunController::TPauseChoice choice) {
   auto paused = std::make_shared<bool>(false);
-  QObject::connect(w.Form.get(), &TMainForm::ExportRowChanged, w.Form.get(), [&w, row, choice, paused](int changed) {
+  auto pause = [&w, row, choice, paused](int changed) {
     // The first report of the row (not the clearing at the start of the run).
-    if (changed != row || *paused || w.Form->RunController().Rows()[row].StatusText.empty()) return;
+    if (changed != row || *paused || w.Progress().RunController().Rows()[row].StatusText.empty()) return;
     *paused = true;
     w.Prompts.PauseChoices = {choice};
-    w.Form->btnPauseExportClick();
-  });
+    w.Progress().btnPauseExportClick();
+  };
+  QObject::connect(&w.Progress(), &TProgressPage::ExportRowChanged, w.Form.get(), pause);
 }
 
 struct TPauseCase {
@@ -151,8 +152,8 @@ TEST(WizardRun, PauseChoicesApplyToTheTaskThatIsCurrent) {
     TWizard w(2);
     w.Open();
     w.GoToOptions();
-    w.Form->chkExportVATRates->click();
-    w.Form->chkExportCurrencies->click();
+    w.Options().Box("VATRates")->click();
+    w.Options().Box("Currencies")->click();
     PauseAtRow(w, c.PausedRow, c.Choice);
     w.RunToEnd();
     EXPECT_EQ(w.Prompts.PauseDialogs, 1) << c.Name;
@@ -160,7 +161,7 @@ TEST(WizardRun, PauseChoicesApplyToTheTaskThatIsCurrent) {
     // A cancelled row shows no counts; the completion dialog follows every run.
     EXPECT_TRUE(w.Cell(2, colExported).isEmpty() || c.Statuses[2] == ok) << c.Name;
     EXPECT_EQ(w.Prompts.CompletionDialogs, 1) << c.Name;
-    EXPECT_FALSE(w.Form->btnPauseExport->isEnabled()) << c.Name;
+    EXPECT_FALSE(w.Progress().PauseButton()->isEnabled()) << c.Name;
   }
 }
 
@@ -169,17 +170,17 @@ TEST(WizardRun, DuringARunTheWindowRefusesToCloseNewAndLoadAndShowsThePauseDialo
   w.Open();
   w.GoToOptions();
   TMainForm& f = *w.Form;
-  f.chkExportVATRates->click();
+  f.Options().Box("VATRates")->click();
   bool checked = false;
-  QObject::connect(&f, &TMainForm::ExportRowChanged, &f, [&](int row) {
-    if (row != 1 || checked || f.RunController().Rows()[row].StatusText.empty()) return;
+  QObject::connect(&f.Progress(), &TProgressPage::ExportRowChanged, &f, [&](int row) {
+    if (row != 1 || checked || f.Progress().RunController().Rows()[row].StatusText.empty()) return;
     checked = true;
-    EXPECT_FALSE(f.mnuFileNewExportSettings->isEnabled());
-    EXPECT_FALSE(f.mnuFileLoadExportSettings->isEnabled());
-    EXPECT_FALSE(f.btnExportWizardBack->isEnabled());
-    EXPECT_FALSE(f.btnExportWizardFinish->isEnabled());
-    EXPECT_FALSE(f.btnExportErrors->isEnabled());
-    EXPECT_TRUE(f.btnPauseExport->isEnabled());
+    EXPECT_FALSE(f.NewAction()->isEnabled());
+    EXPECT_FALSE(f.LoadAction()->isEnabled());
+    EXPECT_FALSE(f.BackButton()->isEnabled());
+    EXPECT_FALSE(f.ExportButton()->isEnabled());
+    EXPECT_FALSE(f.Progress().ErrorsButton()->isEnabled());
+    EXPECT_TRUE(f.Progress().PauseButton()->isEnabled());
     f.close();  // the pause dialog, answered "Continue"
     EXPECT_TRUE(f.isVisible());
     f.mnuFileNewExportSettingsClick();  // refused while the run goes on
@@ -196,17 +197,17 @@ TEST(WizardRun, ARunThatEndsWhileThePauseDialogIsOpenShowsTheCompletionAfterIt) 
   TWizard w(1);
   w.Open();
   w.GoToOptions();
-  w.Form->chkExportVATRates->click();
-  w.Form->btnExportWizardNext->click();
+  w.Options().Box("VATRates")->click();
+  w.Form->NextButton()->click();
   // Paused while the company opens (a task without a pause gate): the run goes on to its end
   // while the dialog is open.
-  QObject::connect(w.Form.get(), &TMainForm::ExportRowChanged, w.Form.get(), [&](int row) {
-    if (row == 0 && w.Prompts.PauseDialogs == 0 && !w.Form->RunController().Rows()[0].StatusText.empty())
-      QTimer::singleShot(0, w.Form.get(), [&] { w.Form->btnPauseExportClick(); });
+  QObject::connect(&w.Progress(), &TProgressPage::ExportRowChanged, w.Form.get(), [&](int row) {
+    if (row == 0 && w.Prompts.PauseDialogs == 0 && !w.Progress().RunController().Rows()[0].StatusText.empty())
+      QTimer::singleShot(0, w.Form.get(), [&] { w.Progress().btnPauseExportClick(); });
   });
   int completionsWhilePaused = -1;
   w.Prompts.WhilePaused = [&] {
-    WaitUntil([&] { return !w.Form->RunController().Running(); });
+    WaitUntil([&] { return !w.Progress().RunController().Running(); });
     Settle(50);
     completionsWhilePaused = w.Prompts.CompletionDialogs;
   };
@@ -220,16 +221,16 @@ TEST(WizardRun, AMessageIsShownWholeFromItsColumn) {
   TWizard w(1, 1, true);
   w.Open();
   w.GoToOptions();
-  w.Form->chkExportGLAccounts->click();
+  w.Options().Box("GLAccounts")->click();
   w.RunToEnd();
   ASSERT_EQ(w.Cell(1, colStatus), "Partial Success");
   const QString message = w.Cell(1, colMessage);
   ASSERT_FALSE(message.isEmpty());
-  EXPECT_TRUE(w.Form->lvwExportProgress->item(1, colMessage)->font().underline());
-  w.Form->lvwExportProgressClick(1, colStatus);  // another column shows nothing
-  w.Form->lvwExportProgressClick(0, colMessage);  // an empty message shows nothing
+  EXPECT_TRUE(w.Progress().ProgressList()->item(1, colMessage)->font().underline());
+  w.Progress().lvwExportProgressClick(1, colStatus);  // another column shows nothing
+  w.Progress().lvwExportProgressClick(0, colMessage);  // an empty message shows nothing
   const auto before = w.Prompts.Messages.size();
-  w.Form->lvwExportProgressClick(1, colMessage);
+  w.Progress().lvwExportProgressClick(1, colMessage);
   ASSERT_EQ(w.Prompts.Messages.size(), before + 1);
   EXPECT_EQ(w.Prompts.Messages.back().Caption, "DEMO01 - Export G/L Accounts");
   EXPECT_EQ(w.Prompts.Messages.back().Text, message);
@@ -240,15 +241,15 @@ TEST(WizardErrors, TheErrorsListIsCopiedAndSavedAfterARunWithFailures) {
   TWizard w(1, 1, true);
   w.Open();
   w.GoToOptions();
-  w.Form->chkExportGLAccounts->click();
-  w.Form->chkExportVATRates->click();
+  w.Options().Box("GLAccounts")->click();
+  w.Options().Box("VATRates")->click();
   w.RunToEnd();
   TMainForm& f = *w.Form;
-  const std::size_t errors = f.ExportErrors().RowCount();
+  const std::size_t errors = f.Progress().ExportErrors().RowCount();
   ASSERT_GT(errors, 0u);
-  EXPECT_TRUE(f.btnExportErrors->isEnabled());
+  EXPECT_TRUE(f.Progress().ErrorsButton()->isEnabled());
 
-  f.mnuCopyExportErrorsToClipboard->trigger();
+  f.Progress().CopyErrorsAction()->trigger();
   const QString text = QApplication::clipboard()->text();
   EXPECT_TRUE(text.startsWith("Task No.\tCompany ID\tTask Name\tRecord Description\tError Message\r\n"));
   EXPECT_EQ(text.count("\r\n"), static_cast<int>(errors) + 1);
@@ -260,7 +261,7 @@ TEST(WizardErrors, TheErrorsListIsCopiedAndSavedAfterARunWithFailures) {
   const auto messages = w.Prompts.Messages.size();
   const std::string base = w.Installation.Root() + "/errors";
   w.Prompts.FileNames = {QString::fromStdString(base)};
-  f.mnuSaveExportErrorsToCSV->trigger();
+  f.Progress().SaveErrorsAction()->trigger();
   EXPECT_EQ(w.Prompts.DialogTitles.last(), "Select Destination File For CSV ...");
   EXPECT_EQ(w.Prompts.DialogFolders.last(), f.ApplicationPath());
   EXPECT_EQ(w.Prompts.Messages.size(), messages);
@@ -271,36 +272,36 @@ TEST(WizardErrors, TheErrorsListIsCopiedAndSavedAfterARunWithFailures) {
   EXPECT_EQ(content.count("\r\n"), static_cast<int>(errors) + 1);
   // A file that cannot be written: the system's reason in an error box.
   w.Prompts.FileNames = {QString::fromStdString(w.Installation.Root() + "/missing/errors.CSV")};
-  f.mnuSaveExportErrorsToCSV->trigger();
+  f.Progress().SaveErrorsAction()->trigger();
   ASSERT_EQ(w.Prompts.Messages.size(), messages + 1);
   EXPECT_EQ(w.Prompts.Messages.back().Icon, TPromptIcon::Error);
 
   // Going back empties the list and disables the button.
   w.Prompts.Answers = {TPromptAnswer::Yes};
-  f.btnExportWizardBack->click();
-  EXPECT_EQ(f.ExportErrors().RowCount(), 0u);
-  EXPECT_FALSE(f.btnExportErrors->isEnabled());
+  f.BackButton()->click();
+  EXPECT_EQ(f.Progress().ExportErrors().RowCount(), 0u);
+  EXPECT_FALSE(f.Progress().ErrorsButton()->isEnabled());
 }
 
 TEST(WizardErrors, TheClickThatClosesTheMenuOverItsButtonDoesNotOpenItAgain) {
   TWizard w(1, 1, true);
   w.Open();
   w.GoToOptions();
-  w.Form->chkExportGLAccounts->click();
+  w.Options().Box("GLAccounts")->click();
   w.RunToEnd();
   TMainForm& f = *w.Form;
-  ASSERT_TRUE(f.btnExportErrors->isEnabled());
+  ASSERT_TRUE(f.Progress().ErrorsButton()->isEnabled());
   int shown = 0;
-  QObject::connect(f.popExportErrors, &QMenu::aboutToShow, &f, [&] {
+  QObject::connect(f.Progress().ErrorsMenu(), &QMenu::aboutToShow, &f, [&] {
     ++shown;
-    QTimer::singleShot(0, f.popExportErrors, &QMenu::close);  // closed again at once
+    QTimer::singleShot(0, f.Progress().ErrorsMenu(), &QMenu::close);  // closed again at once
   });
-  f.btnExportErrors->click();
+  f.Progress().ErrorsButton()->click();
   EXPECT_EQ(shown, 1);
-  f.btnExportErrors->click();  // the click that closed it
+  f.Progress().ErrorsButton()->click();  // the click that closed it
   EXPECT_EQ(shown, 1);
   Settle(150);
-  f.btnExportErrors->click();
+  f.Progress().ErrorsButton()->click();
   EXPECT_EQ(shown, 2);
 }
 
@@ -319,32 +320,32 @@ TEST(WizardResponsiveness, WhileRecordsStreamTheWindowRepaintsAndPauseAnswersWit
   w.Open();
   w.GoToOptions();
   TMainForm& f = *w.Form;
-  f.chkExportStockItemBalances->click();
+  f.Options().Box("StockItemBalances")->click();
   // Small files: each is finished on disk before the next begins, so the stream lasts a while.
-  f.txtMaxRecordsPerFile->setText("20");
-  f.btnExportWizardNext->click();
+  f.Options().MaxRecordsEdit()->setText("20");
+  f.NextButton()->click();
   TPaintCounter counter;
-  f.lvwExportProgress->viewport()->installEventFilter(&counter);
+  f.Progress().ProgressList()->viewport()->installEventFilter(&counter);
   // When row 1 first names the record it is at, a repaint is asked for and a click on "Pause
   // Export" is queued, as the user's would be.
   int paintsBefore = -1;
-  QObject::connect(&f, &TMainForm::ExportRowChanged, &f, [&](int row) {
+  QObject::connect(&f.Progress(), &TProgressPage::ExportRowChanged, &f, [&](int row) {
     if (row != 1 || paintsBefore >= 0 || !w.Cell(1, colStatus).startsWith("In Progress ... (")) return;
     paintsBefore = counter.Paints;
-    f.lvwExportProgress->viewport()->update();
-    QTimer::singleShot(0, f.btnPauseExport, &QPushButton::click);
+    f.Progress().ProgressList()->viewport()->update();
+    QTimer::singleShot(0, f.Progress().PauseButton(), &QPushButton::click);
   });
   QString statusWhilePaused;
   w.Prompts.WhilePaused = [&] {
-    ASSERT_FALSE(f.RunController().Rows()[1].Finished) << "the task ended before it could be paused";
+    ASSERT_FALSE(f.Progress().RunController().Rows()[1].Finished) << "the task ended before it could be paused";
     Settle(80);  // a report under way lands
     statusWhilePaused = w.Cell(1, colStatus);
     Settle(150);
     EXPECT_EQ(w.Cell(1, colStatus), statusWhilePaused) << "the paused task went on";
-    EXPECT_TRUE(f.RunController().Running());
+    EXPECT_TRUE(f.Progress().RunController().Running());
   };
   w.StartRun();
-  ASSERT_TRUE(WaitUntil([&] { return paintsBefore >= 0 || !f.RunController().Running(); }));
+  ASSERT_TRUE(WaitUntil([&] { return paintsBefore >= 0 || !f.Progress().RunController().Running(); }));
   ASSERT_GE(paintsBefore, 0) << "no record was shown during the run";
   EXPECT_TRUE(WaitUntil([&] { return counter.Paints > paintsBefore; }, 100));
   EXPECT_TRUE(WaitUntil([&] { return w.Prompts.PauseDialogs == 1; }, 100));

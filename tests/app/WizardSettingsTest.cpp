@@ -28,7 +28,7 @@ std::string SettingsText(const std::string& companies, const std::string& option
 
 QStringList SelectedIDs(TMainForm& f) {
   QStringList ids;
-  for (const TCompanyRow& row : f.CompaniesTable().Companies())
+  for (const TCompanyRow& row : f.Companies().Table().Companies())
     if (row.Selected) ids << row.CompanyID;
   return ids;
 }
@@ -37,30 +37,31 @@ TEST(WizardSettings, SavedSettingsComeBackIntoEveryControl) {
   TWizard w(3);
   w.Open();
   TMainForm& f = *w.Form;
+  TOptionsPage& o = w.Options();
   // Choices on both pages.
-  f.grdCompaniesList->setCurrentIndex(f.grdCompaniesList->model()->index(2, 0));
-  f.grdCompaniesListDblClick();  // NORTH1
-  f.btnExportWizardNext->click();
-  f.btnExportWizardNext->click();
-  f.optExportFormatCSV->click();
-  f.txtMaxRecordsPerFile->setText("250");
-  for (QCheckBox* b : {f.chkExportTransactions, f.chkExportCustomers, f.chkExportStock, f.chkExportVATRates,
-                       f.chkFilterTransactionsByCreationEndDate, f.chkCustomerContacts, f.chkStockBOMList})
-    b->click();
-  f.txtTransactionStartPeriod->setText("3");
-  f.txtTransactionFinishYear->setText("2030");
-  f.dtpTransactionsCreatedUpto->setDate(QDate(2024, 3, 5));
-  f.cmbCustomersFilter->setCurrentIndex(1);
-  f.dtpCustomersFilterDate->setDate(QDate(2023, 12, 31));
-  f.txtStockStartCode->setText("AB");
-  f.txtStockLocBalEndCode->setText("ZZ");
+  f.Companies().Grid()->setCurrentIndex(f.Companies().Grid()->model()->index(2, 0));
+  f.Companies().grdCompaniesListDblClick();  // NORTH1
+  f.NextButton()->click();
+  f.NextButton()->click();
+  o.CSVButton()->click();
+  o.MaxRecordsEdit()->setText("250");
+  for (const char* box : {"Transactions", "Customers", "Stock", "VATRates",
+                          "TransactionFilterByCreationEndDate", "CustomerContacts", "StockBOMList"})
+    o.Box(box)->click();
+  o.Edit("TransactionStartPeriod")->setText("3");
+  o.Edit("TransactionFinishYear")->setText("2030");
+  o.DatePicker("TransactionFilterCreatedUptoDate")->setDate(QDate(2024, 3, 5));
+  o.FilterList("CustomerFilterField")->setCurrentIndex(1);
+  o.DatePicker("CustomerFilterDate")->setDate(QDate(2023, 12, 31));
+  o.Edit("StockStartCode")->setText("AB");
+  o.Edit("StockLocBalEndCode")->setText("ZZ");
   const TExportSettings saved = f.CurrentExportSettings();
 
   // Saved under a name without ".json": the extension is added, the title names the file and the
   // settings count as unmodified.
   const std::string base = w.Installation.Root() + "/settings";
   w.Prompts.FileNames = {QString::fromStdString(base)};
-  f.mnuFileSaveExportSettingsAs->trigger();
+  f.SaveAsAction()->trigger();
   const QString path = QString::fromStdString(base + ".json");
   ASSERT_TRUE(QFile::exists(path));
   EXPECT_EQ(w.Prompts.DialogTitles.last(), "Save Exchequer Export Settings As...");
@@ -72,51 +73,52 @@ TEST(WizardSettings, SavedSettingsComeBackIntoEveryControl) {
 
   // "New" clears both pages (but not the folder nor the stock code ranges) and returns to the
   // first page.
-  f.txtStockStartCode->setText("A-0002");
-  f.txtStockLocBalEndCode->setText("Z-0009");
-  f.mnuFileNewExportSettings->trigger();
-  EXPECT_EQ(f.txtStockStartCode->text(), "A-0002");
-  EXPECT_EQ(f.txtStockLocBalEndCode->text(), "Z-0009");
+  o.Edit("StockStartCode")->setText("A-0002");
+  o.Edit("StockLocBalEndCode")->setText("Z-0009");
+  f.NewAction()->trigger();
+  EXPECT_EQ(o.Edit("StockStartCode")->text(), "A-0002");
+  EXPECT_EQ(o.Edit("StockLocBalEndCode")->text(), "Z-0009");
   EXPECT_EQ(f.CurrentPage(), TMainForm::wpSelectCompanies);
   EXPECT_TRUE(SelectedIDs(f).isEmpty());
-  EXPECT_FALSE(f.chkExportVATRates->isChecked());
-  EXPECT_TRUE(f.optExportFormatJSON->isChecked());
-  EXPECT_EQ(f.txtMaxRecordsPerFile->text(), "1000");
-  EXPECT_TRUE(f.chkStockBOMList->isChecked() && f.chkCustomerContacts->isChecked());
-  EXPECT_EQ(f.cmbCustomersFilter->currentIndex(), 0);
-  EXPECT_FALSE(f.btnExportWizardNext->isEnabled());
-  EXPECT_FALSE(f.btnExportWizardBack->isEnabled());
-  EXPECT_TRUE(f.mnuFileLoadExportSettings->isEnabled());
+  EXPECT_FALSE(o.Box("VATRates")->isChecked());
+  EXPECT_TRUE(o.JSONButton()->isChecked());
+  EXPECT_EQ(o.MaxRecordsEdit()->text(), "1000");
+  EXPECT_TRUE(o.Box("StockBOMList")->isChecked() && o.Box("CustomerContacts")->isChecked());
+  EXPECT_EQ(o.FilterList("CustomerFilterField")->currentIndex(), 0);
+  EXPECT_FALSE(f.NextButton()->isEnabled());
+  EXPECT_FALSE(f.BackButton()->isEnabled());
+  EXPECT_TRUE(f.LoadAction()->isEnabled());
   EXPECT_TRUE(f.CurrentSettingsFile().isEmpty());
   EXPECT_EQ(f.windowTitle().indexOf("["), -1);
 
   // Loaded again: every choice is back, unmodified, the title names the file.
   w.Prompts.FileNames = {path};
-  f.mnuFileLoadExportSettings->trigger();
+  f.LoadAction()->trigger();
   EXPECT_EQ(w.Prompts.DialogTitles.last(), "Select Exchequer Export Settings File ...");
   EXPECT_EQ(w.Prompts.DialogFolders.last(), f.ApplicationPath());  // no current file after "New"
   EXPECT_EQ(SelectedIDs(f), QStringList{"NORTH1"});
-  EXPECT_EQ(f.lblSelectCompanies->text(), "Select one or more companies to export (1 of 3 selected).");
-  EXPECT_TRUE(f.btnExportWizardNext->isEnabled());
+  EXPECT_EQ(f.Companies().SelectionLabel()->text(),
+            "Select one or more companies to export (1 of 3 selected).");
+  EXPECT_TRUE(f.NextButton()->isEnabled());
   TExportSettings loaded = f.CurrentExportSettings();
   loaded.SelectedCompanies = saved.SelectedCompanies;  // collected when the page is left
   EXPECT_TRUE(loaded == saved);
-  EXPECT_EQ(f.dtpCustomersFilterDate->date(), QDate(2023, 12, 31));
-  EXPECT_TRUE(f.dtpCustomersFilterDate->isEnabled());  // the enabling rules follow the loaded values
-  EXPECT_FALSE(f.chkCustomerLinks->isEnabled());        // CSV
+  EXPECT_EQ(o.DatePicker("CustomerFilterDate")->date(), QDate(2023, 12, 31));
+  EXPECT_TRUE(o.DatePicker("CustomerFilterDate")->isEnabled());  // the enabling rules follow the loaded values
+  EXPECT_FALSE(o.Box("CustomerLinks")->isEnabled());        // CSV
   EXPECT_FALSE(f.SettingsModified());
   EXPECT_EQ(f.CurrentSettingsFile(), path);
   EXPECT_TRUE(w.Prompts.Messages.empty());
 
   // "Save Settings" now writes the current file without asking.
-  f.btnCompanySelectAllClick();
+  f.Companies().SelectAllButton()->click();
   ASSERT_TRUE(f.SettingsModified());
-  f.mnuFileSaveExportSettings->trigger();
+  f.SaveAction()->trigger();
   EXPECT_FALSE(f.SettingsModified());
   EXPECT_EQ(w.Prompts.DialogTitles.size(), 2);
   EXPECT_NE(ReadFileText(base + ".json").find("DEMO01"), std::string::npos);
   // The next dialog starts in the current file's folder.
-  f.mnuFileSaveExportSettingsAs->trigger();
+  f.SaveAsAction()->trigger();
   EXPECT_EQ(w.Prompts.DialogFolders.last(), QString::fromStdString(w.Installation.Root()));
 }
 
@@ -124,7 +126,7 @@ TEST(WizardSettings, AFileIsCheckedWholeBeforeAnyControlChanges) {
   TWizard w(2);
   w.Open();
   TMainForm& f = *w.Form;
-  f.btnCompanySelectAllClick();
+  f.Companies().SelectAllButton()->click();
   const std::string path = w.Installation.Root() + "/bad.json";
   struct TCase {
     const char* Name;
@@ -146,14 +148,14 @@ TEST(WizardSettings, AFileIsCheckedWholeBeforeAnyControlChanges) {
     w.Prompts.Messages.clear();
     w.Prompts.Answers = {TPromptAnswer::No};  // the modified settings are not saved first
     w.Prompts.FileNames = {QString::fromStdString(path)};
-    f.mnuFileLoadExportSettings->trigger();
+    f.LoadAction()->trigger();
     ASSERT_EQ(w.Prompts.Messages.size(), 2u) << c.Name;
     EXPECT_EQ(w.Prompts.Messages[1].Caption, "Load Exchequer Export Settings") << c.Name;
     EXPECT_EQ(w.Prompts.Messages[1].Icon, TPromptIcon::Error) << c.Name;
     EXPECT_TRUE(w.Prompts.Messages[1].Text.contains(c.Expected)) << c.Name << ": " << w.Prompts.Messages[1].Text.toStdString();
     // Nothing changed.
     EXPECT_EQ(SelectedIDs(f).size(), 2) << c.Name;
-    EXPECT_FALSE(f.chkExportVATRates->isChecked()) << c.Name;
+    EXPECT_FALSE(f.Options().Box("VATRates")->isChecked()) << c.Name;
     EXPECT_TRUE(f.CurrentSettingsFile().isEmpty()) << c.Name;
     EXPECT_TRUE(f.SettingsModified()) << c.Name;
   }
@@ -163,6 +165,7 @@ TEST(WizardSettings, PeriodsAndYearsOfAFileAreTakenAsTheEditsTakeThemOrRefused) 
   TWizard w(1);
   w.Open();
   TMainForm& f = *w.Form;
+  TOptionsPage& o = w.Options();
   const std::string path = w.Installation.Root() + "/periods.json";
   struct TCase {
     const char* Option;
@@ -171,20 +174,20 @@ TEST(WizardSettings, PeriodsAndYearsOfAFileAreTakenAsTheEditsTakeThemOrRefused) 
     const char* Key;
   };
   const TCase cases[] = {
-      {R"("TransactionStartYear":-2147481749)", f.txtTransactionStartYear, "1900", nullptr},
-      {R"("TransactionStartPeriod":0)", f.txtTransactionStartPeriod, "1", nullptr},
-      {R"("TransactionFinishYear":10000)", f.txtTransactionFinishYear, nullptr, "TransactionFinishYear"},
-      {R"("TransactionFinishPeriod":100)", f.txtTransactionFinishPeriod, nullptr, "TransactionFinishPeriod"},
+      {R"("TransactionStartYear":-2147481749)", o.Edit("TransactionStartYear"), "1900", nullptr},
+      {R"("TransactionStartPeriod":0)", o.Edit("TransactionStartPeriod"), "1", nullptr},
+      {R"("TransactionFinishYear":10000)", o.Edit("TransactionFinishYear"), nullptr, "TransactionFinishYear"},
+      {R"("TransactionFinishPeriod":100)", o.Edit("TransactionFinishPeriod"), nullptr, "TransactionFinishPeriod"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Option);
     c.Edit->setText(QStringLiteral("42"));
-    f.btnCompanySelectAllClick();  // modified: loading asks to save first
+    f.Companies().SelectAllButton()->click();  // modified: loading asks to save first
     WriteFile(path, SettingsText(R"({"CompanyID":"DEMO01"})", std::string(R"("Transactions":true,)") + c.Option));
     w.Prompts.Messages.clear();
     w.Prompts.Answers = {TPromptAnswer::No};  // the modified settings are not saved first
     w.Prompts.FileNames = {QString::fromStdString(path)};
-    f.mnuFileLoadExportSettings->trigger();
+    f.LoadAction()->trigger();
     if (c.Text != nullptr) {
       EXPECT_EQ(w.Prompts.Messages.size(), 1u);
       EXPECT_EQ(c.Edit->text(), c.Text);
@@ -208,7 +211,7 @@ TEST(WizardSettings, AnotherInstallationsFileLoadsOnlyAfterTheESNQuestion) {
                                "111-222-333-444-555-666"));
   w.Prompts.FileNames = {QString::fromStdString(path)};
   w.Prompts.Answers = {TPromptAnswer::No};
-  f.mnuFileLoadExportSettings->trigger();
+  f.LoadAction()->trigger();
   ASSERT_EQ(w.Prompts.Messages.size(), 1u);
   const auto& question = w.Prompts.Messages[0];
   EXPECT_EQ(question.Caption, "Load Exchequer Export Settings");
@@ -217,61 +220,63 @@ TEST(WizardSettings, AnotherInstallationsFileLoadsOnlyAfterTheESNQuestion) {
   EXPECT_TRUE(question.Text.contains("\r\n\r\nSettings File ESN : 111-222-333-444-555-666\r\n\r\nExchequer Installation ESN : " +
                                      QString::fromStdString(ReadESN())));
   EXPECT_TRUE(SelectedIDs(f).isEmpty());
-  EXPECT_FALSE(f.chkExportVATRates->isChecked());
+  EXPECT_FALSE(f.Options().Box("VATRates")->isChecked());
 
   w.Prompts.FileNames = {QString::fromStdString(path)};
   w.Prompts.Answers = {TPromptAnswer::Yes};
-  f.mnuFileLoadExportSettings->trigger();
+  f.LoadAction()->trigger();
   EXPECT_EQ(SelectedIDs(f), QStringList{"NORTH1"});
-  EXPECT_EQ(f.lblSelectCompanies->text(), "Select one or more companies to export (1 of 2 selected).");
-  EXPECT_TRUE(f.chkExportVATRates->isChecked());
+  EXPECT_EQ(f.Companies().SelectionLabel()->text(),
+            "Select one or more companies to export (1 of 2 selected).");
+  EXPECT_TRUE(f.Options().Box("VATRates")->isChecked());
 }
 
 TEST(WizardSettings, MissingKeysTakeTheirDefaultsAndAFilterTheListLacksBecomesNoFilter) {
   TWizard w(1);
   w.Open();
   TMainForm& f = *w.Form;
+  TOptionsPage& o = w.Options();
   const std::string path = w.Installation.Root() + "/partial.json";
   // "Created Since" (2) saved on the SQL edition; this is the Pervasive edition.
   WriteFile(path, SettingsText(R"({"CompanyID":"DEMO01"})",
                                R"("Customers":true,"CustomerFilterField":2,"SupplierFilterField":1,"Suppliers":true)"));
   w.Prompts.FileNames = {QString::fromStdString(path)};
-  f.mnuFileLoadExportSettings->trigger();
+  f.LoadAction()->trigger();
   EXPECT_TRUE(w.Prompts.Messages.empty());
-  EXPECT_EQ(f.cmbCustomersFilter->currentIndex(), 0);
-  EXPECT_EQ(f.cmbSuppliersFilter->currentIndex(), 1);
-  EXPECT_TRUE(f.dtpSuppliersFilterDate->isEnabled());
-  EXPECT_EQ(f.dtpSuppliersFilterDate->date(), QDate::currentDate());
+  EXPECT_EQ(o.FilterList("CustomerFilterField")->currentIndex(), 0);
+  EXPECT_EQ(o.FilterList("SupplierFilterField")->currentIndex(), 1);
+  EXPECT_TRUE(o.DatePicker("SupplierFilterDate")->isEnabled());
+  EXPECT_EQ(o.DatePicker("SupplierFilterDate")->date(), QDate::currentDate());
   // Missing: no format chosen, the Include boxes unticked, the edits at their defaults.
-  EXPECT_FALSE(f.optExportFormatJSON->isChecked());
-  EXPECT_FALSE(f.optExportFormatCSV->isChecked());
-  EXPECT_FALSE(f.chkCustomerNotes->isChecked());
-  EXPECT_EQ(f.txtMaxRecordsPerFile->text(), "1000");
-  EXPECT_EQ(f.txtTransactionFinishYear->text(), "9999");
-  EXPECT_FALSE(f.chkCustomerLinks->isEnabled());  // Links need JSON chosen
+  EXPECT_FALSE(o.JSONButton()->isChecked());
+  EXPECT_FALSE(o.CSVButton()->isChecked());
+  EXPECT_FALSE(o.Box("CustomerNotes")->isChecked());
+  EXPECT_EQ(o.MaxRecordsEdit()->text(), "1000");
+  EXPECT_EQ(o.Edit("TransactionFinishYear")->text(), "9999");
+  EXPECT_FALSE(o.Box("CustomerLinks")->isEnabled());  // Links need JSON chosen
 }
 
 TEST(WizardSettings, CancellingTheSaveQuestionKeepsEverything) {
   TWizard w(1);
   w.Open();
   TMainForm& f = *w.Form;
-  f.btnCompanySelectAllClick();
+  f.Companies().SelectAllButton()->click();
   // New: the save question's Cancel stops it; Yes with a cancelled dialog stops it too.
   for (TPromptAnswer answer : {TPromptAnswer::Cancel, TPromptAnswer::Yes}) {
     w.Prompts.Answers = {answer};
-    f.mnuFileNewExportSettings->trigger();
+    f.NewAction()->trigger();
     EXPECT_EQ(SelectedIDs(f).size(), 1);
     EXPECT_EQ(w.Prompts.Messages.back().Caption, "Export Settings Not Saved");
     EXPECT_EQ(w.Prompts.Messages.back().Buttons, TPromptButtons::YesNoCancel);
   }
   // Load asks the same first.
   w.Prompts.Answers = {TPromptAnswer::Cancel};
-  f.mnuFileLoadExportSettings->trigger();
+  f.LoadAction()->trigger();
   EXPECT_EQ(w.Prompts.DialogTitles.filter("Select Exchequer").size(), 0);
   // Yes and a name: saved, then cleared.
   w.Prompts.Answers = {TPromptAnswer::Yes};
   w.Prompts.FileNames = {QString::fromStdString(w.Installation.Root() + "/kept.JSON")};
-  f.mnuFileNewExportSettings->trigger();
+  f.NewAction()->trigger();
   EXPECT_TRUE(QFile::exists(QString::fromStdString(w.Installation.Root() + "/kept.JSON")));
   EXPECT_TRUE(SelectedIDs(f).isEmpty());
 }
@@ -280,9 +285,9 @@ TEST(WizardSettings, AFileThatCannotBeWrittenIsReportedAndNothingChanges) {
   TWizard w(1);
   w.Open();
   TMainForm& f = *w.Form;
-  f.btnCompanySelectAllClick();
+  f.Companies().SelectAllButton()->click();
   w.Prompts.FileNames = {QString::fromStdString(w.Installation.Root() + "/missing/s.json")};
-  f.mnuFileSaveExportSettingsAs->trigger();
+  f.SaveAsAction()->trigger();
   ASSERT_EQ(w.Prompts.Messages.size(), 1u);
   EXPECT_EQ(w.Prompts.Messages[0].Caption, "Error Saving Settings File");
   EXPECT_TRUE(w.Prompts.Messages[0].Text.startsWith("Error saving the export settings file - "));

@@ -1,5 +1,7 @@
 // The last page: the progress list, starting a run, pausing with its choices, the end of a run, and
 // the errors menu.
+#include "app/ProgressPage.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -13,7 +15,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/MainFrm.h"
 #include "app/WizardWidgets.h"
 
 namespace ledgerbeam {
@@ -43,9 +44,12 @@ constexpr int kStateIconRole = Qt::UserRole + 2;
 
 }  // namespace
 
-QWidget* TMainForm::BuildProcessExportPage() {
-  auto* page = new QWidget;
-  auto* layout = new QVBoxLayout(page);
+TProgressPage::TProgressPage(IUserPrompts& prompts, QWidget* parent)
+    : TWizardPage(parent),
+      FPrompts(prompts),
+      FRunController(std::make_unique<TExportRunController>(FDispatcher, fdacExportErrors)) {
+  FRunController->SetView(this);
+  auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(QStringLiteral("Click the 'Export' button to start the data export process.")));
   lvwExportProgress = new QTableWidget(0, pcCount);
   lvwExportProgress->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -83,16 +87,26 @@ QWidget* TMainForm::BuildProcessExportPage() {
   buttons->addStretch(1);
   layout->addLayout(buttons);
 
-  connect(btnPauseExport, &QPushButton::clicked, this, &TMainForm::btnPauseExportClick);
-  connect(btnExportErrors, &QPushButton::clicked, this, &TMainForm::btnExportErrorsClick);
-  connect(mnuCopyExportErrorsToClipboard, &QAction::triggered, this, &TMainForm::CopyExportErrorsToClipboardClick);
-  connect(mnuSaveExportErrorsToCSV, &QAction::triggered, this, &TMainForm::SaveExportErrorsToCSVClick);
-  connect(lvwExportProgress, &QTableWidget::cellClicked, this, &TMainForm::lvwExportProgressClick);
-  return page;
+  connect(btnPauseExport, &QPushButton::clicked, this, &TProgressPage::btnPauseExportClick);
+  connect(btnExportErrors, &QPushButton::clicked, this, &TProgressPage::btnExportErrorsClick);
+  connect(mnuCopyExportErrorsToClipboard, &QAction::triggered, this,
+          &TProgressPage::CopyExportErrorsToClipboardClick);
+  connect(mnuSaveExportErrorsToCSV, &QAction::triggered, this, &TProgressPage::SaveExportErrorsToCSVClick);
+  connect(lvwExportProgress, &QTableWidget::cellClicked, this, &TProgressPage::lvwExportProgressClick);
 }
 
-void TMainForm::BuildProgressRows() {
-  FRunController->BuildProgressRows(slExportDataCompanies, CurrentExportSettings());
+TProgressPage::~TProgressPage() {
+  // The run (if any) is cut off from the window first: its task ends without waiting on this thread.
+  FRunController.reset();
+}
+
+TPromptAnswer TProgressPage::Ask(TPromptIcon icon, const QString& caption, const QString& text) {
+  return FPrompts.Message(window(), icon, caption, text, TPromptButtons::Ok, TPromptAnswer::Ok);
+}
+
+void TProgressPage::BuildProgressRows(const std::vector<TSelectedCompany>& companies,
+                                      const TExportSettings& settings) {
+  FRunController->BuildProgressRows(companies, settings);
   const auto& rows = FRunController->Rows();
   lvwExportProgress->setUpdatesEnabled(false);
   lvwExportProgress->clearContents();
@@ -114,11 +128,9 @@ void TMainForm::BuildProgressRows() {
     lvwExportProgress->item(r, pcMessage)->setFont(link);
   }
   lvwExportProgress->setUpdatesEnabled(true);
-  btnExportWizardNext->setEnabled(false);
-  btnExportWizardFinish->setEnabled(true);
 }
 
-void TMainForm::RowChanged(int index) {
+void TProgressPage::RowChanged(int index) {
   if (index < 0 || index >= lvwExportProgress->rowCount()) return;
   const TExportProgressRow& row = FRunController->Rows()[index];
   QTableWidgetItem* state = lvwExportProgress->item(index, pcState);
@@ -138,66 +150,54 @@ void TMainForm::RowChanged(int index) {
   emit ExportRowChanged(index);
 }
 
-void TMainForm::ResetExportProgress() {
+void TProgressPage::ResetExportProgress() {
   lvwExportProgress->setUpdatesEnabled(false);
   FRunController->ResetExportProgress();
   lvwExportProgress->setUpdatesEnabled(true);
   btnExportErrors->setEnabled(false);
 }
 
-void TMainForm::btnExportWizardFinishClick() {
-  if (FRunController->Running() || !btnExportWizardFinish->isEnabled()) return;
-  if (Ask(TPromptIcon::Question, QStringLiteral("Export Exchequer Data"),
-          QStringLiteral("Export selected Exchequer data - are you sure?"), TPromptButtons::YesNo,
-          TPromptAnswer::No) != TPromptAnswer::Yes)
-    return;
-  btnExportWizardFinish->setEnabled(false);
-  btnExportWizardBack->setEnabled(false);
-  mnuFileNewExportSettings->setEnabled(false);
+bool TProgressPage::StartRun(const QString& folder, QString& caption, QString& reason) {
   btnExportErrors->setEnabled(false);
-  btnExportWizardFinish->repaint();
-  btnExportWizardBack->repaint();
   std::string error;
-  if (!FRunController->StartRun(txtExportFolderPath->text().toStdString(), error)) {
+  if (!FRunController->StartRun(folder.toStdString(), error)) {
     // Nothing ran: the user can go back or try again.
-    btnExportWizardFinish->setEnabled(true);
-    btnExportWizardBack->setEnabled(true);
-    mnuFileNewExportSettings->setEnabled(true);
     const bool toolkit = FRunController->StartFailure() == TExportRunController::sfToolkit;
-    Ask(TPromptIcon::Error,
-        toolkit ? QStringLiteral("Error Initialising Exchequer COM Toolkit") : QStringLiteral("Export Folder Not Available"),
-        QString::fromStdString(error), TPromptButtons::Ok, TPromptAnswer::Ok);
-    return;
+    caption = toolkit ? QStringLiteral("Error Initialising Exchequer COM Toolkit")
+                      : QStringLiteral("Export Folder Not Available");
+    reason = QString::fromStdString(error);
+    return false;
   }
+  FExportFolder = folder;
   btnPauseExport->setEnabled(FRunController->Running());
+  return true;
 }
 
-void TMainForm::RunFinished() {
+void TProgressPage::RunFinished() {
   // The controller is still on its stack: the window finishes once it has returned.
   QTimer::singleShot(0, this, [this] { FinishRunView(); });
 }
 
-void TMainForm::FinishRunView() {
+void TProgressPage::FinishRunView() {
   if (FRunController->Running()) return;  // a new run has started meanwhile
   btnPauseExport->setEnabled(false);
   btnExportErrors->setEnabled(fdacExportErrors.RowCount() > 0);
-  btnExportWizardBack->setEnabled(true);
-  mnuFileNewExportSettings->setEnabled(true);
+  emit RunEnded();
   if (FPauseDialogOpen) {
     // The pause dialog is still open; the completion dialog follows it.
     FCompletionPending = true;
     return;
   }
   FCompletionPending = false;
-  if (FPrompts.CompletionShowsFolder(this)) FPrompts.OpenFolder(txtExportFolderPath->text());
+  if (FPrompts.CompletionShowsFolder(window())) FPrompts.OpenFolder(FExportFolder);
 }
 
-void TMainForm::btnPauseExportClick() {
+void TProgressPage::btnPauseExportClick() {
   if (!FRunController->Running() || FPauseDialogOpen) return;
   btnPauseExport->setEnabled(false);
   FRunController->PauseExport();
   FPauseDialogOpen = true;
-  const TExportRunController::TPauseChoice choice = FPrompts.PauseChoice(this);
+  const TExportRunController::TPauseChoice choice = FPrompts.PauseChoice(window());
   FPauseDialogOpen = false;
   // It applies to the task current now; a run that has ended meanwhile is not touched.
   FRunController->ResolvePause(choice);
@@ -205,7 +205,7 @@ void TMainForm::btnPauseExportClick() {
   if (FCompletionPending) FinishRunView();
 }
 
-void TMainForm::lvwExportProgressClick(int row, int column) {
+void TProgressPage::lvwExportProgressClick(int row, int column) {
   if (column != pcMessage || row < 0 || row >= static_cast<int>(FRunController->Rows().size())) return;
   const TExportProgressRow& r = FRunController->Rows()[row];
   if (r.Message.empty()) return;
@@ -214,12 +214,12 @@ void TMainForm::lvwExportProgressClick(int row, int column) {
   const TPromptIcon icon = r.StateIcon == rsiError     ? TPromptIcon::Error
                            : r.StateIcon == rsiWarning ? TPromptIcon::Warning
                                                        : TPromptIcon::Information;
-  Ask(icon, caption, QString::fromStdString(r.Message), TPromptButtons::Ok, TPromptAnswer::Ok);
+  Ask(icon, caption, QString::fromStdString(r.Message));
 }
 
-void TMainForm::btnExportErrorsClick() { ShowExportErrorsMenu(btnExportErrors, popExportErrors); }
+void TProgressPage::btnExportErrorsClick() { ShowExportErrorsMenu(btnExportErrors, popExportErrors); }
 
-void TMainForm::ShowExportErrorsMenu(QPushButton* button, QMenu* menu) {
+void TProgressPage::ShowExportErrorsMenu(QPushButton* button, QMenu* menu) {
   // The click that closed the menu over its button does not open it again.
   const qint64 now = QDateTime::currentMSecsSinceEpoch();
   if (FErrorsMenuClosedAt >= 0 && now - FErrorsMenuClosedAt < 100) {
@@ -230,22 +230,21 @@ void TMainForm::ShowExportErrorsMenu(QPushButton* button, QMenu* menu) {
   FErrorsMenuClosedAt = QDateTime::currentMSecsSinceEpoch();
 }
 
-void TMainForm::CopyExportErrorsToClipboardClick() {
+void TProgressPage::CopyExportErrorsToClipboardClick() {
   QGuiApplication::clipboard()->setText(QString::fromStdString(ExportErrorsClipboardText(fdacExportErrors)));
   lvwExportProgress->setFocus();
   Ask(TPromptIcon::Information, QStringLiteral("Export Errors"),
-      QStringLiteral("Exchequer export errors copied to clipboard."), TPromptButtons::Ok, TPromptAnswer::Ok);
+      QStringLiteral("Exchequer export errors copied to clipboard."));
 }
 
-void TMainForm::SaveExportErrorsToCSVClick() {
-  const QString chosen = FPrompts.SaveFileName(this, QStringLiteral("Select Destination File For CSV ..."),
+void TProgressPage::SaveExportErrorsToCSVClick() {
+  const QString chosen = FPrompts.SaveFileName(window(), QStringLiteral("Select Destination File For CSV ..."),
                                                sApplicationPath, QStringLiteral("Comma Separated Variable (*.csv)"));
   if (chosen.isEmpty()) return;
   const std::string path = EnsureFileExtension(chosen.toStdString(), ".csv");
   std::string error;
   if (!SaveDataSetToCSVFile(fdacExportErrors, path, error))
-    Ask(TPromptIcon::Error, QStringLiteral("Export Errors"), QString::fromStdString(error), TPromptButtons::Ok,
-        TPromptAnswer::Ok);
+    Ask(TPromptIcon::Error, QStringLiteral("Export Errors"), QString::fromStdString(error));
   lvwExportProgress->setFocus();
 }
 

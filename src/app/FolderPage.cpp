@@ -1,0 +1,126 @@
+// The export folder page: the folder edit with the characters it drops, "Browse ...", the check
+// that the folder exists and the one that it takes a file.
+#include "app/FolderPage.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QUuid>
+#include <QVBoxLayout>
+#include <QValidator>
+
+#include "app/WizardWidgets.h"
+
+namespace ledgerbeam {
+
+namespace {
+
+// Characters a folder name cannot hold on the systems the export files go to; they are dropped as
+// they are typed or pasted. The path separator "/" is kept.
+class TFolderPathValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int& pos) const override {
+    static const QString dropped = QStringLiteral("\"*<>?|");
+    for (int i = input.size() - 1; i >= 0; --i)
+      if (dropped.contains(input[i])) {
+        input.remove(i, 1);
+        if (pos > i) --pos;
+      }
+    return Acceptable;
+  }
+};
+
+}  // namespace
+
+TFolderPage::TFolderPage(IUserPrompts& prompts, QWidget* parent) : TWizardPage(parent), FPrompts(prompts) {
+  auto* layout = new QVBoxLayout(this);
+  auto* text =
+      new QLabel(QStringLiteral("Select a folder for storing the exported data.  A subfolder will be created "
+                                "for each company exported."));
+  text->setWordWrap(true);
+  layout->addWidget(text);
+  layout->addSpacing(8);
+  auto* row = new QHBoxLayout;
+  auto* label = new QLabel(QStringLiteral("Folder name :"));
+  txtExportFolderPath = new QLineEdit;
+  txtExportFolderPath->setValidator(new TFolderPathValidator(txtExportFolderPath));
+  txtExportFolderPath->installEventFilter(this);
+  label->setBuddy(txtExportFolderPath);
+  btnExportFolderBrowse = new QPushButton(QStringLiteral("Browse ..."));
+  row->addWidget(label);
+  row->addWidget(txtExportFolderPath, 1);
+  row->addWidget(btnExportFolderBrowse);
+  layout->addLayout(row);
+  pnlExportFolderError = new TErrorPanel(QStringLiteral("Choose a valid folder to save the data to."));
+  pnlExportFolderError->hide();
+  layout->addWidget(pnlExportFolderError);
+  layout->addStretch(1);
+  connect(txtExportFolderPath, &QLineEdit::textChanged, this, &TFolderPage::Validate);
+  connect(btnExportFolderBrowse, &QPushButton::clicked, this, &TFolderPage::btnExportFolderBrowseClick);
+}
+
+QString TFolderPage::Folder() const {
+  return txtExportFolderPath->text();
+}
+
+void TFolderPage::SetApplicationPath(const QString& path) {
+  sApplicationPath = path;
+  txtExportFolderPath->setText(path);
+}
+
+void TFolderPage::Validate() {
+  const QString folder = txtExportFolderPath->text();
+  FValid = !folder.isEmpty() && QFileInfo(folder).isDir();
+  pnlExportFolderError->setHidden(FValid);
+  emit ValidityChanged();
+}
+
+void TFolderPage::txtExportFolderPathExit() {
+  if (FValid && !txtExportFolderPath->text().contains(QLatin1Char('/')))
+    txtExportFolderPath->setText(sApplicationPath);
+}
+
+void TFolderPage::btnExportFolderBrowseClick() {
+  const QString start =
+      txtExportFolderPath->text().isEmpty() ? sApplicationPath : txtExportFolderPath->text();
+  const QString chosen = FPrompts.ExistingFolder(window(), QStringLiteral("Select Export Folder ..."), start);
+  if (chosen.isEmpty()) return;
+  txtExportFolderPath->setText(chosen);
+  Validate();
+}
+
+bool TFolderPage::ExportFolderWritable() const {
+  // A new file of a fresh name, created exclusively and removed at once.
+  const QString name = QUuid::createUuid().toString(QUuid::Id128).toUpper() + QStringLiteral(".txt");
+  const QByteArray path = QFile::encodeName(QDir(txtExportFolderPath->text()).filePath(name));
+  const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  ::unlink(path.constData());
+  ::close(fd);
+  return true;
+}
+
+bool TFolderPage::Leave() {
+  if (ExportFolderWritable()) return true;
+  FPrompts.Message(
+      window(), TPromptIcon::Warning, QStringLiteral("Invalid Export Folder Path"),
+      QStringLiteral("Cannot write to the chosen export folder path - check the folder path and file "
+                     "name are valid and you have appropriate permissions."),
+      TPromptButtons::Ok, TPromptAnswer::Ok);
+  return false;
+}
+
+bool TFolderPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == txtExportFolderPath && event->type() == QEvent::FocusOut) txtExportFolderPathExit();
+  return TWizardPage::eventFilter(watched, event);
+}
+
+}  // namespace ledgerbeam
