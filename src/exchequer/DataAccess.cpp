@@ -177,7 +177,6 @@ std::string_view TSQLRecordset::Field(std::string_view column) const {
   return std::string_view(FValues).substr(start, end - start);
 }
 
-bool TSQLRecordset::IsNull(std::string_view column) const { return (FEnds[ValueIndex(column)] & kNullBit) != 0; }
 
 // ---- Drivers
 

@@ -50,7 +50,6 @@ class TSQLRecordset {
   bool Eof() const { return FRow >= RowCount(); }
   // The current row's value of a column (empty for NULL); raises an error for an unknown column.
   std::string_view Field(std::string_view column) const;
-  bool IsNull(std::string_view column) const;
 
   // Filling (used by the query routine).
   void Start(std::vector<std::string> columns);
