@@ -33,7 +33,8 @@ for tool in /usr/bin/time sqlite3; do
   command -v "$tool" >/dev/null || { echo "bench/all.sh needs $tool (bash scripts/install-deps.sh)" >&2; exit 2; }
 done
 [ -f build/build.ninja ] || [ -f build/Makefile ] || { echo "bench/all.sh needs a configured build in ./build" >&2; exit 2; }
-cmake --build build --target ledgerbeam-cli ledgerbeam-demo ledgerbeam-readfloor >/dev/null
+cmake --build build --target ledgerbeam-cli ledgerbeam-demo ledgerbeam-readfloor >/dev/null ||
+  { echo "bench/all.sh: the build failed (cmake --build build)" >&2; exit 1; }
 
 work=$(mktemp -d /tmp/ledgerbeam-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
