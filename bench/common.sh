@@ -10,26 +10,50 @@ make_demo() {
   db="$work/Companies/DEMO01/company.db"
 }
 
-# Best of three runs of a command, as "elapsed-seconds peak-memory-KB".
-seconds() {
-  local best="" line
-  for _ in 1 2 3; do
-    line=$(/usr/bin/time -f "%e %M" "$@" 2>&1 >/dev/null | tail -1)
+# Best of $BENCH_RUNS runs (default 3) of a command, as "elapsed-seconds peak-memory-KB" (wall time to
+# the microsecond, the largest resident set of the run with the shortest time). The command's output
+# of the last run is kept in $work/last.out. Fails when a run failed (the best line is still printed).
+best_of() {
+  local best="" line start end failed=0 i
+  for ((i = 0; i < ${BENCH_RUNS:-3}; i++)); do
+    start=$EPOCHREALTIME
+    /usr/bin/time -o "$work/time.txt" -f "%M" "$@" >"$work/last.out" 2>"$work/last.err" || failed=1
+    end=$EPOCHREALTIME
+    line="$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }') $(tail -1 "$work/time.txt")"
     if [ -z "$best" ] || awk -v a="${line%% *}" -v b="${best%% *}" 'BEGIN { exit !(a < b) }'; then best=$line; fi
   done
   echo "$best"
+  return "$failed"
+}
+
+# Best of three runs of a command, as "elapsed-seconds peak-memory-KB".
+seconds() {
+  best_of "$@" || true
+}
+
+# The statements that dump the given tables, one after another.
+dump_statements() {
+  local t dump=""
+  for t in $1; do dump="$dump SELECT * FROM $t;"; done
+  echo "$dump"
+}
+
+# Writes a settings file exporting DEMO01 in FORMAT (JSON or CSV) with the given options, all records
+# of a kind in one file unless BENCH_MAX_RECORDS says otherwise.
+#   write_settings FILE FORMAT '"Option":true,...'
+write_settings() {
+  printf '{"Environment":{},"SelectedCompanies":[{"CompanyID":"DEMO01"}],"ExportOptions":{"ExportFileFormat":"%s","MaxRecordsPerFile":%s,%s}}' \
+    "$2" "${BENCH_MAX_RECORDS:-0}" "$3" > "$1"
 }
 
 # Times the export of DEMO01 with the given options against `sqlite3 -json` / `sqlite3 -csv` dumping
 # the given tables, and prints one line: FORMAT, what is stored, both times, their ratio, peak memory.
 #   compare_with_sqlite FORMAT "TABLE ..." '"Option":true,...' "DESCRIPTION OF THE STORED ROWS"
 compare_with_sqlite() {
-  local format=$1 tables=$2 options=$3 stored=$4 lower dump="" t ref refmem ours ourmem ratio
+  local format=$1 tables=$2 options=$3 stored=$4 lower ref refmem ours ourmem ratio
   lower=$(echo "$format" | tr 'A-Z' 'a-z')
-  for t in $tables; do dump="$dump SELECT * FROM $t;"; done
-  printf '{"Environment":{},"SelectedCompanies":[{"CompanyID":"DEMO01"}],"ExportOptions":{"ExportFileFormat":"%s","MaxRecordsPerFile":0,%s}}' \
-    "$format" "$options" > "$work/$format.settings.json"
-  read -r ref refmem < <(seconds sh -c "sqlite3 -$lower '$db' '$dump' > '$work/dump.$lower'")
+  write_settings "$work/$format.settings.json" "$format" "$options"
+  read -r ref refmem < <(seconds sh -c "sqlite3 -$lower '$db' '$(dump_statements "$tables")' > '$work/dump.$lower'")
   mkdir -p "$work/out-$lower"
   read -r ours ourmem < <(seconds build/bin/ledgerbeam-cli export --yes --settings "$work/$format.settings.json" --folder "$work/out-$lower")
   ratio=$(awk -v a="$ours" -v b="$ref" 'BEGIN { printf "%.2f", a / b }')

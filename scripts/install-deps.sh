@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl1-mesa-dev fonts-dejavu-core
-  libsqlite3-dev sqlite3
+  libsqlite3-dev sqlite3 time
   libssl-dev
   nlohmann-json3-dev libcli11-dev
   unixodbc-dev odbc-postgresql tdsodbc postgresql libpq-dev

@@ -10,7 +10,9 @@
 namespace {
 int Usage() {
   std::cerr << "usage: ledgerbeam-demo --folder DIR [--companies N] [--seed N] [--scale N] [--with-faults]\n"
-               "                       [--edition pervasive|sql --sql-server SERVER]\n"
+               "                       [--large-records] [--edition pervasive|sql --sql-server SERVER]\n"
+               "  --large-records adds to the first company a stock item with 200,000 serial numbers, a payment\n"
+               "  with 200,000 matching entries and a customer with 50,000 contacts\n"
                "  --edition sql writes the SQL edition: a database on the PostgreSQL server SERVER (a host name or\n"
                "  a socket folder; the administrator's login from PGUSER, PGPASSWORD, PGPORT)\n";
   return 2;
@@ -36,6 +38,8 @@ int main(int argc, char** argv) {
       edition = v;
     } else if (arg == "--sql-server" && (v = value())) {
       sqlServer = v;
+    } else if (arg == "--large-records") {
+      options.LargeRecords = {200000, 200000, 50000};
     } else if (arg == "--with-faults") {
       options.WithFaults = true;
     } else if (arg == "--help" || arg == "-h") {

@@ -11,6 +11,7 @@
 #include "standin/StandinSchema.h"
 #include "standin/StandinToolkit.h"
 #include "standin/demo/DemoData.h"
+#include "standin/demo/DemoLargeRecords.h"
 
 namespace fs = std::filesystem;
 
@@ -212,6 +213,7 @@ TDemoInstallation WriteDemoInstallation(const TDemoOptions& options) {
     TCompanyDatabase db(data.string());
     result.Records += FillDemoCompany(db, profile, data.string(), options.Seed * 1000003ULL + static_cast<std::uint64_t>(i),
                                       options.Scale, options.WithFaults);
+    if (i == 0 && options.LargeRecords.Any()) result.Records += FillDemoLargeRecords(db, options.LargeRecords);
     installation.Companies.push_back({profile.Code, profile.Name, data.string() + "/", ""});
     aliases.push_back("EXCH" + profile.Code);
     result.CompanyFolders.push_back(data.string());

@@ -12,12 +12,21 @@
 
 namespace ledgerbeam::standin {
 
+// The sizes of the demo's large single records, added to the first company (0: none).
+struct TDemoLargeRecords {
+  int SerialBatchRows = 0;   // of one stock item valued by serial number
+  int MatchingEntries = 0;   // of one payment
+  int Contacts = 0;          // of one customer
+  bool Any() const { return SerialBatchRows > 0 || MatchingEntries > 0 || Contacts > 0; }
+};
+
 struct TDemoOptions {
   std::string Folder;        // the installation is written below it
   int Companies = 3;
   std::uint64_t Seed = 1;
   int Scale = 1;             // multiplies the size of the large lists
   bool WithFaults = false;   // a few records of each company fail on purpose
+  TDemoLargeRecords LargeRecords;
   std::string PluginFolder;  // where the built plugin libraries are; empty: beside this program
 };
 

@@ -1,0 +1,213 @@
+#!/usr/bin/env bash
+# Measures the export of every heavy kind (transactions, customers and suppliers, stock) in JSON and
+# in CSV with every option on, against `sqlite3 -json` / `sqlite3 -csv` dumping the same stored
+# tables and against the read floor of the same rows (bench/ReadFloor.cpp), with its peak memory;
+# then the export of single large records. Prints two Markdown tables, each row marked against the
+# goal. See bench/README.md.
+#   bench/all.sh [SCALE]      (default 400)
+# Environment: BENCH_RUNS (best of, default 3), BENCH_CACHE (where demo installations are kept
+# between runs, default /tmp/ledgerbeam-bench-cache), BENCH_KINDS (default "transactions traders
+# stock"), BENCH_MAX_RECORDS (records per file, default 0: one file), BENCH_LARGE=0 (no second table).
+set -euo pipefail
+export LC_ALL=C
+cd "$(dirname "$0")/.."
+source bench/common.sh
+
+scale=${1:-400}
+if ! [[ $scale =~ ^[1-9][0-9]{0,5}$ ]]; then
+  echo "usage: bench/all.sh [SCALE]" >&2
+  exit 2
+fi
+cache=${BENCH_CACHE:-/tmp/ledgerbeam-bench-cache}
+kinds=${BENCH_KINDS:-transactions traders stock}
+for kind in $kinds; do
+  case $kind in
+    transactions | traders | stock) ;;
+    *) echo "bench/all.sh: BENCH_KINDS holds transactions, traders or stock, not $kind" >&2; exit 2 ;;
+  esac
+done
+# The goal: at most this much of the sqlite3 dump's time and of the read floor's, below this memory.
+max_vs_sqlite=0.60 max_vs_floor=2.00 max_memory_mb=64
+
+for tool in /usr/bin/time sqlite3; do
+  command -v "$tool" >/dev/null || { echo "bench/all.sh needs $tool (bash scripts/install-deps.sh)" >&2; exit 2; }
+done
+[ -f build/build.ninja ] || [ -f build/Makefile ] || { echo "bench/all.sh needs a configured build in ./build" >&2; exit 2; }
+cmake --build build --target ledgerbeam-cli ledgerbeam-demo ledgerbeam-readfloor >/dev/null ||
+  { echo "bench/all.sh: the build failed (cmake --build build)" >&2; exit 1; }
+
+work=$(mktemp -d /tmp/ledgerbeam-bench-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+
+# Points EXCHEQUER_HOME and $db at a one-company demo installation written with the given options, kept in the
+# cache and written again only when the demo program, its plugin libraries or the options changed.
+use_demo() {
+  local dir="$cache/$1" stamp
+  shift
+  stamp="$(cat build/bin/ledgerbeam-demo build/bin/*.so | md5sum | cut -d' ' -f1) $*"
+  if [ "$(cat "$dir/.written-by" 2>/dev/null)" != "$stamp" ]; then
+    echo "Writing a demo installation ($*) into $dir ..." >&2
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    build/bin/ledgerbeam-demo --folder "$dir" --companies 1 "$@" >/dev/null
+    echo "$stamp" > "$dir/.written-by"
+  fi
+  export EXCHEQUER_HOME="$dir/Exchequer"
+  db="$dir/Companies/DEMO01/company.db"
+}
+
+# The export options of a kind: every one.
+options_of() {
+  case $1 in
+    transactions) echo '"Transactions":true,"TransactionLinks":true,"TransactionNotes":true,"TransactionMatching":true' ;;
+    traders)
+      local o='"Customers":true,"Suppliers":true' k
+      for k in Customer Supplier; do o="$o,\"${k}Notes\":true,\"${k}Contacts\":true,\"${k}Discounts\":true,\"${k}Links\":true"; done
+      echo "$o" ;;
+    stock) echo '"Stock":true,"StockNotes":true,"StockBOMList":true,"StockSerialBatchData":true,"StockQtyBreaksMultiBuy":true,"StockAlternateCodes":true,"StockLinks":true' ;;
+  esac
+}
+
+# The stored tables the export of a kind reads in a format (links and matching are in JSON only).
+tables_of() {
+  local kind=$1 format=$2
+  case $kind in
+    transactions)
+      echo -n "Transactions TransactionLines TransactionNotes"
+      [ "$format" = JSON ] && echo -n " TransactionLinks TransactionMatching TransactionOrderPayments"
+      echo ;;
+    traders)
+      local t="" k l lists="Contacts ContactRoles Discounts QtyBreaks MultiBuys Notes"
+      [ "$format" = JSON ] && lists="$lists Links"
+      for k in Customer Supplier; do
+        t="$t ${k}s"
+        for l in $lists; do t="$t $k$l"; done
+      done
+      echo "${t# }" ;;
+    stock)
+      echo -n "Stock StockAltCodes StockBOM StockSerialBatch StockQtyBreaks StockMultiBuys StockNotes"
+      [ "$format" = JSON ] && echo -n " StockLinks"
+      echo ;;
+  esac
+}
+
+stored_rows() {
+  local t sum="0"
+  for t in $1; do sum="$sum + (SELECT count(*) FROM $t)"; done
+  sqlite3 "$db" "SELECT $sum"
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else printf "n/a" }'; }
+within() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a != "n/a" && a <= b) }'; }
+megabytes() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+
+# Runs the export of a kind in a format: sets $export_s, $export_kb and $exported (records, or
+# "FAILED" with the reason when the run failed or listed failed records).
+run_export() {
+  local kind=$1 format=$2 result line
+  write_settings "$work/settings.json" "$format" "$(options_of "$kind")"
+  rm -rf "$work/out"
+  mkdir -p "$work/out"
+  if result=$(best_of build/bin/ledgerbeam-cli export --yes --settings "$work/settings.json" --folder "$work/out"); then
+    exported=$(sed -n 's/^Records exported: \([0-9]*\).*/\1/p' "$work/last.out")
+  else
+    line=$(sed -n 's/^Records exported: \([0-9]*\), failed: \([0-9]*\).*/\1 exported, \2 failed/p' "$work/last.out")
+    exported="FAILED (${line:-$(tail -1 "$work/last.err")})"
+  fi
+  read -r export_s export_kb <<< "$result"
+  rm -rf "$work/out"
+}
+
+# Runs a command that must succeed, best of BENCH_RUNS: sets $seconds and $kb.
+run_or_die() {
+  local result
+  result=$(best_of "$@") || { echo "bench/all.sh: failed: $* ($(tail -1 "$work/last.err"))" >&2; exit 1; }
+  read -r seconds kb <<< "$result"
+}
+
+run_floor() {
+  run_or_die build/bin/ledgerbeam-readfloor --kind "$1" --format "$(echo "$2" | tr 'A-Z' 'a-z')" "$db"
+  floor_s=$seconds
+}
+
+# One row of the first table.
+measure() {
+  local kind=$1 format=$2 lower tables rows dump_s vs_sqlite vs_floor mb mark over=""
+  lower=$(echo "$format" | tr 'A-Z' 'a-z')
+  tables=$(tables_of "$kind" "$format")
+  rows=$(stored_rows "$tables")
+  echo "  $kind $format: sqlite3 -$lower ..." >&2
+  run_or_die sh -c "sqlite3 -$lower '$db' '$(dump_statements "$tables")' > '$work/dump'"
+  dump_s=$seconds
+  rm -f "$work/dump"
+  echo "  $kind $format: read floor ..." >&2
+  run_floor "$kind" "$format"
+  echo "  $kind $format: export ..." >&2
+  run_export "$kind" "$format"
+  vs_sqlite=$(ratio "$export_s" "$dump_s")
+  vs_floor=$(ratio "$export_s" "$floor_s")
+  mb=$(megabytes "$export_kb")
+  within "$vs_sqlite" "$max_vs_sqlite" || over="$over, time vs sqlite3"
+  within "$vs_floor" "$max_vs_floor" || over="$over, time vs floor"
+  within "$mb" "$max_memory_mb" || over="$over, memory"
+  [[ $exported == FAILED* ]] && over="$over, $exported"
+  mark=ok
+  [ -n "$over" ] && mark="OVER (${over#, })"
+  echo "| $kind | $format | $rows | $exported | ${dump_s} s | ${floor_s} s | ${export_s} s | $vs_sqlite | $vs_floor | $mb MB | $mark |"
+}
+
+# One row of the second table: a kind whose company holds a single large record.
+measure_large() {
+  local kind=$1 format=$2 record=$3 vs_floor mb mark
+  echo "  large $kind $format ..." >&2
+  run_floor "$kind" "$format"
+  run_export "$kind" "$format"
+  vs_floor=$(ratio "$export_s" "$floor_s")
+  mb=$(megabytes "$export_kb")
+  mark=ok
+  within "$mb" "$max_memory_mb" || mark="OVER (memory)"
+  [[ $exported == FAILED* ]] && mark="OVER ($exported)"
+  echo "| $kind | $format | $record | $exported | ${floor_s} s | ${export_s} s | $vs_floor | $mb MB | $mark |"
+}
+
+load=$(cut -d' ' -f1-3 /proc/loadavg)
+use_demo "scale-$scale" --scale "$scale"
+size=$(sqlite3 "$db" "SELECT (SELECT count(*) FROM Transactions) || ' transactions, ' || (SELECT count(*) FROM Customers) || ' customers, ' || (SELECT count(*) FROM Suppliers) || ' suppliers, ' || (SELECT count(*) FROM Stock) || ' stock items'")
+echo "Measuring scale $scale ..." >&2
+table1="| kind | format | stored rows | records exported | sqlite3 dump | read floor | export | export / sqlite3 (≤ $max_vs_sqlite) | export / floor (≤ $max_vs_floor) | peak memory (< $max_memory_mb MB) | goal |
+|---|---|---|---|---|---|---|---|---|---|---|"
+for kind in $kinds; do
+  for format in JSON CSV; do measure "$kind" "$format" >> "$work/table1"; done
+done
+
+table2=""
+if [ "${BENCH_LARGE:-1}" != 0 ]; then
+  use_demo large --scale 1 --large-records
+  echo "Measuring the large records ..." >&2
+  table2="| kind | format | large record | records exported | read floor | export | export / floor | peak memory (< $max_memory_mb MB) | goal |
+|---|---|---|---|---|---|---|---|---|"
+  for kind in $kinds; do
+    for format in JSON CSV; do
+      case $kind/$format in
+        transactions/JSON) record="a payment with 200,000 matching entries" ;;
+        transactions/CSV) record="the same payment (matching is in JSON only)" ;;
+        traders/*) record="a customer with 50,000 contacts" ;;
+        stock/*) record="a stock item with 200,000 serial numbers" ;;
+      esac
+      measure_large "$kind" "$format" "$record" >> "$work/table2"
+    done
+  done
+fi
+
+echo
+echo "Scale $scale ($size), best of ${BENCH_RUNS:-3} runs, load average at the start: $load."
+echo
+echo "$table1"
+cat "$work/table1"
+if [ -n "$table2" ]; then
+  echo
+  echo "Single large records (a scale-1 company written with \`--large-records\`):"
+  echo
+  echo "$table2"
+  cat "$work/table2"
+fi
