@@ -208,7 +208,7 @@ void TMainForm::FormActivate() {
     lblDatabaseEditionValue->setText(QString::fromStdString(installation.ExchEdition));
     lblApplicationVersionValue->setText(QString::fromStdString(ExchVersionName(installation.ExchToolkitVersion)));
     lblProgramsFolderValue->setText(QString::fromStdString(ExchProgramsFolder()));
-    FOptionsPage->SetInstallation(installation.ExchDatabaseType == 2, blnITransaction11Supported);
+    FOptionsPage->SetInstallation(IsSQLEdition(), blnITransaction11Supported);
     FCompaniesPage->LoadCompaniesList();
   }
   toolkit.reset();
