@@ -63,9 +63,8 @@ class TConsoleRunView : public IExportRunView {
 
   static std::string FinishedLine(const TExportProgressRow& row) {
     std::string line = row.CompanyID + "  " + row.TaskName + ": " + row.StatusText;
-    if (!row.Exported.empty() || !row.Failed.empty())
-      line += " (exported " + (row.Exported.empty() ? "0" : row.Exported) + ", failed " +
-              (row.Failed.empty() ? "0" : row.Failed) + ")";
+    if (row.Exported != 0 || row.Failed != 0)
+      line += " (exported " + std::to_string(row.Exported) + ", failed " + std::to_string(row.Failed) + ")";
     if (!row.Message.empty()) line += " - " + row.Message;
     return line;
   }
@@ -161,8 +160,8 @@ int RunExportCommand(const TExportCommandOptions& options, TTerminal& out, TTerm
   for (const TExportProgressRow& row : controller.Rows()) {
     ++byStatus[ExportTaskStatusText(row.Status)];
     if (row.Status != etsSuccess) allSuccess = false;
-    exported += row.Exported.empty() ? 0 : std::stoll(row.Exported);
-    failed += row.Failed.empty() ? 0 : std::stoll(row.Failed);
+    exported += row.Exported;
+    failed += row.Failed;
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
