@@ -2,7 +2,6 @@
 // that the folder exists and the one that it takes a file.
 #include "app/FolderPage.h"
 
-#include <QDir>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
