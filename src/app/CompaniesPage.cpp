@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/WizardWidgets.h"
-#include "exchequer/Exchequer.h"
+#include "tasks/RunPreparation.h"
 
 namespace ledgerbeam {
 
@@ -95,7 +95,7 @@ TCompaniesPage::TCompaniesPage(QWidget* parent) : TWizardPage(parent) {
 
 void TCompaniesPage::LoadCompaniesList() {
   std::vector<TCompanyRow> rows;
-  for (const auto& [key, company] : Installation().ExchCompanies)
+  for (const TSelectedCompany& company : InstallationCompanies())
     rows.push_back(
         {QString::fromStdString(company.CompanyID), QString::fromStdString(company.CompanyName), false});
   FCompaniesFilter.SetFilter(TCompaniesFilterModel::sfAll, {});

@@ -2,21 +2,16 @@
 // that the folder exists and the one that it takes a file.
 #include "app/FolderPage.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <QDir>
 #include <QEvent>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QUuid>
 #include <QVBoxLayout>
 #include <QValidator>
 
 #include "app/WizardWidgets.h"
+#include "tasks/RunPreparation.h"
 
 namespace ledgerbeam {
 
@@ -77,8 +72,7 @@ void TFolderPage::SetApplicationPath(const QString& path) {
 }
 
 void TFolderPage::Validate() {
-  const QString folder = txtExportFolderPath->text();
-  FValid = !folder.isEmpty() && QFileInfo(folder).isDir();
+  FValid = CheckExportFolderExists(txtExportFolderPath->text().toStdString()).Usable();
   pnlExportFolderError->setHidden(FValid);
   emit ValidityChanged();
 }
@@ -97,24 +91,12 @@ void TFolderPage::btnExportFolderBrowseClick() {
   Validate();
 }
 
-bool TFolderPage::ExportFolderWritable() const {
-  // A new file of a fresh name, created exclusively and removed at once.
-  const QString name = QUuid::createUuid().toString(QUuid::Id128).toUpper() + QStringLiteral(".txt");
-  const QByteArray path = QFile::encodeName(QDir(txtExportFolderPath->text()).filePath(name));
-  const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  ::unlink(path.constData());
-  ::close(fd);
-  return true;
-}
-
 bool TFolderPage::Leave() {
-  if (ExportFolderWritable()) return true;
-  FPrompts.Message(
-      window(), TPromptIcon::Warning, QStringLiteral("Invalid Export Folder Path"),
-      QStringLiteral("Cannot write to the chosen export folder path - check the folder path and file "
-                     "name are valid and you have appropriate permissions."),
-      TPromptButtons::Ok, TPromptAnswer::Ok);
+  // The same check as the command line's, which proves that a file can be created in the folder.
+  const TExportFolderCheck check = CheckExportFolder(txtExportFolderPath->text().toStdString());
+  if (check.Usable()) return true;
+  FPrompts.Message(window(), TPromptIcon::Warning, QStringLiteral("Invalid Export Folder Path"),
+                   QString::fromStdString(check.Text), TPromptButtons::Ok, TPromptAnswer::Ok);
   return false;
 }
 

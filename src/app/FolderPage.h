@@ -16,10 +16,11 @@ class TFolderPage : public TWizardPage {
  public:
   explicit TFolderPage(IUserPrompts& prompts, QWidget* parent = nullptr);
 
-  // The folder exists.
+  // The folder exists and is a folder.
   bool IsValid() const override { return FValid; }
   void Validate() override;
-  // The folder takes a new file; when it does not, a warning says so.
+  // The folder takes a new file (the core's export folder check); when it does not, a warning says
+  // why.
   bool Leave() override;
 
   QString Folder() const;
@@ -38,7 +39,6 @@ class TFolderPage : public TWizardPage {
  private:
   void txtExportFolderPathExit();
   void btnExportFolderBrowseClick();
-  bool ExportFolderWritable() const;
 
   QLineEdit* txtExportFolderPath = nullptr;
   QPushButton* btnExportFolderBrowse = nullptr;

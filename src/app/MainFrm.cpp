@@ -24,6 +24,7 @@
 #include "app/ProgressPage.h"
 #include "common/MachineFacts.h"
 #include "exchequer/Exchequer.h"
+#include "tasks/RunPreparation.h"
 
 namespace ledgerbeam {
 
@@ -182,21 +183,20 @@ void TMainForm::showEvent(QShowEvent* event) {
 
 void TMainForm::FormActivate() {
   FActivated = true;
-  FInstallationESN = QString::fromStdString(ReadESN());
-  const QString shownESN = FInstallationESN.isEmpty() ? QStringLiteral("Cannot Read ESN") : FInstallationESN;
-  grpExchequerInstallation->setTitle(QStringLiteral("Exchequer Installation (") + shownESN + QLatin1Char(')'));
-
   std::string error;
-  std::shared_ptr<IToolkit> toolkit = CreateExchToolkit(error);
-  const bool read = toolkit && ReadExchCompanies(toolkit, error);
-  if (read) {
-    const TExchInstallation& installation = Installation();
+  std::shared_ptr<IToolkit> toolkit = OpenInstallation(error);
+  const TInstallationSummary installation = InstallationSummary();
+  FInstallationESN = QString::fromStdString(installation.ESN);
+  grpExchequerInstallation->setTitle(QStringLiteral("Exchequer Installation (") +
+                                     QString::fromStdString(installation.ShownESN()) + QLatin1Char(')'));
+  if (toolkit) {
     // The transactions' creation-date filters need ITransaction11. An installation without
     // companies has none to ask.
     bool blnITransaction11Supported = false;
-    if (!installation.ExchCompanies.empty()) {
+    const TExchInstallation& registry = Installation();
+    if (!registry.ExchCompanies.empty()) {
       std::string openError;
-      if (OpenExchCompany(toolkit.get(), installation.ExchCompanies.begin()->second.CompanyID, openError)) {
+      if (OpenExchCompany(toolkit.get(), registry.ExchCompanies.begin()->second.CompanyID, openError)) {
         try {
           blnITransaction11Supported = toolkit->Table(TToolkitTable::ttTransactions).Supports("ITransaction11");
         } catch (const std::exception&) {
@@ -205,20 +205,19 @@ void TMainForm::FormActivate() {
         CloseExchToolkit(toolkit.get());
       }
     }
-    lblDatabaseEditionValue->setText(QString::fromStdString(installation.ExchEdition));
-    lblApplicationVersionValue->setText(QString::fromStdString(ExchVersionName(installation.ExchToolkitVersion)));
-    lblProgramsFolderValue->setText(QString::fromStdString(ExchProgramsFolder()));
-    FOptionsPage->SetInstallation(installation.ExchDatabaseType == 2, blnITransaction11Supported);
+    lblDatabaseEditionValue->setText(QString::fromStdString(installation.Edition));
+    lblApplicationVersionValue->setText(QString::fromStdString(installation.ShownRelease()));
+    lblProgramsFolderValue->setText(QString::fromStdString(installation.ProgramsFolder));
+    FOptionsPage->SetInstallation(IsSQLEdition(), blnITransaction11Supported);
     FCompaniesPage->LoadCompaniesList();
+    toolkit.reset();
+    return;
   }
-  toolkit.reset();
-  if (!read) {
-    Ask(TPromptIcon::Error, QStringLiteral("Error Retrieving Exchequer Companies List"),
-        QStringLiteral("Error reading Exchequer companies list :\r\n\r\n") + QString::fromStdString(error) +
-            QStringLiteral("\r\n\r\nApplication will now close."),
-        TPromptButtons::Ok, TPromptAnswer::Ok);
-    close();
-  }
+  Ask(TPromptIcon::Error, QStringLiteral("Error Retrieving Exchequer Companies List"),
+      QStringLiteral("Error reading Exchequer companies list :\r\n\r\n") + QString::fromStdString(error) +
+          QStringLiteral("\r\n\r\nApplication will now close."),
+      TPromptButtons::Ok, TPromptAnswer::Ok);
+  close();
 }
 
 void TMainForm::CollectSelectedCompanies() { slExportDataCompanies = FCompaniesPage->SelectedCompanies(); }

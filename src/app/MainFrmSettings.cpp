@@ -7,6 +7,7 @@
 #include "app/MainFrm.h"
 #include "app/OptionsPage.h"
 #include "app/ProgressPage.h"
+#include "tasks/RunPreparation.h"
 
 namespace ledgerbeam {
 
@@ -42,13 +43,14 @@ void TMainForm::mnuFileLoadExportSettingsClick() {
   // Loading is offered on the companies page only, never during a run.
   if (CurrentPage() != wpSelectCompanies || Running()) return;
   if (!ConfirmSaveSettings()) return;
-  TExportSettings settings;
+  TExportSettings loaded;
   QString path;
   if (!LoadExportSettingsFile(this, FPrompts, sCurrentExportSettingsFilePath, sApplicationPath,
-                              FInstallationESN.toStdString(), settings, path))
+                              FInstallationESN.toStdString(), loaded, path))
     return;
-  FCompaniesPage->SelectCompanies(settings.SelectedCompanies);
-  FOptionsPage->ApplyExportOptions(settings);
+  // The controls show what the core makes of the file, which is what the command line runs.
+  FCompaniesPage->SelectCompanies(MatchSettingsCompanies(loaded.SelectedCompanies).Kept);
+  FOptionsPage->ApplyExportOptions(TakeRunOptions(loaded));
   SetCurrentSettingsFile(path);
 }
 

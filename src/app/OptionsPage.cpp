@@ -21,6 +21,7 @@
 #include <stdexcept>
 
 #include "app/WizardWidgets.h"
+#include "tasks/RunPreparation.h"
 
 namespace ledgerbeam {
 
@@ -367,11 +368,9 @@ void TOptionsPage::SetAllExportOptions(bool value) {
 }
 
 QString TOptionsPage::ExportOptionsProblem() const {
-  bool anyItem = false;
-  const std::span<const TOptionSpec> specs = ExportOptionSpecs();
-  for (std::size_t i = 0; i < specs.size(); ++i)
-    anyItem = anyItem || (specs[i].Control == ocItem && static_cast<QCheckBox*>(FControls[i])->isChecked());
-  if (!anyItem) return QStringLiteral("Choose one or more data items to export.");
+  TExportSettings settings;
+  WriteExportOptions(settings);
+  if (!ChoosesSomeKind(settings)) return QStringLiteral("Choose one or more data items to export.");
   bool number = false;
   const qlonglong records = txtMaxRecordsPerFile->text().toLongLong(&number);
   if (!number || records > kMaxRecordsLimit)
@@ -462,12 +461,12 @@ void TOptionsPage::ApplyExportOptions(const TExportSettings& s) {
               // A loaded file's periods and years are already within what the edits hold
               // (TakeEditValue).
               [&](int S::*field) { static_cast<QLineEdit*>(control)->setText(QString::number(s.*field)); },
+              // The edit takes a stock code as the core does (TakeStockCode).
               [&](std::string S::*field) {
-                static_cast<QLineEdit*>(control)->setText(
-                    QString::fromStdString(s.*field).toUpper().left(16));
+                static_cast<QLineEdit*>(control)->setText(QString::fromStdString(s.*field));
               },
-              // A filter the list does not offer (created-since outside the SQL edition)
-              // becomes "No Filter".
+              // A filter the list does not offer (created-since outside the SQL edition) becomes
+              // "No Filter", as the core's run options have it (TakeRunOptions).
               [&](TTraderFilterField S::*field) {
                 auto* list = static_cast<QComboBox*>(control);
                 list->setCurrentIndex(s.*field < list->count() ? s.*field : 0);

@@ -138,8 +138,8 @@ void TProgressPage::RowChanged(int index) {
   state->setData(kStateIconRole, static_cast<int>(row.StateIcon));
   lvwExportProgress->item(index, pcStatus)->setText(QString::fromStdString(row.StatusText));
   lvwExportProgress->item(index, pcStatus)->setToolTip(QString::fromStdString(row.StatusText));
-  lvwExportProgress->item(index, pcExported)->setText(QString::fromStdString(row.Exported));
-  lvwExportProgress->item(index, pcFailed)->setText(QString::fromStdString(row.Failed));
+  lvwExportProgress->item(index, pcExported)->setText(QString::fromStdString(CountText(row.Exported)));
+  lvwExportProgress->item(index, pcFailed)->setText(QString::fromStdString(CountText(row.Failed)));
   lvwExportProgress->item(index, pcMessage)->setText(QString::fromStdString(row.Message));
   lvwExportProgress->item(index, pcMessage)->setToolTip(QString::fromStdString(row.Message));
   if (!row.StatusText.empty()) {

@@ -133,7 +133,7 @@ bool Shoot(const QString& outFolder, const QString& exportFolder, QSize size, co
   TProgressPage& progress = form.Progress();
   QObject::connect(&progress, &TProgressPage::ExportRowChanged, &form, [&](int index) {
     const TExportProgressRow& row = progress.RunController().Rows()[index];
-    if (shot || index <= 11 || row.Finished || row.StatusText.find(" (") == std::string::npos || row.Exported.empty())
+    if (shot || index <= 11 || row.Finished || row.StatusText.find(" (") == std::string::npos || row.Exported == 0)
       return;
     shot = true;
     shooter.SaveWindow(form, QStringLiteral("5-running"));

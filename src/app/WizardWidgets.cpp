@@ -8,6 +8,9 @@
 #include <QRegularExpressionValidator>
 #include <QStyle>
 
+#include "common/Utf8.h"
+#include "tasks/ExportSettings.h"
+
 namespace ledgerbeam {
 
 TErrorPanel::TErrorPanel(const QString& text, QWidget* parent) : QFrame(parent) {
@@ -30,12 +33,20 @@ QString TErrorPanel::Text() const { return FText->text(); }
 
 namespace {
 
-// Turns typed and pasted text into upper case.
-class TUpperCaseValidator : public QValidator {
+// Takes typed, pasted and set text as the core takes a stock code (TakeStockCode): the letters a to z
+// in upper case, at most 16 characters. What goes beyond the 16th is dropped where it was put, so
+// typing into a full edit changes nothing and a paste keeps its beginning.
+class TStockCodeValidator : public QValidator {
  public:
   using QValidator::QValidator;
-  State validate(QString& input, int&) const override {
-    input = input.toUpper();
+  State validate(QString& input, int& pos) const override {
+    const std::string tail = TakeStockCode(input.mid(pos).toStdString());
+    const std::string head = TakeStockCode(input.left(pos).toStdString(), kStockCodeLength - Utf16Length(tail));
+    const QString taken = QString::fromStdString(head + tail);
+    if (taken != input) {
+      input = taken;
+      pos = static_cast<int>(Utf16Length(head));
+    }
     return Acceptable;
   }
 };
@@ -53,9 +64,8 @@ QLineEdit* NewNumericEdit(int maxDigits, const QString& text) {
 
 QLineEdit* NewStockCodeEdit(const QString& placeholder) {
   auto* edit = new QLineEdit;
-  edit->setMaxLength(16);
   edit->setPlaceholderText(placeholder);
-  edit->setValidator(new TUpperCaseValidator(edit));
+  edit->setValidator(new TStockCodeValidator(edit));
   edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("MMMMMMMMM")) + 12);
   return edit;
 }

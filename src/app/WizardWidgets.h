@@ -26,7 +26,7 @@ class TErrorPanel : public QFrame {
 
 // A right-aligned edit of at most maxDigits digits; anything else typed or pasted is refused.
 QLineEdit* NewNumericEdit(int maxDigits, const QString& text);
-// A stock code edit: upper case, at most 16 characters, with a placeholder ("Start" / "End").
+// A stock code edit holding what TakeStockCode makes of its text, with a placeholder ("Start" / "End").
 QLineEdit* NewStockCodeEdit(const QString& placeholder);
 
 // The display format of the date pickers: the locale's short date format (its order of day, month

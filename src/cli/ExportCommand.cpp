@@ -2,13 +2,11 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 
 #include "cli/LiveProgress.h"
 #include "cli/TerminalText.h"
@@ -16,6 +14,7 @@
 #include "tasks/EventLoopDispatcher.h"
 #include "tasks/ExportErrors.h"
 #include "tasks/RunController.h"
+#include "tasks/RunPreparation.h"
 
 namespace ledgerbeam {
 namespace {
@@ -63,9 +62,8 @@ class TConsoleRunView : public IExportRunView {
 
   static std::string FinishedLine(const TExportProgressRow& row) {
     std::string line = row.CompanyID + "  " + row.TaskName + ": " + row.StatusText;
-    if (!row.Exported.empty() || !row.Failed.empty())
-      line += " (exported " + (row.Exported.empty() ? "0" : row.Exported) + ", failed " +
-              (row.Failed.empty() ? "0" : row.Failed) + ")";
+    if (row.Exported != 0 || row.Failed != 0)
+      line += " (exported " + std::to_string(row.Exported) + ", failed " + std::to_string(row.Failed) + ")";
     if (!row.Message.empty()) line += " - " + row.Message;
     return line;
   }
@@ -79,11 +77,6 @@ class TConsoleRunView : public IExportRunView {
   bool FLineOpen = false;
   bool FFinished = false;
 };
-
-bool FolderIsWritable(const std::string& folder) {
-  std::error_code ec;
-  return std::filesystem::is_directory(folder, ec) && ::access(folder.c_str(), W_OK | X_OK) == 0;
-}
 
 }  // namespace
 
@@ -104,41 +97,37 @@ void InstallInterruptHandler() {
 int RunExportCommand(const TExportCommandOptions& options, TTerminal& out, TTerminal& err) {
   auto fail = [&](const std::string& message) {
     err.Message("ledgerbeam-cli: " + message);
-    return 2;
+    return resRefused;
   };
   const auto started = std::chrono::steady_clock::now();
-  TExportSettings settings;
+  TExportSettings loaded;
   std::string error;
-  if (!LoadExportSettingsFromFile(options.SettingsFile, settings, error)) return fail(error);
-  std::shared_ptr<IToolkit> toolkit = CreateExchToolkit(error);
-  if (!toolkit || !ReadExchCompanies(toolkit, error)) return fail(error);
+  if (!LoadExportSettingsFromFile(options.SettingsFile, loaded, error)) return fail(error);
+  std::shared_ptr<IToolkit> toolkit = OpenInstallation(error);
+  if (!toolkit) return fail(error);
   CloseExchToolkit(toolkit.get());
   toolkit.reset();
 
-  const std::string esn = ReadESN();
-  if (!SettingsESNMatches(settings, esn) && !options.AcceptOtherESN)
+  const TInstallationSummary installation = InstallationSummary();
+  if (!SettingsESNMatches(loaded, installation.ESN) && !options.AcceptOtherESN)
     return fail("the settings file was saved on another Exchequer installation (settings file ESN: " +
-                settings.Environment.ESN + ", this installation's ESN: " + esn +
+                loaded.Environment.ESN + ", this installation's ESN: " + installation.ESN +
                 "). Run again with --yes to export with it anyway.");
-  if (!FolderIsWritable(options.Folder))
-    return fail("the export folder " + options.Folder + " does not exist or cannot be written to.");
-
-  // The file's companies that this installation has, in company ID order (the IDs as registered).
-  std::vector<TSelectedCompany> companies;
-  for (const TSelectedCompany& wanted : settings.SelectedCompanies)
-    if (const TExchCompany* company = FindExchCompany(wanted.CompanyID))
-      if (std::none_of(companies.begin(), companies.end(),
-                       [&](const TSelectedCompany& c) { return c.CompanyID == company->CompanyID; }))
-        companies.push_back({company->CompanyID, company->CompanyName});
-  std::sort(companies.begin(), companies.end(),
-            [](const TSelectedCompany& a, const TSelectedCompany& b) { return a.CompanyID < b.CompanyID; });
-  if (companies.empty()) return fail("none of the settings file's companies is registered in this installation.");
+  const TExportFolderCheck folder = CheckExportFolder(options.Folder);
+  if (!folder.Usable()) return fail(folder.Text);
+  const TCompanyMatch companies = MatchSettingsCompanies(loaded.SelectedCompanies);
+  if (companies.Kept.empty()) return fail("none of the settings file's companies is registered in this installation.");
+  // What the window would show of the file, and run.
+  const TExportSettings settings = TakeRunOptions(loaded);
+  if (!ChoosesSomeKind(settings)) return fail("the settings file chooses no kind of data to export.");
+  for (const TSelectedCompany& missing : companies.Missing)
+    err.Message("ledgerbeam-cli: the settings file's company " + missing.CompanyID +
+                " is not registered in this installation; it is left out.");
 
   TEventLoopDispatcher dispatcher;
   TExportErrorsTable errors;
   TExportRunController controller(dispatcher, errors);
-  controller.BuildProgressRows(companies, settings);
-  if (controller.Rows().size() == companies.size()) return fail("the settings file chooses no kind of data to export.");
+  controller.BuildProgressRows(companies.Kept, settings);
 
   TConsoleRunView view(controller, out, options.Live);
   controller.SetView(&view);
@@ -155,20 +144,12 @@ int RunExportCommand(const TExportCommandOptions& options, TTerminal& out, TTerm
   }
   dispatcher.ProcessPending();
 
-  std::map<std::string, int> byStatus;
-  long long exported = 0, failed = 0;
-  bool allSuccess = true;
-  for (const TExportProgressRow& row : controller.Rows()) {
-    ++byStatus[ExportTaskStatusText(row.Status)];
-    if (row.Status != etsSuccess) allSuccess = false;
-    exported += row.Exported.empty() ? 0 : std::stoll(row.Exported);
-    failed += row.Failed.empty() ? 0 : std::stoll(row.Failed);
-  }
+  const TRunTotals totals = SumRunRows(controller.Rows());
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::string rows = "Rows:";
   bool first = true;
-  for (const auto& [status, count] : byStatus) {
+  for (const auto& [status, count] : totals.RowsByStatus) {
     rows += (first ? " " : ", ") + std::to_string(count) + " " + status;
     first = false;
   }
@@ -176,7 +157,7 @@ int RunExportCommand(const TExportCommandOptions& options, TTerminal& out, TTerm
   std::snprintf(timeText, sizeof timeText, "%.2f", seconds);
   out.Line();
   out.Line(rows);
-  out.Line("Records exported: " + std::to_string(exported) + ", failed: " + std::to_string(failed));
+  out.Line("Records exported: " + std::to_string(totals.Exported) + ", failed: " + std::to_string(totals.Failed));
   out.Line("Time: " + std::string(timeText) + " s");
   out.Line("Files: " + std::filesystem::absolute(options.Folder).string());
 
@@ -192,8 +173,7 @@ int RunExportCommand(const TExportCommandOptions& options, TTerminal& out, TTerm
     out.Line(std::to_string(errors.RowCount()) + " records failed; run with --errors-csv FILE to save the list.");
   }
   out.Flush();
-  // A failed record is never a success, even in a row that ends "Success".
-  return allSuccess && failed == 0 && errors.RowCount() == 0 && errorsListSaved ? 0 : 1;
+  return RunExitStatus(totals, errors.RowCount(), errorsListSaved);
 }
 
 }  // namespace ledgerbeam

@@ -3,18 +3,6 @@
 #include <cstdio>
 
 namespace ledgerbeam {
-namespace {
-
-long long CountOf(const std::string& column) {
-  long long value = 0;
-  for (char c : column) {
-    if (c < '0' || c > '9') return 0;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
-}  // namespace
 
 std::string ElapsedText(std::chrono::milliseconds elapsed) {
   const long long seconds = std::max<long long>(0, elapsed.count() / 1000);
@@ -28,11 +16,10 @@ std::string ElapsedText(std::chrono::milliseconds elapsed) {
 
 std::string LiveProgressText(const TExportProgressRow& row, std::chrono::milliseconds elapsed) {
   std::string line = row.CompanyID + "  " + row.TaskName + "  " + row.StatusText;
-  if (!row.Exported.empty() || !row.Failed.empty())
-    line += "  exported " + (row.Exported.empty() ? "0" : row.Exported) + ", failed " +
-            (row.Failed.empty() ? "0" : row.Failed);
+  if (row.Exported != 0 || row.Failed != 0)
+    line += "  exported " + std::to_string(row.Exported) + ", failed " + std::to_string(row.Failed);
   if (elapsed >= std::chrono::seconds(1)) {
-    const long long records = CountOf(row.Exported) + CountOf(row.Failed);
+    const long long records = static_cast<long long>(row.Exported) + row.Failed;
     line += "  " + std::to_string(records * 1000 / elapsed.count()) + " records/s";
   }
   line += "  " + ElapsedText(elapsed);

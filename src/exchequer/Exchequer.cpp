@@ -65,6 +65,7 @@ std::string UpperCase(std::string text) {
 }
 
 TExchInstallation& Installation() { return gInstallation; }
+bool IsSQLEdition() { return gInstallation.ExchDatabaseType == 2; }
 void ResetInstallation() { gInstallation = TExchInstallation(); }
 
 std::string ReadESN() {
@@ -164,7 +165,7 @@ bool ReadExchCompanies(std::shared_ptr<IToolkit> toolkit, std::string& errorText
     company.CompanyID = Trim(entry.Code);
     company.CompanyName = Trim(entry.Name);
     company.DataDirectory = Trim(entry.Path);
-    if (st.ExchDatabaseType == 2) {
+    if (IsSQLEdition()) {
       const std::string connection = Trim(entry.ConnectionString);
       company.SQLUserID = ConnectionStringValue(connection, "User Id");
       company.SQLPassword = ConnectionStringValue(connection, "Password");
@@ -186,7 +187,7 @@ bool ReadExchCompanies(std::shared_ptr<IToolkit> toolkit, std::string& errorText
   if (hash != st.CompaniesListHash) {
     st.ExchCompanies = std::move(companies);
     st.CompaniesListHash = hash;
-    if (st.ExchDatabaseType == 2) InstallSQLObjects();
+    if (IsSQLEdition()) InstallSQLObjects();
   }
   return true;
 }
@@ -293,7 +294,7 @@ std::string ExchVersionName(const std::string& toolkitVersion) {
 void SetInstallSQLObjectsHook(TInstallSQLObjectsHook hook) { gInstallSQLObjectsHook = hook; }
 
 void InstallSQLObjects() {
-  if (gInstallation.ExchDatabaseType != 2) return;
+  if (!IsSQLEdition()) return;
   if (gInstallSQLObjectsHook != nullptr) {
     gInstallSQLObjectsHook();
     return;

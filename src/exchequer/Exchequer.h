@@ -32,6 +32,9 @@ struct TExchInstallation {
 };
 
 TExchInstallation& Installation();
+// Whether the installation read last is of the SQL edition (its companies carry SQL connection
+// strings); the Pervasive edition otherwise, also before the registry has been read.
+bool IsSQLEdition();
 // Back to the state of a new process (for tests).
 void ResetInstallation();
 

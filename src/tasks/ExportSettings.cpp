@@ -282,6 +282,13 @@ std::optional<int> TakeEditValue(std::int64_t value, TEditRange range) {
   return static_cast<int>(std::max<std::int64_t>(value, range.Least));
 }
 
+std::string TakeStockCode(std::string_view code, std::size_t length) {
+  std::string taken(code);
+  for (char& c : taken)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return Utf16Left(taken, length);
+}
+
 TExportEnvironment CurrentExportEnvironment() {
   const TExchInstallation& installation = Installation();
   return {ReadESN(),

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "exchequer/SQLStatementControl.h"
@@ -122,6 +123,13 @@ inline constexpr TEditRange kPeriodEditRange{1, 99}, kYearEditRange{1900, 9999};
 // raised to it, as the edit does; above its largest, which the edit cannot hold, there is no value
 // and loading refuses the file, naming the key.
 std::optional<int> TakeEditValue(std::int64_t value, TEditRange range);
+
+// What the wizard's stock code edits hold: at most 16 characters (UTF-16 code units, as the toolkit
+// measures a code; a character outside the BMP is never cut in half), with the letters a to z in
+// upper case. Other letters stay as they are: the toolkit's code keys upper-case ASCII letters only.
+// The edits, a loaded file's codes and therefore both programs' runs all take codes by this rule.
+inline constexpr std::size_t kStockCodeLength = 16;
+std::string TakeStockCode(std::string_view code, std::size_t length = kStockCodeLength);
 
 // The environment of this program and installation now.
 TExportEnvironment CurrentExportEnvironment();

@@ -55,9 +55,8 @@ std::unique_ptr<TExportTaskThread> CreateExportTask(const std::string& identifie
     // Links and matching exist only inside JSON records; notes go to a series of their own in CSV.
     const bool json = settings.ExportFileFormat != ffCSV;
     // An SQL-edition installation lists its transactions with a query on each company's database.
-    std::unique_ptr<TExportTransactions> task = Installation().ExchDatabaseType == 2
-                                                    ? std::make_unique<TExportTransactions_MSSQL>()
-                                                    : std::make_unique<TExportTransactions>();
+    std::unique_ptr<TExportTransactions> task =
+        IsSQLEdition() ? std::make_unique<TExportTransactions_MSSQL>() : std::make_unique<TExportTransactions>();
     task->SetIncludeLinks(settings.TransactionLinks && json);
     task->SetIncludeNotes(settings.TransactionNotes);
     task->SetIncludeTransactionMatching(settings.TransactionMatching && json);

@@ -17,6 +17,8 @@ std::string ExportTaskStatusText(TExportTaskStatus status) {
   return {};
 }
 
+std::string CountText(std::int32_t count) { return count != 0 ? std::to_string(count) : std::string(); }
+
 namespace {
 TRowStateIcon StateIconOf(TExportTaskStatus status) {
   switch (status) {
@@ -183,8 +185,8 @@ void TExportRunController::UpdateExportTaskStatus(std::int16_t intExportTaskNo, 
   // Reports without counts (0 and 0) leave the columns as they are. A report with counts sets both,
   // so that records found lost after they were counted (a failed write) are not still shown.
   if (intRecordsExported != 0 || intRecordsFailed != 0) {
-    row.Exported = intRecordsExported != 0 ? std::to_string(intRecordsExported) : "";
-    row.Failed = intRecordsFailed != 0 ? std::to_string(intRecordsFailed) : "";
+    row.Exported = intRecordsExported;
+    row.Failed = intRecordsFailed;
   }
   row.Message = sMessage;
   if (!sCancelCompanyTasksError.empty()) sSkipRemainingCompanyTasksError = sCancelCompanyTasksError;
@@ -222,8 +224,8 @@ void TExportRunController::ResetExportProgress() {
     TExportProgressRow& row = FRows[i];
     row.StateIcon = rsiNone;
     row.StatusText.clear();
-    row.Exported.clear();
-    row.Failed.clear();
+    row.Exported = 0;
+    row.Failed = 0;
     row.Message.clear();
     row.Finished = false;
     row.Status = etsInProgress;

@@ -25,8 +25,8 @@ struct TExportProgressRow {
   std::string TaskName;    // display name
   std::string Identifier;  // task identifier
   std::string StatusText;
-  std::string Exported;
-  std::string Failed;
+  std::int32_t Exported = 0;  // records written, as last reported
+  std::int32_t Failed = 0;    // records failed, as last reported
   std::string Message;
   TRowStateIcon StateIcon = rsiNone;
   bool Finished = false;   // a final status has been shown
@@ -41,6 +41,8 @@ class IExportRunView {
 };
 
 std::string ExportTaskStatusText(TExportTaskStatus status);
+// A count as its column shows it: the number, or nothing for 0.
+std::string CountText(std::int32_t count);
 
 // Whether a company ID can name a folder of its own (not empty, ".", "..", no separators or
 // control characters).

@@ -65,7 +65,7 @@ void TExportTraders::ComposeListRows(const TJsonObject& record) {
 void TExportTraders::ReadCreationDates() {
   FCreationFilter = false;
   FCreationDates.clear();
-  if (FFilterByField != tffCreatedSince || !IsSetFilterDate(FFilterDate) || Installation().ExchDatabaseType != 2)
+  if (FFilterByField != tffCreatedSince || !IsSetFilterDate(FFilterDate) || !IsSQLEdition())
     return;
   FCreationFilter = true;
   const std::string letter = FTraderType == acCustomer ? "C" : "S";

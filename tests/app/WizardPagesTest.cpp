@@ -385,13 +385,25 @@ TEST(WizardOptions, AnEmptiedEditGetsItsValueBackWithoutMarkingTheSettingsModifi
   o.SelectAllButton()->setFocus();
   EXPECT_EQ(o.Edit("TransactionStartYear")->text(), "1900");
   EXPECT_FALSE(f.SettingsModified());
-  // Stock codes are typed in upper case, 16 at most; neither they nor dates mark the settings.
+  // Stock codes are typed with a to z in upper case, 16 at most; neither they nor dates mark the
+  // settings.
   o.Box("Stock")->click();
   f.SaveAction()->trigger();
   ASSERT_FALSE(f.SettingsModified());
   o.Edit("StockStartCode")->setFocus();
   QTest::keyClicks(o.Edit("StockStartCode"), "ab-12345678901234");
   EXPECT_EQ(o.Edit("StockStartCode")->text(), "AB-1234567890123");
+  // A full edit takes nothing more, wherever it is typed. Letters other than a to z stay as they
+  // are, as the core takes a settings file's codes (TakeStockCode).
+  o.Edit("StockStartCode")->home(false);
+  QTest::keyClicks(o.Edit("StockStartCode"), "x");
+  EXPECT_EQ(o.Edit("StockStartCode")->text(), "AB-1234567890123");
+  o.Edit("StockEndCode")->setText(QString::fromUtf8("\u00e9clair-\u00df-long-code-here"));
+  EXPECT_EQ(o.Edit("StockEndCode")->text(), QString::fromUtf8("\u00e9CLAIR-\u00df-LONG-CO"));
+  o.Edit("StockEndCode")->setCursorPosition(1);
+  QTest::keyClick(o.Edit("StockEndCode"), Qt::Key_Backspace);
+  QTest::keyClicks(o.Edit("StockEndCode"), "ab");
+  EXPECT_EQ(o.Edit("StockEndCode")->text(), QString::fromUtf8("ACLAIR-\u00df-LONG-CO"));
   o.DatePicker("TransactionFilterCreatedSinceDate")->setDate(QDate(2020, 1, 2));
   EXPECT_FALSE(f.SettingsModified());
   o.Edit("TransactionStartYear")->setFocus();

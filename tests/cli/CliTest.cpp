@@ -224,6 +224,42 @@ TEST_F(LedgerbeamCli, ExportExitStatuses) {
   }
 }
 
+TEST_F(LedgerbeamCli, TheExportFolderIsCheckedAsTheWindowChecksIt) {
+  const std::string settings = SettingsFile(R"("VATRates":true)", ESN);
+  const std::string file = Inst.Root() + "/a-file";
+  WriteFileText(file, "x");
+  struct TCase {
+    std::string Folder;
+    std::string Error;
+  };
+  const TCase cases[] = {
+      {file, "ledgerbeam-cli: The export folder " + file + " is not a folder.\n"},
+      {"/proc", "ledgerbeam-cli: Cannot write to the chosen export folder path - check the folder path and file name "
+                "are valid and you have appropriate permissions.\n"},
+  };
+  for (const TCase& c : cases) {
+    const TCliResult result = Run(ExportArguments(settings, c.Folder));
+    EXPECT_EQ(result.Status, 2) << c.Folder;
+    EXPECT_EQ(result.Err, c.Error);
+    EXPECT_EQ(result.Out, "");
+  }
+}
+
+TEST_F(LedgerbeamCli, CompaniesTheInstallationLacksAreNamedAndLeftOut) {
+  const std::string settings = Inst.Root() + "/settings.json";
+  WriteFileText(settings, R"({"Environment":{"ESN":")" + ESN +
+                              R"("},"SelectedCompanies":[{"CompanyID":"GONE1"},{"CompanyID":"north1"}],)"
+                              R"("ExportOptions":{"VATRates":true}})");
+  const std::string folder = Inst.MakeFolder("out");
+  const TCliResult result = Run(ExportArguments(settings, folder));
+  EXPECT_EQ(result.Status, 0) << result.Err;
+  EXPECT_EQ(result.Err,
+            "ledgerbeam-cli: the settings file's company GONE1 is not registered in this installation; it is left "
+            "out.\n");
+  EXPECT_TRUE(fs::exists(folder + "/NORTH1/VATRates_0000001.json"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
 TEST_F(LedgerbeamCli, PeriodsAndYearsAreTakenAsTheWizardTakesThemOrRefused) {
   auto transactionsLine = [](const std::string& out) {
     const std::size_t start = out.find("DEMO01  Export Transactions: ");

@@ -250,7 +250,7 @@ TEST_F(SQLEdition, AListedTransactionTheToolkitCannotReadCostsOnlyItself) {
   TRunHarness run;
   RunSQL(run, TransactionSettings());
   EXPECT_EQ(run.Row(1).StatusText, "Partial Success");
-  EXPECT_EQ(run.Row(1).Failed, "1");
+  EXPECT_EQ(run.Row(1).Failed, 1);
   ASSERT_EQ(run.Errors.RowCount(), 1u);
   EXPECT_EQ(run.Errors.Rows()[0].RecordDescription, "ZZZ9999999, 03/2024");
   EXPECT_EQ(run.Errors.Rows()[0].ErrorMessage, "Failed to retrieve transaction ZZZ9999999 (Toolkit Error Code 4)");
@@ -261,7 +261,7 @@ TEST_F(SQLEdition, AnEmptyListCreatesNoFolderAndSucceeds) {
   TRunHarness run;
   const std::string out = RunSQL(run, TransactionSettings());
   EXPECT_EQ(run.Row(1).StatusText, "Success");
-  EXPECT_EQ(run.Row(1).Exported, "");
+  EXPECT_EQ(run.Row(1).Exported, 0);
   EXPECT_FALSE(fs::exists(out + "/DEMO01"));
   EXPECT_EQ(run.Row(3).StatusText, "Success");
 }

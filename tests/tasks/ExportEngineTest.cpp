@@ -55,7 +55,7 @@ TEST(ExportEngine, JsonFileOfTwoRecordsHasSevenLines) {
   TRunHarness run;
   ASSERT_TRUE(run.Run({{"DEMO01", ""}}, VATSettings(ffJSON, 2), out));
   EXPECT_EQ(run.Row(1).StatusText, "Success");
-  EXPECT_EQ(run.Row(1).Exported, "23");
+  EXPECT_EQ(run.Row(1).Exported, 23);
   const auto files = FilesIn(out + "/DEMO01");
   ASSERT_EQ(files.size(), 12u);
   EXPECT_EQ(files.front(), "VATRates_0000001.json");
@@ -113,8 +113,8 @@ TEST(ExportEngine, FailedRecordsDoNotCountTowardsTheFileLimit) {
   TRunHarness run;
   ASSERT_TRUE(run.Run({{"DEMO01", ""}}, VATSettings(ffJSON, 2), out));
   EXPECT_EQ(run.Row(1).StatusText, "Success");  // a fixed list ends "Success" whatever failed
-  EXPECT_EQ(run.Row(1).Exported, "5");
-  EXPECT_EQ(run.Row(1).Failed, "18");
+  EXPECT_EQ(run.Row(1).Exported, 5);
+  EXPECT_EQ(run.Row(1).Failed, 18);
   ASSERT_EQ(FilesIn(out + "/DEMO01").size(), 3u);
   const std::size_t perFile[] = {2, 2, 1};
   for (int i = 0; i < 3; ++i) {
@@ -185,14 +185,12 @@ bool RunWithFileSizeLimit(TRunHarness& run, const std::string& out, rlim_t limit
   return WithFileSizeLimit(limit, [&] { return run.Run({{"DEMO01", ""}}, VATSettings(ffJSON, 0), out); });
 }
 
-int CountOf(const std::string& column) { return column.empty() ? 0 : std::stoi(column); }
-
 TEST(ExportEngine, AFullDiskFailsRecordsAndNeverLeavesPartOfOne) {
   TTestInstallation inst(1);
   const std::string out = inst.MakeFolder("out");
   TRunHarness run;
   ASSERT_TRUE(RunWithFileSizeLimit(run, out, 1200));
-  const int exported = CountOf(run.Row(1).Exported), failed = CountOf(run.Row(1).Failed);
+  const int exported = run.Row(1).Exported, failed = run.Row(1).Failed;
   EXPECT_EQ(exported + failed, 23);
   EXPECT_GT(failed, 0);
   // Every record that did not reach the file is listed.
@@ -224,8 +222,8 @@ TEST(ExportEngine, AFileThatCannotBeFinishedListsItsRecordsAsFailed) {
   ASSERT_TRUE(RunWithFileSizeLimit(run, out, wholeSize - 4));
   EXPECT_EQ(run.Row(1).StatusText, "Error");
   EXPECT_EQ(run.Row(1).Message, kErrorsLoggedMessage);
-  EXPECT_EQ(run.Row(1).Exported, "");
-  EXPECT_EQ(run.Row(1).Failed, "23");
+  EXPECT_EQ(run.Row(1).Exported, 0);
+  EXPECT_EQ(run.Row(1).Failed, 23);
   ASSERT_EQ(run.Errors.RowCount(), 1u);
   EXPECT_EQ(run.Errors.Rows()[0].RecordDescription, "VATRates_0000001.json (23 records)");
   EXPECT_NE(run.Errors.Rows()[0].ErrorMessage.find("File too large"), std::string::npos);
@@ -241,7 +239,7 @@ TEST(ExportEngine, ADescriptionThatCannotBeReadEndsTheTask) {
   ASSERT_TRUE(run.Run({{"DEMO01", ""}}, VATSettings(ffJSON, 0), out));
   EXPECT_EQ(run.Row(1).StatusText, "Error");
   EXPECT_EQ(run.Row(1).Message, "Damaged entry Z (Z)");
-  EXPECT_EQ(run.Row(1).Exported, "2");
+  EXPECT_EQ(run.Row(1).Exported, 2);
   EXPECT_EQ(nlohmann::json::parse(ReadFileText(out + "/DEMO01/VATRates_0000001.json").substr(3))["VATRates"].size(), 2u);
 }
 

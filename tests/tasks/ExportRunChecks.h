@@ -25,7 +25,7 @@ inline std::string RunDemoCompany(TRunHarness& run, const TTestInstallation& ins
   return out;
 }
 
-// What a finished row shows.
+// What a finished row shows (a count as its column shows it: empty for 0).
 struct TRowOutcome {
   std::string Status;
   std::string Exported;
@@ -35,8 +35,8 @@ struct TRowOutcome {
 
 inline void ExpectRowOutcome(const TExportProgressRow& row, const TRowOutcome& expected) {
   EXPECT_EQ(row.StatusText, expected.Status);
-  EXPECT_EQ(row.Exported, expected.Exported);
-  EXPECT_EQ(row.Failed, expected.Failed);
+  EXPECT_EQ(CountText(row.Exported), expected.Exported);
+  EXPECT_EQ(CountText(row.Failed), expected.Failed);
   EXPECT_EQ(row.Message, expected.Message);
 }
 

@@ -209,7 +209,7 @@ TEST(ReferenceExports, CurrencyNumbersGoOnPast255) {
   TRunHarness run;
   const std::string out = RunDemoCompany(run, inst, Choose(ffJSON, {&TExportSettings::Currencies}));
   EXPECT_EQ(run.Row(1).StatusText, "Success");
-  EXPECT_EQ(run.Row(1).Exported, "300");
+  EXPECT_EQ(run.Row(1).Exported, 300);
   std::vector<std::string> expected;
   for (int n = 1; n <= 300; ++n) expected.push_back(std::to_string(n));
   const auto records = JsonRecordsOf(out + "/DEMO01", "Currencies");

@@ -68,7 +68,7 @@ TEST(RunController, ACompanyThatCannotBeOpenedSkipsItsRowsOnly) {
                    {"EURO01", "Export VAT Rates", "Skipped", "Failed to open Exchequer company dataset."},
                    {"NORTH1", "Open Exchequer Company Data", "Success", ""},
                    {"NORTH1", "Export VAT Rates", "Success", ""}});
-  EXPECT_EQ(run.Row(3).Exported, "");
+  EXPECT_EQ(run.Row(3).Exported, 0);
   EXPECT_EQ(run.Row(2).StateIcon, rsiError);
   EXPECT_EQ(run.Row(3).StateIcon, rsiWarning);
 }
@@ -120,7 +120,7 @@ TEST(RunController, SkipTaskCancelsOnlyTheCurrentTask) {
                    {"DEMO01", "Export VAT Rates", "Cancelled By User", ""},
                    {"NORTH1", "Open Exchequer Company Data", "Success", ""},
                    {"NORTH1", "Export VAT Rates", "Success", ""}});
-  EXPECT_EQ(run.Row(1).Exported, "");
+  EXPECT_EQ(run.Row(1).Exported, 0);
 }
 
 TEST(RunController, SkipCompanyDuringItsLastTaskLetsTheNextCompanyRun) {
@@ -153,7 +153,7 @@ TEST(RunController, ContinueLetsThePausedTaskFinish) {
   PauseAt(run, 1, TExportRunController::pcContinue);
   ASSERT_TRUE(run.Run({{"DEMO01", ""}}, VATOnly(), inst.MakeFolder("out")));
   EXPECT_EQ(run.Row(1).StatusText, "Success");
-  EXPECT_EQ(run.Row(1).Exported, "23");
+  EXPECT_EQ(run.Row(1).Exported, 23);
 }
 
 TEST(RunController, PausingTheCompanyOpeningAppliesTheChoiceToTheTaskCurrentWhenMade) {
@@ -185,8 +185,8 @@ TEST(RunController, ProgressShowsTheRecordAndFinalStatusKeepsTheCounts) {
   EXPECT_EQ(seen.front(), "In Progress ...");
   EXPECT_EQ(seen[1].rfind("In Progress ... (", 0), 0u);
   EXPECT_EQ(seen.back(), "Success");
-  EXPECT_EQ(run.Row(1).Exported, "23");
-  EXPECT_EQ(run.Row(1).Failed, "");
+  EXPECT_EQ(run.Row(1).Exported, 23);
+  EXPECT_EQ(run.Row(1).Failed, 0);
   EXPECT_EQ(run.Row(1).StateIcon, rsiSuccess);
 }
 

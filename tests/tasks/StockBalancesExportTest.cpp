@@ -83,7 +83,7 @@ TEST(StockBalancesExport, RecordsOfItemsAndLocationsWithinTheRange) {
     TRunHarness run;
     const std::string out = RunDemoCompany(run, inst, StockBalances(ffJSON, c.StartCode, c.EndCode));
     EXPECT_EQ(run.Row(1).StatusText, "Success");
-    EXPECT_EQ(run.Row(1).Exported, std::to_string(c.Balances.size()));
+    EXPECT_EQ(run.Row(1).Exported, static_cast<std::int32_t>(c.Balances.size()));
     EXPECT_EQ(BalancesIn(out + "/DEMO01"), c.Balances);
   }
 }
@@ -108,10 +108,10 @@ TEST(StockBalancesExport, CSVRowsAreThoseOfTheJSONRecords) {
   ASSERT_TRUE(csvRun.Run({{"DEMO01", ""}}, settings, csvOut));
   EXPECT_EQ(jsonRun.Row(1).StatusText, "Success");
   EXPECT_EQ(csvRun.Row(1).StatusText, "Success");
-  ASSERT_NE(jsonRun.Row(1).Exported, "");
+  ASSERT_NE(jsonRun.Row(1).Exported, 0);
   EXPECT_EQ(csvRun.Row(1).Exported, jsonRun.Row(1).Exported);
   EXPECT_EQ(ExpectCSVMatchesJSON(jsonOut + "/DEMO01", csvOut + "/DEMO01", "StockItemBalances", cclStockBalances),
-            std::stoul(jsonRun.Row(1).Exported));
+            static_cast<std::size_t>(jsonRun.Row(1).Exported));
 }
 
 }  // namespace

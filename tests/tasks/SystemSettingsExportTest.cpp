@@ -56,7 +56,7 @@ TEST(SystemSettingsExport, OneRecordInAFileWithoutNumberInBothFormats) {
     const std::string jsonFolder = jsonOut + "/" + c.CompanyID, csvFolder = csvOut + "/" + c.CompanyID;
     for (const TRunHarness* run : {&jsonRun, &csvRun}) {
       EXPECT_EQ(run->Row(2 * c.Index + 1).StatusText, "Success");
-      EXPECT_EQ(run->Row(2 * c.Index + 1).Exported, "1");
+      EXPECT_EQ(run->Row(2 * c.Index + 1).Exported, 1);
     }
     EXPECT_EQ(FilesIn(jsonFolder), std::vector<std::string>{"SystemSettings.json"});
     EXPECT_EQ(FilesIn(csvFolder), std::vector<std::string>{"SystemSettings.csv"});
@@ -170,7 +170,7 @@ TEST(SystemSettingsExport, SkippingACompanyDuringItsFirstTaskCancelsItsOtherRows
   for (int i = 0; i < 6; ++i) EXPECT_EQ(run.Row(i).StatusText, expected[i]) << i;
   for (int i : {1, 2}) ExpectRowOutcome(run.Row(i), {"Cancelled By User", "", "", ""});
   EXPECT_EQ(run.Row(4).TaskName, "Export Stock Item Balances");
-  EXPECT_NE(run.Row(4).Exported, "");
+  EXPECT_NE(run.Row(4).Exported, 0);
   EXPECT_EQ(FilesIn(out), std::vector<std::string>{"NORTH1"});
   EXPECT_EQ(FilesIn(out + "/NORTH1"), (std::vector<std::string>{"StockItemBalances_0000001.json", "SystemSettings.json"}));
 }
