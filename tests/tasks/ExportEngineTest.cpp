@@ -251,19 +251,6 @@ struct TSeriesFixture {
   TExportFileSeries Series{Folder, "X", ".json", TExportFileSeries::flJSON, Header};
 };
 
-// Runs fn with the process's file size limit set to `limit` bytes.
-template <class F>
-void WithFileSizeLimit(rlim_t limit, F fn) {
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  rlimit limited = old;
-  limited.rlim_cur = limit;
-  setrlimit(RLIMIT_FSIZE, &limited);
-  fn();
-  setrlimit(RLIMIT_FSIZE, &old);
-}
-
 TEST(ExportFileSeries, AFileKeepsATemporaryNameUntilItIsWhole) {
   TSeriesFixture f;
   f.Series.OpenNext();
