@@ -63,7 +63,11 @@ struct TRelatedLink {
 const TRelatedLink kRelatedLinks[] = {
     {"StockLocations", "Stock", "Stock", "slStockCode"},
     {"TransactionLines", "Stock", "Stock", "tlStockCode"},
-    {"Transactions", "Account", "Customers", "thAcCode", "Suppliers"},
+    // A transaction's trader: the fields of the account the transaction records show.
+    {"Transactions", "Account", "Customers", "thAcCode", "Suppliers",
+     "acCode:T acCompany:T acAddressLine1-5:T acPostCode:T acCountryCode:T acContact:T acPhone:T acPhone2:T acFax:T "
+     "acEmailAddr:T acCurrency:I acCostCentre:T acDepartment:T acVATCode:T acInclusiveVATCode:T acLocation:T "
+     "acCOSGL:I acSalesGL:I"},
     {"Stock", "Supplier", "Suppliers", "stSupplier"},
     {"Stock", "Analysis", "AnalysisCodes", "stAnalysisCode"},
     // A component's stock record: its code and description.
@@ -491,7 +495,7 @@ IToolkitObject& TStandinCursor::Related(std::string_view name) {
     return *FOwnerCursor;
   if (target.CurrentKey() == key) return target;
   TStandinCursor* second =
-      link.SecondTargetTable ? &RelatedCursor(resolved->Name + "/2", link.SecondTargetTable) : nullptr;
+      link.SecondTargetTable ? &RelatedCursor(resolved->Name + "/2", link.SecondTargetTable, link.Columns) : nullptr;
   if (second != nullptr && second->CurrentKey() == key) return *second;
   // A lookup that fails raises, as reading a property of the record would: an empty record would
   // pass for one whose code finds nothing.

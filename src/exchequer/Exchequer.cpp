@@ -247,6 +247,8 @@ bool OpenExchCompany(IToolkit* toolkit, const std::string& companyID, std::strin
     }
     toolkit->Configuration().SetExclusiveReadMode(true);
     toolkit->Configuration().SetLockRetries(0);
+    // Lookups remember what they find only while this company is open.
+    toolkit->StartLookupMemo();
     const int status = toolkit->OpenToolkit();
     if (status == 0) return true;
     errorText = toolkit->LastErrorText();
@@ -263,6 +265,7 @@ void CloseExchToolkit(IToolkit* toolkit) {
     if (toolkit->ToolkitStatus() == 1) toolkit->CloseToolkit();
   } catch (...) {
   }
+  toolkit->EndLookupMemo();
 }
 
 std::string ExchVersionName(const std::string& toolkitVersion) {

@@ -45,6 +45,101 @@ bool FindGLAccount(IToolkit& toolkit, std::int64_t code) {
   return ReadFound(table, table.ReadEqual(table.BuildKey(code)), "the G/L account");
 }
 
+void IToolkit::StartLookupMemo() { FLookupMemo = std::make_shared<TLookupMemo>(); }
+
+void TDescription::AppendTo(std::string& out) {
+  if (!FFound) return;
+  if (FRemembered != nullptr) {
+    out.append(*FRemembered);
+    return;
+  }
+  const std::size_t start = out.size();
+  AppendJsonTextValue(out, FTable->Text(*FField));
+  // Remembered only when read, and only into the slot reserved for this lookup.
+  if (FSlot != nullptr && FSlot->Reservation == FReservation) {
+    FSlot->Description.assign(out, start);
+    FSlot->Found = true;
+    FSlot->Complete = true;
+  }
+}
+
+std::string TDescription::Text() {
+  std::string text;
+  AppendTo(text);
+  return text;
+}
+
+class TDescriptionLookup {
+ public:
+  template <typename TCode, typename TFind>
+  static TDescription LookUp(IToolkit& toolkit, TLookupKind kind, TToolkitTable table, const TFieldName& field,
+                             TCode code, TFind find) {
+    TDescription d;
+    TLookupMemo* memo = toolkit.LookupMemo();
+    TLookupMemo::TSlot* slot = nullptr;
+    if (memo != nullptr) {
+      slot = &memo->SlotOf(kind, code);
+      if (slot->Complete && Holds(*slot, code)) {
+        d.FFound = slot->Found;
+        d.FRemembered = &slot->Description;
+        return d;
+      }
+    }
+    d.FFound = find(toolkit, code);
+    if (slot != nullptr) {
+      const std::uint64_t reservation = memo->Reserve(*slot);
+      Keep(*slot, code);
+      // A code without a record is answered in full; a found one when its description is read.
+      if (!d.FFound) {
+        slot->Complete = true;
+      } else {
+        d.FSlot = slot;
+        d.FReservation = reservation;
+      }
+    }
+    if (d.FFound) {
+      d.FTable = &toolkit.Table(table);
+      d.FField = &field;
+    }
+    return d;
+  }
+
+ private:
+  static bool Holds(const TLookupMemo::TSlot& slot, std::string_view code) { return slot.Code == code; }
+  static bool Holds(const TLookupMemo::TSlot& slot, std::int64_t number) { return slot.Number == number; }
+  static void Keep(TLookupMemo::TSlot& slot, std::string_view code) { slot.Code.assign(code); }
+  static void Keep(TLookupMemo::TSlot& slot, std::int64_t number) { slot.Number = number; }
+};
+
+namespace {
+const TFieldName fCdName("cdName"), fLoName("loName"), fGlName("glName"), fAcCompany("acCompany");
+}  // namespace
+
+TDescription CostCentreDescription(IToolkit& toolkit, std::string_view code) {
+  return TDescriptionLookup::LookUp(toolkit, TLookupKind::lkCostCentre, TToolkitTable::ttCostCentres, fCdName, code,
+                                    FindCostCentre);
+}
+TDescription DepartmentDescription(IToolkit& toolkit, std::string_view code) {
+  return TDescriptionLookup::LookUp(toolkit, TLookupKind::lkDepartment, TToolkitTable::ttDepartments, fCdName, code,
+                                    FindDepartment);
+}
+TDescription LocationName(IToolkit& toolkit, std::string_view code) {
+  return TDescriptionLookup::LookUp(toolkit, TLookupKind::lkLocation, TToolkitTable::ttLocations, fLoName, code,
+                                    FindLocation);
+}
+TDescription GLAccountName(IToolkit& toolkit, std::int64_t code) {
+  return TDescriptionLookup::LookUp(toolkit, TLookupKind::lkGLAccount, TToolkitTable::ttGeneralLedger, fGlName, code,
+                                    FindGLAccount);
+}
+TDescription CustomerCompanyName(IToolkit& toolkit, std::string_view code) {
+  return TDescriptionLookup::LookUp(toolkit, TLookupKind::lkCustomer, TToolkitTable::ttCustomers, fAcCompany, code,
+                                    FindCustomer);
+}
+TDescription SupplierCompanyName(IToolkit& toolkit, std::string_view code) {
+  return TDescriptionLookup::LookUp(toolkit, TLookupKind::lkSupplier, TToolkitTable::ttSuppliers, fAcCompany, code,
+                                    FindSupplier);
+}
+
 int UserFieldCategoryOfDocType(int docType) {
   switch (docType) {
     case 0: case 2: case 3: case 4: case 5: case 6: return 1;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "exchequer/LookupMemo.h"
 #include "exchequer/Toolkit.h"
 
 namespace ledgerbeam {
@@ -16,6 +17,35 @@ bool FindLocation(IToolkit& toolkit, std::string_view code);
 bool FindCustomer(IToolkit& toolkit, std::string_view code);
 bool FindSupplier(IToolkit& toolkit, std::string_view code);
 bool FindGLAccount(IToolkit& toolkit, std::int64_t code);
+
+// A code's description: a cost centre's or department's name, a location's, a G/L account's, a
+// trader's company name. With the open company's lookup memo a code met before is answered from
+// memory without moving the table; otherwise the lookup positions the table as the Find functions
+// do, and the description is read from it when it is appended (a read that fails raises then, and
+// nothing is remembered). A description is used before the next lookup of the same kind.
+class TDescription {
+ public:
+  bool Found() const { return FFound; }
+  // Appends the description as a text value; nothing when the code has no record.
+  void AppendTo(std::string& out);
+  std::string Text();
+
+ private:
+  friend class TDescriptionLookup;
+  bool FFound = false;
+  const std::string* FRemembered = nullptr;
+  IToolkitObject* FTable = nullptr;
+  const TFieldName* FField = nullptr;
+  TLookupMemo::TSlot* FSlot = nullptr;
+  std::uint64_t FReservation = 0;
+};
+
+TDescription CostCentreDescription(IToolkit& toolkit, std::string_view code);
+TDescription DepartmentDescription(IToolkit& toolkit, std::string_view code);
+TDescription LocationName(IToolkit& toolkit, std::string_view code);
+TDescription GLAccountName(IToolkit& toolkit, std::int64_t code);
+TDescription CustomerCompanyName(IToolkit& toolkit, std::string_view code);
+TDescription SupplierCompanyName(IToolkit& toolkit, std::string_view code);
 
 struct TExchUserDefinedField {
   std::string Caption;

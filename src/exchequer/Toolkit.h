@@ -109,6 +109,8 @@ enum class TToolkitTable {
   ttLocations,
 };
 
+class TLookupMemo;
+
 struct TToolkitCompanyEntry {
   std::string Code, Name, Path, ConnectionString;
 };
@@ -145,6 +147,16 @@ class IToolkit {
   virtual ISystemSetup& SystemSetup() = 0;
   // The transaction lines object of the open company (the same object each time).
   virtual ITransactionLines& TransactionLines() { throw EToolkitError("The toolkit offers no transaction lines."); }
+
+  // What the program remembers of the open company's code lookups (exchequer/LookupMemo.h), or null.
+  // OpenExchCompany starts an empty memo for each company it opens and CloseExchToolkit ends it; a
+  // toolkit used without them has none, and every code is looked up in its table.
+  TLookupMemo* LookupMemo() const { return FLookupMemo.get(); }
+  void StartLookupMemo();
+  void EndLookupMemo() { FLookupMemo.reset(); }
+
+ private:
+  std::shared_ptr<TLookupMemo> FLookupMemo;
 };
 
 // Raises an error unless the object offers the interface.

@@ -16,8 +16,7 @@ const TFieldName fAcCode("jrAcCode"), fAltCode("jrAltCode"), fChargeType("jrChar
     fQuotePriceCurr("jrQuotePriceCurr"), fQuotePrice("jrQuotePrice"), fRevisedEndDate("jrRevisedEndDate"),
     fSORNumber("jrSORNumber"), fStartDate("jrStartDate"), fStatus("jrStatus"), fType("jrType"),
     fVATCode("jrVATCode");
-const TFieldName fJtCode("jtCode"), fJtName("jtName"), fAcCompany("acCompany"), fCdName("cdName"),
-    fSvDesc("svDesc"), fSvRate("svRate");
+const TFieldName fJtCode("jtCode"), fJtName("jtName"), fSvDesc("svDesc"), fSvRate("svRate");
 const TFieldName kUserFields[] = {TFieldName("jrUserField1"), TFieldName("jrUserField2"),
                                   TFieldName("jrUserField3"), TFieldName("jrUserField4"),
                                   TFieldName("jrUserField5"), TFieldName("jrUserField6"),
@@ -46,12 +45,12 @@ void JobToJSON(IToolkit& toolkit, ITable& job, TJsonObject& o, bool includeLinks
                const std::string& companyDataFolder) {
   ISystemSetup& setup = toolkit.SystemSetup();
   const bool v8 = job.Supports(kJobInterface8);
-  const bool customerFound = FindCustomer(toolkit, job.Text(fAcCode));
-  const bool costCentreFound = v8 && FindCostCentre(toolkit, job.Text(fCostCentre));
-  const bool departmentFound = v8 && FindDepartment(toolkit, job.Text(fDepartment));
+  TDescription customer = CustomerCompanyName(toolkit, job.Text(fAcCode));
+  TDescription costCentre = v8 ? CostCentreDescription(toolkit, job.Text(fCostCentre)) : TDescription();
+  TDescription department = v8 ? DepartmentDescription(toolkit, job.Text(fDepartment)) : TDescription();
 
   AddTextValue(o, "jrAcCode", job, fAcCode);
-  AddLookedUpText(o, "jrAcCompanyName", customerFound, toolkit.Table(TToolkitTable::ttCustomers), fAcCompany);
+  AddDescription(o, "jrAcCompanyName", customer);
   AddTextValue(o, "jrAltCode", job, fAltCode);
   const std::int64_t chargeType = job.Int(fChargeType);
   o.AddInteger("jrChargeType", chargeType);
@@ -61,11 +60,9 @@ void JobToJSON(IToolkit& toolkit, ITable& job, TJsonObject& o, bool includeLinks
   AddTextValue(o, "jrContact", job, fContact);
   if (v8) {
     AddTextValue(o, "jrCostCentre", job, fCostCentre);
-    AddLookedUpText(o, "jrCostCentreDescription", costCentreFound,
-                    toolkit.Table(TToolkitTable::ttCostCentres), fCdName);
+    AddDescription(o, "jrCostCentreDescription", costCentre);
     AddTextValue(o, "jrDepartment", job, fDepartment);
-    AddLookedUpText(o, "jrDepartmentDescription", departmentFound,
-                    toolkit.Table(TToolkitTable::ttDepartments), fCdName);
+    AddDescription(o, "jrDepartmentDescription", department);
   }
   AddTextValue(o, "jrDesc", job, fDesc);
   AddDateText(o, "jrEndDate", job, fEndDate);

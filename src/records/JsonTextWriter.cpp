@@ -37,7 +37,8 @@ std::size_t JsonTextBound(const TJsonValue& value) {
     case TJsonKind::jkString: return value.Text().size() * 6 + 2;
     case TJsonKind::jkObject: {
       std::size_t bound = 2;
-      for (const TJsonMember& m : value.Members()) bound += m.Key.Text().size() * 6 + 4 + JsonTextBound(m.Value);
+      for (const TJsonMember& m : value.Members())
+        bound += m.Key.Text().size() * (m.Key.Plain() ? 1 : 6) + 4 + JsonTextBound(m.Value);
       return bound;
     }
     case TJsonKind::jkArray: {
@@ -113,7 +114,16 @@ char* WriteJsonText(char* p, const TJsonValue& value) {
       for (const TJsonMember& m : value.Members()) {
         if (!first) *p++ = ',';
         first = false;
-        p = WriteJsonString(p, m.Key.Text());
+        if (m.Key.Plain()) {
+          // Names are mostly plain: copied whole, without a look at each character.
+          const std::string_view name = m.Key.Text();
+          *p++ = '"';
+          std::memcpy(p, name.data(), name.size());
+          p += name.size();
+          *p++ = '"';
+        } else {
+          p = WriteJsonString(p, m.Key.Text());
+        }
         *p++ = ':';
         p = WriteJsonText(p, m.Value);
       }

@@ -14,14 +14,27 @@ namespace ledgerbeam {
 // text and costs nothing to store.
 class TJsonKey {
  public:
+  // Taken apart when the program is compiled, so a member added costs no look at its name.
   template <std::size_t N>
-  constexpr TJsonKey(const char (&literal)[N]) : FText(literal, N - 1) {}  // NOLINT: implicit by design
+  consteval TJsonKey(const char (&literal)[N])  // NOLINT: implicit by design
+      : FText(literal, N - 1), FPlain(IsPlain(FText)) {}
   static constexpr TJsonKey FromStatic(std::string_view staticText) { return TJsonKey(staticText); }
   constexpr std::string_view Text() const { return FText; }
+  // Whether the name is written as it stands between quotes: printable ASCII (and 127) but the
+  // quote, the backslash and the slash, which JSON text escapes.
+  constexpr bool Plain() const { return FPlain; }
 
  private:
-  constexpr explicit TJsonKey(std::string_view text) : FText(text) {}
+  constexpr explicit TJsonKey(std::string_view text) : FText(text), FPlain(IsPlain(text)) {}
+  static constexpr bool IsPlain(std::string_view text) {
+    for (const char c : text) {
+      const auto u = static_cast<unsigned char>(c);
+      if (u < 32 || u > 127 || c == '"' || c == '\\' || c == '/') return false;
+    }
+    return true;
+  }
   std::string_view FText;
+  bool FPlain;
 };
 
 enum class TJsonKind : std::uint8_t { jkNull, jkFalse, jkTrue, jkNumber, jkString, jkObject, jkArray };

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/Conventions.h"
+#include "exchequer/Lookups.h"
 #include "exchequer/Toolkit.h"
 #include "records/JsonValue.h"
 
@@ -61,13 +62,9 @@ inline void AddCurrencyTexts(ISystemSetup& setup, TJsonObject& o, std::int64_t c
   AddCurrencySymbol(o, screenSymbol, entry, fSymbol);
   AddCurrencySymbol(o, printSymbol, entry, fPrintSymbol);
 }
-// A member read from the table a code lookup positioned (a description, a name); the empty string
-// when the lookup found nothing.
-inline void AddLookedUpText(TJsonObject& o, TJsonKey key, bool found, IToolkitObject& table, const TFieldName& f) {
-  if (found)
-    AddTextValue(o, key, table, f);
-  else
-    o.AddString(key, std::string());
+// A code's description (a name); the empty string when the code has no record.
+inline void AddDescription(TJsonObject& o, TJsonKey key, TDescription& description) {
+  description.AppendTo(o.AddStringText(key));
 }
 // A caption from a fixed table of texts; a code outside the table gives the empty string.
 template <std::size_t N>

@@ -40,7 +40,7 @@ const TFieldName fMbdType("mbdType"), fMbdBuyQty("mbdBuyQty"), fMbdApplyQty("mbd
     fMbdCurrency("mbdCurrency"), fMbdRewardValue("mbdRewardValue"),
     fMbdUseEffectiveDates("mbdUseEffectiveDates"), fMbdDateEffectiveFrom("mbdDateEffectiveFrom"),
     fMbdDateEffectiveTo("mbdDateEffectiveTo");
-const TFieldName fAcCompany("acCompany"), fScDesc("scDesc"), fScSymbol("scSymbol");
+const TFieldName fScDesc("scDesc"), fScSymbol("scSymbol");
 
 const char* const kSerialTypeCaptions[] = {"Serial", "Batch", "BatchSale"};
 const char* const kQtyBreakTypeCaptions[] = {"Special Price", "Band Discount", "Margin %", "Markup %"};
@@ -69,21 +69,11 @@ void AddStockAltCodes(IToolkit& toolkit, ITable& codes, std::string_view stockCo
     AddStockCode(o, stockCode);
     // A customer's code names the customer even when a supplier has the same code.
     const std::string_view account = codes.Text(fAscAcCode);
-    ITable* ledger = nullptr;
-    if (!TrimText(account).empty()) {
-      if (FindCustomer(toolkit, account))
-        ledger = &toolkit.Table(TToolkitTable::ttCustomers);
-      else if (FindSupplier(toolkit, account))
-        ledger = &toolkit.Table(TToolkitTable::ttSuppliers);
-    }
-    o.AddString("ascAcCustSupp", ledger == nullptr                                      ? ""
-                                 : ledger == &toolkit.Table(TToolkitTable::ttCustomers) ? "C"
-                                                                                        : "S");
+    TDescription customer = CustomerCompanyName(toolkit, account);
+    TDescription supplier = customer.Found() ? TDescription() : SupplierCompanyName(toolkit, account);
+    o.AddString("ascAcCustSupp", customer.Found() ? "C" : supplier.Found() ? "S" : "");
     AddTextValue(o, "ascAcCode", codes, fAscAcCode);
-    if (ledger != nullptr)
-      AddTextValue(o, "ascAcCompany", *ledger, fAcCompany);
-    else
-      o.AddString("ascAcCompany", std::string());
+    AddDescription(o, "ascAcCompany", customer.Found() ? customer : supplier);
     AddTextValue(o, "ascAltCode", codes, fAscAltCode);
     AddTextValue(o, "ascAltDesc", codes, fAscAltDesc);
     AddBoolean(o, "ascUseReorderPrice", codes, fAscUseReorderPrice);

@@ -43,7 +43,7 @@ const TFieldName fReorderCostCentre("stReorderCostCentre"), fReorderCur("stReord
     fReorderPrice("stReorderPrice"), fReorderDate("stReorderDate"), fReorderDepartment("stReorderDepartment"),
     fReorderQty("stReorderQty");
 const TFieldName fBandCurrency("stCurrency"), fBandPrice("stPrice");
-const TFieldName fCdName("cdName"), fLoName("loName"), fAcCode("acCode"), fAcCompany("acCompany"),
+const TFieldName fAcCode("acCode"), fAcCompany("acCompany"),
     fAnCode("anCode"), fAnDescription("anDescription"), fSvDesc("svDesc"), fSvRate("svRate"),
     fJobCostingModule("ssJobCostingModule");
 
@@ -122,9 +122,9 @@ void StockToJSON(IToolkit& toolkit, ITable& stock, TJsonObject& o, const TStockR
   const bool jobCosting = setup.Int(fJobCostingModule) != 0;
   // Copied: the bill of materials reads other items, and the views of a table's texts end when it moves.
   const std::string code(stock.Text(fCode));
-  const bool costCentreFound = FindCostCentre(toolkit, stock.Text(fCostCentre));
-  const bool departmentFound = FindDepartment(toolkit, stock.Text(fDepartment));
-  const bool locationFound = FindLocation(toolkit, stock.Text(fLocation));
+  TDescription costCentre = CostCentreDescription(toolkit, stock.Text(fCostCentre));
+  TDescription department = DepartmentDescription(toolkit, stock.Text(fDepartment));
+  TDescription location = LocationName(toolkit, stock.Text(fLocation));
   const std::int64_t valuation = stock.Int(fValuationMethod);
 
   AddTextValue(o, "stAltCode", stock, fAltCode);
@@ -147,8 +147,7 @@ void StockToJSON(IToolkit& toolkit, ITable& stock, TJsonObject& o, const TStockR
   AppendJsonTextValue(o.AddStringText("stCode"), code);
   AddNumber(o, "stCOSGL", stock, fCOSGL);
   AddTextValue(o, "stCostCentre", stock, fCostCentre);
-  AddLookedUpText(o, "stCostCentreDescription", costCentreFound, toolkit.Table(TToolkitTable::ttCostCentres),
-                  fCdName);
+  AddDescription(o, "stCostCentreDescription", costCentre);
   const std::int64_t costCurrency = stock.Int(fCostPriceCur);
   o.AddInteger("stCostPriceCur", costCurrency);
   AddCurrencyTexts(setup, o, costCurrency, "stCostPriceCurrencyDescription",
@@ -156,8 +155,7 @@ void StockToJSON(IToolkit& toolkit, ITable& stock, TJsonObject& o, const TStockR
   AddRounded(o, "stCostPrice", stock, fCostPrice, decimals.CostPrice);
   AddNumber(o, "stDefaultLineType", stock, fDefaultLineType);
   AddTextValue(o, "stDepartment", stock, fDepartment);
-  AddLookedUpText(o, "stDepartmentDescription", departmentFound, toolkit.Table(TToolkitTable::ttDepartments),
-                  fCdName);
+  AddDescription(o, "stDepartmentDescription", department);
   for (std::size_t i = 0; i < std::size(kDescLines); ++i)
     AddTextValue(o, kDescLineKeys[i], stock, kDescLines[i]);
   AddNumber(o, "stFolioNum", stock, fFolioNum);
@@ -180,7 +178,7 @@ void StockToJSON(IToolkit& toolkit, ITable& stock, TJsonObject& o, const TStockR
   if (lists.Links) LinksToJSONArray(stock.Child("Links"), companyDataFolder, o.AddArray("stLinks"));
   if (lists.Notes) NotesToJSONArray(code, stock.Child("Notes"), o.AddArray("stNotes"));
   AddTextValue(o, "stLocation", stock, fLocation);
-  AddLookedUpText(o, "stLocationName", locationFound, toolkit.Table(TToolkitTable::ttLocations), fLoName);
+  AddDescription(o, "stLocationName", location);
   AddNumber(o, "stManufacturerWarrantyLength", stock, fManufacturerWarrantyLength);
   AddNumber(o, "stManufacturerWarrantyUnits", stock, fManufacturerWarrantyUnits);
   if (lists.QtyBreaksMultiBuy)

@@ -85,8 +85,8 @@ const TFieldName fMbdStockCode("mbdStockCode"), fMbdType("mbdType"), fMbdBuyQty(
     fMbdDateEffectiveTo("mbdDateEffectiveTo");
 
 // System setup entries.
-const TFieldName fScDesc("scDesc"), fScSymbol("scSymbol"), fScPrintSymb("scPrintSymb"), fCdName("cdName"),
-    fLoName("loName"), fSvDesc("svDesc"), fSvRate("svRate");
+const TFieldName fScDesc("scDesc"), fScSymbol("scSymbol"), fScPrintSymb("scPrintSymb"), fSvDesc("svDesc"),
+    fSvRate("svRate");
 
 constexpr std::int64_t kQtyBreakDiscountType = 4;
 const char* const kDiscountTypeCaptions[] = {"Special Price", "Band Discount", "Margin %",
@@ -231,12 +231,9 @@ void TraderToJSON(IToolkit& toolkit, ITable& account, TJsonObject& o, const TTra
   // The lookups move their tables, not the account: their names are read at once.
   const std::string costCentre(account.Text(fCostCentre)), department(account.Text(fDepartment)),
       location(account.Text(fLocation));
-  const std::string costCentreName =
-      FindCostCentre(toolkit, costCentre) ? JsonText(toolkit.Table(TToolkitTable::ttCostCentres).Text(fCdName)) : "";
-  const std::string departmentName =
-      FindDepartment(toolkit, department) ? JsonText(toolkit.Table(TToolkitTable::ttDepartments).Text(fCdName)) : "";
-  const std::string locationName =
-      FindLocation(toolkit, location) ? JsonText(toolkit.Table(TToolkitTable::ttLocations).Text(fLoName)) : "";
+  const std::string costCentreName = CostCentreDescription(toolkit, costCentre).Text();
+  const std::string departmentName = DepartmentDescription(toolkit, department).Text();
+  const std::string locationName = LocationName(toolkit, location).Text();
 
   const std::int64_t status = account.Int(fAccStatus);
   o.AddInteger("acAccStatus", status);

@@ -34,7 +34,6 @@ const TFieldName fABSLineNo("tlABSLineNo"), fAcCode("tlAcCode"), fAnalysisCode("
     fTransValueDiscountFlag("tlTransValueDiscountFlag"), fTransValueDiscountType("tlTransValueDiscountType"),
     fUnitWeight("tlUnitWeight"), fUseQtyMul("tlUseQtyMul"), fVATAmount("tlVATAmount"), fVATCode("tlVATCode"),
     fVATIncValue("tlVATIncValue"), fYear("tlYear");
-const TFieldName fCdName("cdName"), fGlName("glName"), fLoName("loName");
 const TFieldName fSvDesc("svDesc"), fSvRate("svRate");
 const TFieldName fJobCostingModule("ssJobCostingModule");
 
@@ -63,23 +62,15 @@ void AddJobCostingCode(TJsonObject& o, TJsonKey key, IToolkitObject& line, const
     o.AddNull(key);
 }
 
-// The description of a found record, or the empty string.
-void AddFoundText(TJsonObject& o, TJsonKey key, bool found, IToolkitObject& table, const TFieldName& f) {
-  if (found)
-    AddTextValue(o, key, table, f);
-  else
-    o.AddString(key, std::string());
-}
-
 }  // namespace
 
 void TransactionLineToJSON(IToolkit& toolkit, ITransactionLines& line, std::string_view ourRef, TJsonObject& o,
                            int linePosition) {
   const TCompanyDecimals decimals = ReadCompanyDecimals(toolkit);
-  const bool costCentreFound = FindCostCentre(toolkit, line.Text(fCostCentre));
-  const bool departmentFound = FindDepartment(toolkit, line.Text(fDepartment));
-  const bool glFound = FindGLAccount(toolkit, line.Int(fGLCode));
-  const bool locationFound = FindLocation(toolkit, line.Text(fLocation));
+  TDescription costCentre = CostCentreDescription(toolkit, line.Text(fCostCentre));
+  TDescription department = DepartmentDescription(toolkit, line.Text(fDepartment));
+  TDescription glAccount = GLAccountName(toolkit, line.Int(fGLCode));
+  TDescription location = LocationName(toolkit, line.Text(fLocation));
   const bool jobCosting = toolkit.SystemSetup().Int(fJobCostingModule) != 0;
 
   o.AddInteger("tlABSLineNo", line.Int(fABSLineNo));
@@ -99,11 +90,11 @@ void TransactionLineToJSON(IToolkit& toolkit, ITransactionLines& line, std::stri
   AddRounded(o, "tlCost", line, fCost, decimals.CostPrice);
   AddUnrounded(o, "tlCostApport", line, fCostApport);
   AddTextValue(o, "tlCostCentre", line, fCostCentre);
-  AddFoundText(o, "tlCostCentreDescription", costCentreFound, toolkit.Table(TToolkitTable::ttCostCentres), fCdName);
+  AddDescription(o, "tlCostCentreDescription", costCentre);
   AddNumber(o, "tlCurrency", line, fCurrency);
   AddRate(o, "tlDailyRate", line, fDailyRate);
   AddTextValue(o, "tlDepartment", line, fDepartment);
-  AddFoundText(o, "tlDepartmentDescription", departmentFound, toolkit.Table(TToolkitTable::ttDepartments), fCdName);
+  AddDescription(o, "tlDepartmentDescription", department);
   AppendJsonTextValue(o.AddArray("tlDescr").AppendStringText(), line.Text(fDescr));
   AddTextValue(o, "tlDiscFlag", line, fDiscFlag);
   AddUnrounded(o, "tlDiscount", line, fDiscount);
@@ -117,7 +108,7 @@ void TransactionLineToJSON(IToolkit& toolkit, ITransactionLines& line, std::stri
   AddNumber(o, "tlFolioNum", line, fFolioNum);
   AddTextValue(o, "tlFromPostCode", line, fFromPostCode);
   AddNumber(o, "tlGLCode", line, fGLCode);
-  AddFoundText(o, "tlGLAccountName", glFound, toolkit.Table(TToolkitTable::ttGeneralLedger), fGlName);
+  AddDescription(o, "tlGLAccountName", glAccount);
   AddTextValue(o, "tlInclusiveVATCode", line, fInclusiveVATCode);
   if (line.Supports(kTransactionLineIntrastatInterface)) AddTextValue(o, "tlIntrastatNoTC", line, fIntrastatNoTC);
   AddTextValue(o, "tlItemNo", line, fItemNo);
@@ -128,7 +119,7 @@ void TransactionLineToJSON(IToolkit& toolkit, ITransactionLines& line, std::stri
   AddNumber(o, "tlLineSource", line, fLineSource);
   AddNumber(o, "tlLineType", line, fLineType);
   AddTextValue(o, "tlLocation", line, fLocation);
-  AddFoundText(o, "tlLocationName", locationFound, toolkit.Table(TToolkitTable::ttLocations), fLoName);
+  AddDescription(o, "tlLocationName", location);
   AddRate(o, "tlMultiBuyDiscount", line, fMultiBuyDiscount);
   AddTextValue(o, "tlMultiBuyDiscountFlag", line, fMultiBuyDiscountFlag);
   AddRounded(o, "tlNetValue", line, fNetValue, docType <= kLastSalesDocType ? decimals.SalePrice : decimals.CostPrice);

@@ -163,8 +163,9 @@ void CreateCompanyDataDirectory(const std::string& dataDirectory, int dictionary
   fs::remove(fs::path(dataDirectory) / kCompanyDatabaseName);
   {
     TCompanyDatabase db(dataDirectory, true);
-    // Large pages: a walk reads the file in fewer, larger reads.
-    db.Execute("PRAGMA page_size=65536");
+    // Small pages: a lookup that misses the page cache (an account, a stock item, a G/L code met
+    // anywhere in its table) reads 4 KiB instead of a large page, and walks read as fast.
+    db.Execute("PRAGMA page_size=4096");
     db.Execute("BEGIN");
     for (const std::string& sql : StandinSchemaStatements()) db.Execute(sql);
     db.Execute("COMMIT");

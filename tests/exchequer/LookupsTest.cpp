@@ -2,10 +2,12 @@
 // captions of a document type.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <memory>
 
 #include "common/Conventions.h"
+#include "exchequer/Exchequer.h"
 #include "exchequer/Lookups.h"
 #include "standin/StandinToolkit.h"
 #include "tests/support/TestInstallation.h"
@@ -148,6 +150,83 @@ TEST_F(CodeLookups, GLAccountLookup) {
     EXPECT_EQ(toolkit.Reads, c.Reads) << c.Code;
   }
   EXPECT_EQ(toolkit.Table(TToolkitTable::ttGeneralLedger).Text(glName), "Sales");
+}
+
+// With the memo, a code met before is answered without a read, found or not, whatever table it is in;
+// without it, a code is read again once its table has moved.
+TEST_F(CodeLookups, DescriptionsAreReadOnceWhileTheMemoLasts) {
+  Db->Execute("DELETE FROM CostCentres; DELETE FROM GeneralLedger");
+  TRowInserter(*Db, "CostCentres").Set("cdCode", "CC1").Set("cdName", "Sales  ").Insert();
+  TRowInserter(*Db, "CostCentres").Set("cdCode", "CC2").Set("cdName", "Admin").Insert();
+  TRowInserter(*Db, "GeneralLedger").Set("glCode", 1000).Set("glName", "Bank").Insert();
+  Db.reset();
+  struct TCase {
+    const char* Code;  // a cost centre, or a G/L account when a number
+    bool Found;
+    const char* Text;
+    int ReadsWithMemo, ReadsWithout;  // in all, after the lookup
+  };
+  const TCase cases[] = {
+      {"CC1", true, "Sales", 1, 1},   {"CC2", true, "Admin", 2, 2}, {"CC1", true, "Sales", 2, 3},
+      {"cc9", false, "", 3, 4},       {"cc9", false, "", 3, 5},     {"1000", true, "Bank", 4, 6},
+      {"2000", false, "", 5, 7},      {"1000", true, "Bank", 5, 8}, {"CC2", true, "Admin", 5, 9},
+  };
+  for (const bool memo : {true, false}) {
+    SCOPED_TRACE(memo ? "with the memo" : "without");
+    TCountingToolkit toolkit(Inst);
+    if (memo) toolkit.StartLookupMemo();
+    for (const TCase& c : cases) {
+      const bool number = std::isdigit(static_cast<unsigned char>(c.Code[0])) != 0;
+      TDescription d = number ? GLAccountName(toolkit, std::stoll(c.Code)) : CostCentreDescription(toolkit, c.Code);
+      EXPECT_EQ(d.Found(), c.Found) << c.Code;
+      EXPECT_EQ(d.Text(), c.Text) << c.Code;
+      EXPECT_EQ(toolkit.Reads, memo ? c.ReadsWithMemo : c.ReadsWithout) << c.Code;
+    }
+  }
+}
+
+TEST_F(CodeLookups, ADescriptionWhoseReadFailsIsNotRemembered) {
+  Db->Execute("DELETE FROM CostCentres");
+  TRowInserter(*Db, "CostCentres").Set("cdCode", "CC1").Set("cdName", "Sales").Insert();
+  TRowInserter(*Db, "_faults")
+      .Set("object", "CostCentres")
+      .Set("key", "CC1")
+      .Set("field", "cdName")
+      .Set("message", "Record locked")
+      .Set("status", 0)
+      .Insert();
+  Db.reset();
+  TCountingToolkit toolkit(Inst);
+  toolkit.StartLookupMemo();
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    TDescription d = CostCentreDescription(toolkit, "CC1");
+    EXPECT_TRUE(d.Found());
+    EXPECT_THROW(d.Text(), EToolkitError) << attempt;
+  }
+}
+
+// Each company opened starts an empty memo: a code is never answered with another company's record.
+TEST(LookupMemo, FollowsTheOpenCompany) {
+  UseStandinPlatform();
+  TTestInstallation inst(2);
+  for (int company = 0; company < 2; ++company) {
+    auto db = inst.CompanyDatabase(company);
+    db->Execute("DELETE FROM CostCentres");
+    TRowInserter(*db, "CostCentres").Set("cdCode", "CC1").Set("cdName", company == 0 ? "Demo" : "North").Insert();
+  }
+  std::string error;
+  std::shared_ptr<IToolkit> toolkit = CreateExchToolkit(error);
+  ASSERT_TRUE(toolkit) << error;
+  ASSERT_TRUE(ReadExchCompanies(toolkit, error)) << error;
+  EXPECT_EQ(toolkit->LookupMemo(), nullptr);
+  const std::pair<const char*, const char*> cases[] = {{"DEMO01", "Demo"}, {"NORTH1", "North"}, {"DEMO01", "Demo"}};
+  for (const auto& [company, name] : cases) {
+    ASSERT_TRUE(OpenExchCompany(toolkit.get(), company, error)) << error;
+    EXPECT_NE(toolkit->LookupMemo(), nullptr);
+    EXPECT_EQ(CostCentreDescription(*toolkit, "CC1").Text(), name) << company;
+  }
+  CloseExchToolkit(toolkit.get());
+  EXPECT_EQ(toolkit->LookupMemo(), nullptr);
 }
 
 TEST(UserFieldCategory, OfEveryDocumentType) {

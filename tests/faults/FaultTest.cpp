@@ -43,6 +43,21 @@ const char* const kAllOptions =
     R"("Departments":true,"GLAccounts":true,"Locations":true,"VATRates":true,"Currencies":true,"Employees":true,)"
     R"("AnalysisCodes":true)";
 
+// The stock codes of the items an errors list names as failed for a task: a failed item is described
+// by its code (as stored, trailing blanks and all) and its description, joined by ", ".
+std::set<std::string> FailedStockCodes(const std::string& errorsCsv, const std::string& company, const std::string& task) {
+  std::set<std::string> codes;
+  std::vector<TCSVRow> rows;
+  if (!ParseCSV(ReadFileText(errorsCsv), rows, ';')) return codes;
+  for (const TCSVRow& row : rows)
+    if (row.size() == 5 && row[1] == company && row[2] == task) {
+      std::string code = row[3].substr(0, row[3].find(", "));
+      code.erase(code.find_last_not_of(' ') + 1);
+      codes.insert(code);
+    }
+  return codes;
+}
+
 // The first column of the first row a query answers, as text ("" when none).
 std::string QueryText(sqlite3* db, const std::string& sql) {
   sqlite3_stmt* stmt = nullptr;
@@ -155,8 +170,26 @@ class ExportUnderFaults : public ::testing::TestWithParam<const char*> {
         const long long failed = failures == listed.end() ? 0 : failures->second;
         EXPECT_EQ(failed, row->second.Failed) << "failed records not all listed";
         if (row->second.Status == "Success" || row->second.Status == "Partial Success") {
-          EXPECT_EQ(static_cast<long long>(count) + failed, static_cast<long long>(cleanRecords.size()))
-              << "records neither in a file nor listed";
+          if (kind.TaskName == std::string("Export Stock Item Balances")) {
+            // A stock item's balances are records of their own (one per location holding stock, or
+            // none), but an item whose locations cannot be read fails as one: every record missing
+            // from the files is a balance of an item listed as failed.
+            std::multiset<std::string> missing = cleanRecords;
+            const auto written = [&](const std::string& record) {
+              if (const auto it = missing.find(record); it != missing.end()) missing.erase(it);
+            };
+            for (const std::string& record : mine.Records) written(record);
+            for (const TCSVRow& r : mine.Rows) written(nlohmann::json(r).dump());
+            const std::set<std::string> failedItems = FailedStockCodes(errorsCsv, company, kind.TaskName);
+            for (const std::string& record : missing) {
+              const nlohmann::json value = nlohmann::json::parse(record);
+              const std::string code = CSV() ? value.at(0).get<std::string>() : value.at("StockCode").get<std::string>();
+              EXPECT_TRUE(failedItems.count(code)) << "a balance of " << code << " neither in a file nor listed";
+            }
+          } else {
+            EXPECT_EQ(static_cast<long long>(count) + failed, static_cast<long long>(cleanRecords.size()))
+                << "records neither in a file nor listed";
+          }
         }
         if (!CSV()) continue;
         // The rows of each record's lists.

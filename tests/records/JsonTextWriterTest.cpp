@@ -32,6 +32,19 @@ TEST(JsonTextWriter, StringEscapes) {
   }
 }
 
+// Names are escaped as strings are, whether given as literals (judged when compiled) or as text.
+TEST(JsonTextWriter, MemberNamesAreEscapedAsStrings) {
+  TJsonValue record = TJsonValue::Object();
+  record.AddNull("plain_Name1");
+  record.AddNull("a/b");
+  record.AddNull("tab\there");
+  record.AddNull("\x7F");
+  const std::string texts[] = {"caf\xC3\xA9", "quote\"", "bad \xFF", ""};
+  for (const std::string& text : texts) record.AddNull(TJsonKey::FromStatic(text));
+  EXPECT_EQ(JsonTextOf(record), "{\"plain_Name1\":null,\"a\\/b\":null,\"tab\\there\":null,\"\x7F\":null,"
+                                "\"caf\\u00E9\":null,\"quote\\\"\":null,\"bad \\uFFFD\":null,\"\":null}");
+}
+
 TEST(JsonTextWriter, CompactObjectsArraysAndLiterals) {
   TJsonValue record = TJsonValue::Object();
   record.AddString("name", "A&B");
