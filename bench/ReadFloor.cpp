@@ -42,9 +42,10 @@ class TStatement {
       throw std::runtime_error(std::string(sqlite3_errmsg(db)) + ": " + sql);
     for (int i = 0, n = sqlite3_column_count(FStmt); i < n; ++i) {
       const char* type = sqlite3_column_decltype(FStmt, i);
-      FTypes.push_back(type == nullptr ? 'T' : std::strcmp(type, "INTEGER") == 0 ? 'I'
-                                           : std::strcmp(type, "REAL") == 0  ? 'R'
-                                                                             : 'T');
+      FTypes.push_back(type == nullptr                     ? 'T'
+                       : std::strcmp(type, "INTEGER") == 0 ? 'I'
+                       : std::strcmp(type, "REAL") == 0    ? 'R'
+                                                           : 'T');
     }
   }
   ~TStatement() { sqlite3_finalize(FStmt); }
@@ -73,8 +74,12 @@ class TStatement {
   void ReadRow() {
     for (int i = 0; i < static_cast<int>(FTypes.size()); ++i) {
       switch (FTypes[i]) {
-        case 'I': gTally.Sum += static_cast<std::uint64_t>(sqlite3_column_int64(FStmt, i)); break;
-        case 'R': gTally.Sum += static_cast<std::uint64_t>(sqlite3_column_double(FStmt, i)); break;
+        case 'I':
+          gTally.Sum += static_cast<std::uint64_t>(sqlite3_column_int64(FStmt, i));
+          break;
+        case 'R':
+          gTally.Sum += static_cast<std::uint64_t>(sqlite3_column_double(FStmt, i));
+          break;
         default: {
           const unsigned char* text = sqlite3_column_text(FStmt, i);
           const int bytes = sqlite3_column_bytes(FStmt, i);
@@ -183,8 +188,10 @@ class TListWalk {
 };
 
 const char* const kAccountColumns =
-    "acCode, acCompany, acAddressLine1, acAddressLine2, acAddressLine3, acAddressLine4, acAddressLine5, acPostCode, "
-    "acCountryCode, acContact, acPhone, acPhone2, acFax, acEmailAddr, acCurrency, acCostCentre, acDepartment, "
+    "acCode, acCompany, acAddressLine1, acAddressLine2, acAddressLine3, acAddressLine4, acAddressLine5, "
+    "acPostCode, "
+    "acCountryCode, acContact, acPhone, acPhone2, acFax, acEmailAddr, acCurrency, acCostCentre, "
+    "acDepartment, "
     "acVATCode, acInclusiveVATCode, acLocation, acCOSGL, acSalesGL";
 
 // Transactions by year and period, each with its trader, its lines (with their cost centre,
@@ -193,8 +200,8 @@ const char* const kAccountColumns =
 void ReadTransactions(sqlite3* db, bool json) {
   TStatement transactions(db, "SELECT * FROM Transactions ORDER BY _k10, _seq");
   const int cKey = transactions.Column("_k0"), cOurRef = transactions.Column("thOurRef"),
-            cFolio = transactions.Column("thFolioNum"),
-            cDocType = transactions.Column("thDocType"), cAcCode = transactions.Column("thAcCode");
+            cFolio = transactions.Column("thFolioNum"), cDocType = transactions.Column("thDocType"),
+            cAcCode = transactions.Column("thAcCode");
   TStatement lines(db, "SELECT * FROM TransactionLines WHERE _k0 >= ?1 ORDER BY _k0, _seq");
   const int cLineFolio = lines.Column("tlFolioNum"), cCostCentre = lines.Column("tlCostCentre"),
             cDepartment = lines.Column("tlDepartment"), cGLCode = lines.Column("tlGLCode"),
@@ -246,9 +253,9 @@ void ReadTraders(sqlite3* db, bool json) {
     TStatement accounts(db, "SELECT * FROM " + kind + "s ORDER BY _k0, _seq");
     const int cKey = accounts.Column("_k0"), cCostCentre = accounts.Column("acCostCentre"),
               cDepartment = accounts.Column("acDepartment"), cLocation = accounts.Column("acLocation");
-    TListWalk contacts(db, kind + "Contacts"), roles(db, kind + "ContactRoles"), discounts(db, kind + "Discounts"),
-        breaks(db, kind + "QtyBreaks"), multiBuys(db, kind + "MultiBuys"), notes(db, kind + "Notes"),
-        links(db, kind + "Links");
+    TListWalk contacts(db, kind + "Contacts"), roles(db, kind + "ContactRoles"),
+        discounts(db, kind + "Discounts"), breaks(db, kind + "QtyBreaks"), multiBuys(db, kind + "MultiBuys"),
+        notes(db, kind + "Notes"), links(db, kind + "Links");
     const int cContactKey = contacts.Column("ContactKey"), cDiscountKey = discounts.Column("DiscountKey"),
               cDiscountType = discounts.Column("adType");
     while (accounts.Step()) {
@@ -287,11 +294,14 @@ void ReadStock(sqlite3* db, bool json) {
             cAnalysis = stock.Column("stAnalysisCode"), cSupplier = stock.Column("stSupplier"),
             cValuation = stock.Column("stValuationMethod");
   TLookup costCentres(db, "CostCentres", "cdCode, cdName"), departments(db, "Departments", "cdCode, cdName");
-  TLookup locations(db, "Locations", "loCode, loName"), analysis(db, "AnalysisCodes", "anCode, anDescription");
+  TLookup locations(db, "Locations", "loCode, loName"),
+      analysis(db, "AnalysisCodes", "anCode, anDescription");
   TLookup customers(db, "Customers", "acCode, acCompany"), suppliers(db, "Suppliers", "acCode, acCompany");
-  TLookup components(db, "Stock", "stCode, stDescLine1, stDescLine2, stDescLine3, stDescLine4, stDescLine5, stDescLine6");
+  TLookup components(db, "Stock",
+                     "stCode, stDescLine1, stDescLine2, stDescLine3, stDescLine4, stDescLine5, stDescLine6");
   TListWalk altCodes(db, "StockAltCodes"), bom(db, "StockBOM"), serial(db, "StockSerialBatch"),
-      breaks(db, "StockQtyBreaks"), multiBuys(db, "StockMultiBuys"), notes(db, "StockNotes"), links(db, "StockLinks");
+      breaks(db, "StockQtyBreaks"), multiBuys(db, "StockMultiBuys"), notes(db, "StockNotes"),
+      links(db, "StockLinks");
   const int cAltAccount = altCodes.Column("ascAcCode"), cComponent = bom.Column("bmStockCode");
   while (stock.Step()) {
     stock.ReadRow();
@@ -316,7 +326,8 @@ void ReadStock(sqlite3* db, bool json) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: ledgerbeam-readfloor --kind transactions|traders|stock --format json|csv COMPANY.db\n");
+  std::fprintf(
+      stderr, "usage: ledgerbeam-readfloor --kind transactions|traders|stock --format json|csv COMPANY.db\n");
   return 2;
 }
 
@@ -343,7 +354,8 @@ int main(int argc, char** argv) {
   sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-    std::fprintf(stderr, "ledgerbeam-readfloor: cannot open %s: %s\n", path.c_str(), db ? sqlite3_errmsg(db) : "out of memory");
+    std::fprintf(stderr, "ledgerbeam-readfloor: cannot open %s: %s\n", path.c_str(),
+                 db ? sqlite3_errmsg(db) : "out of memory");
     sqlite3_close(db);
     return 1;
   }
@@ -366,7 +378,7 @@ int main(int argc, char** argv) {
   if (status != 0) return status;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("%s %s: %llu rows, %llu values read in %.3f s (check %llu)\n", kind.c_str(), format.c_str(),
-              static_cast<unsigned long long>(gTally.Rows), static_cast<unsigned long long>(gTally.Values), seconds,
-              static_cast<unsigned long long>(gTally.Sum));
+              static_cast<unsigned long long>(gTally.Rows), static_cast<unsigned long long>(gTally.Values),
+              seconds, static_cast<unsigned long long>(gTally.Sum));
   return 0;
 }

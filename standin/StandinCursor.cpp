@@ -65,7 +65,8 @@ const TRelatedLink kRelatedLinks[] = {
     {"TransactionLines", "Stock", "Stock", "tlStockCode"},
     // A transaction's trader: the fields of the account the transaction records show.
     {"Transactions", "Account", "Customers", "thAcCode", "Suppliers",
-     "acCode:T acCompany:T acAddressLine1-5:T acPostCode:T acCountryCode:T acContact:T acPhone:T acPhone2:T acFax:T "
+     "acCode:T acCompany:T acAddressLine1-5:T acPostCode:T acCountryCode:T acContact:T acPhone:T acPhone2:T "
+     "acFax:T "
      "acEmailAddr:T acCurrency:I acCostCentre:T acDepartment:T acVATCode:T acInclusiveVATCode:T acLocation:T "
      "acCOSGL:I acSalesGL:I"},
     {"Stock", "Supplier", "Suppliers", "stSupplier"},
@@ -83,10 +84,11 @@ struct TRecordPartLink {
   const char* Prefix;
 };
 const TRecordPartLink kRecordParts[] = {
-    {"Stock", "Intrastat", ""},          {"Stock", "Reorder", ""},            {"Stock", "SalesBandA", "stBandA_"},
-    {"Stock", "SalesBandB", "stBandB_"}, {"Stock", "SalesBandC", "stBandC_"}, {"Stock", "SalesBandD", "stBandD_"},
-    {"Stock", "SalesBandE", "stBandE_"}, {"Stock", "SalesBandF", "stBandF_"}, {"Stock", "SalesBandG", "stBandG_"},
-    {"Stock", "SalesBandH", "stBandH_"},
+    {"Stock", "Intrastat", ""},          {"Stock", "Reorder", ""},
+    {"Stock", "SalesBandA", "stBandA_"}, {"Stock", "SalesBandB", "stBandB_"},
+    {"Stock", "SalesBandC", "stBandC_"}, {"Stock", "SalesBandD", "stBandD_"},
+    {"Stock", "SalesBandE", "stBandE_"}, {"Stock", "SalesBandF", "stBandF_"},
+    {"Stock", "SalesBandG", "stBandG_"}, {"Stock", "SalesBandH", "stBandH_"},
 };
 // A list walked in key order after another is reached by stepping forward when it lies at most this
 // many rows ahead; further away it is searched for.
@@ -111,7 +113,8 @@ const TTableDef& NarrowedTable(const char* table, const char* columns) {
 
 }  // namespace
 
-TStandinCursor::TStandinCursor(TStandinCompany& company, const TTableDef& table, std::function<std::string()> owner)
+TStandinCursor::TStandinCursor(TStandinCompany& company, const TTableDef& table,
+                               std::function<std::string()> owner)
     : FCompany(company), FTable(table), FOwner(std::move(owner)) {
   FStatements.assign(FTable.Indexes.size() * qkCount, nullptr);
   // Column ids: columns 0 and 1 of every statement are the key and the row id.
@@ -130,19 +133,26 @@ TStandinCursor::~TStandinCursor() {
   sqlite3_finalize(FListStmt);
 }
 
-
 sqlite3_stmt* TStandinCursor::Statement(TQueryKind kind) {
   sqlite3_stmt*& slot = FStatements[FIndex * qkCount + kind];
   if (slot != nullptr) return slot;
   const std::string key = StoredKeyColumn(FIndex);
   const std::string order = kInsertionColumn;
-  std::string sql = "SELECT (" + key + ") AS _k, " + order + " AS _r, " + FSelectList + " FROM " + FTable.Name + " WHERE ";
+  std::string sql =
+      "SELECT (" + key + ") AS _k, " + order + " AS _r, " + FSelectList + " FROM " + FTable.Name + " WHERE ";
   if (!FTable.OwnerColumn.empty()) sql += std::string(kStoredOwnerColumn) + " = ?3 AND ";
   switch (kind) {
-    case qkFirst: sql += "1"; break;
-    case qkFrom: sql += "(" + key + ") >= ?1"; break;
-    case qkPosition: sql += "(" + key + ", " + order + ") >= (?1, ?2)"; break;
-    default: break;
+    case qkFirst:
+      sql += "1";
+      break;
+    case qkFrom:
+      sql += "(" + key + ") >= ?1";
+      break;
+    case qkPosition:
+      sql += "(" + key + ", " + order + ") >= (?1, ?2)";
+      break;
+    default:
+      break;
   }
   sql += " ORDER BY _k, _r";
   if (sqlite3_prepare_v2(FCompany.Db, sql.c_str(), -1, &slot, nullptr) != SQLITE_OK)
@@ -234,7 +244,8 @@ std::string TStandinCursor::CurrentKey() {
 }
 
 void TStandinCursor::SetIndexNumber(int index) {
-  if (index < 0 || index >= static_cast<int>(FTable.Indexes.size()) || FTable.Indexes[index].Expression.empty())
+  if (index < 0 || index >= static_cast<int>(FTable.Indexes.size()) ||
+      FTable.Indexes[index].Expression.empty())
     throw EToolkitError("Invalid index number " + std::to_string(index) + " for " + FTable.Name);
   if (index == FIndex) return;
   if (FCurrent != nullptr) sqlite3_reset(FCurrent);
@@ -279,9 +290,10 @@ bool TStandinCursor::StepList() {
 TReadStatus TStandinCursor::ListReadFirst() {
   const std::string wanted = NormaliseStandinKey(FOwner ? FOwner() : std::string(), false);
   if (FListStmt == nullptr) {
-    const std::string sql = std::string("SELECT ") + kStoredKeyColumn + " AS _k, " + kInsertionColumn + " AS _r, * FROM " +
-                            FTable.Name + " WHERE " + kStoredOwnerColumn + " >= ?1 ORDER BY " + kStoredOwnerColumn +
-                            ", " + kStoredKeyColumn + ", " + kInsertionColumn;
+    const std::string sql = std::string("SELECT ") + kStoredKeyColumn + " AS _k, " + kInsertionColumn +
+                            " AS _r, * FROM " + FTable.Name + " WHERE " + kStoredOwnerColumn +
+                            " >= ?1 ORDER BY " + kStoredOwnerColumn + ", " + kStoredKeyColumn + ", " +
+                            kInsertionColumn;
     if (sqlite3_prepare_v2(FCompany.Db, sql.c_str(), -1, &FListStmt, nullptr) != SQLITE_OK)
       ThrowDbError(FCompany.Db, "Cannot read " + FTable.Name);
   }
@@ -324,7 +336,9 @@ TReadStatus TStandinCursor::ListEndStatus() {
   return kReadFailedStatus;
 }
 
-TReadStatus TStandinCursor::ReadGreaterOrEqual(const std::string& key) { return Start(qkFrom, &key, 0); }
+TReadStatus TStandinCursor::ReadGreaterOrEqual(const std::string& key) {
+  return Start(qkFrom, &key, 0);
+}
 
 TReadStatus TStandinCursor::ReadEqual(const std::string& key) {
   const TReadStatus status = Start(qkFrom, &key, 0);
@@ -408,7 +422,8 @@ int TStandinCursor::Column(const TFieldName& field) {
 void TStandinCursor::CheckFieldFault(const TFieldName& field) {
   const std::string key = CurrentKey();
   for (const TStandinFault& f : FFaults)
-    if (f.Status == 0 && f.Key == key && (f.Field == "*" || f.Field == field.Name())) throw EToolkitError(f.Message);
+    if (f.Status == 0 && f.Key == key && (f.Field == "*" || f.Field == field.Name()))
+      throw EToolkitError(f.Message);
 }
 
 std::string_view TStandinCursor::Text(const TFieldName& field) {
@@ -429,7 +444,9 @@ double TStandinCursor::Float(const TFieldName& field) {
   return FHasRow ? sqlite3_column_double(FCurrent, column) : 0.0;
 }
 
-std::string TStandinCursor::LastErrorText() { return FCompany.LastError; }
+std::string TStandinCursor::LastErrorText() {
+  return FCompany.LastError;
+}
 
 bool TStandinCursor::Supports(std::string_view interfaceNameOrId) {
   return FCompany.Withheld.find(std::string(interfaceNameOrId)) == FCompany.Withheld.end();
@@ -441,9 +458,8 @@ ITable& TStandinCursor::Child(std::string_view name) {
     if (FTable.Name != link.OwnerTable || name != link.Name) continue;
     const TTableDef* list = FindStandinTable(link.ListTable);
     const TFieldName ownerField(link.OwnerField);
-    auto cursor = std::make_unique<TStandinCursor>(FCompany, *list, [this, ownerField] {
-      return std::string(Text(ownerField));
-    });
+    auto cursor = std::make_unique<TStandinCursor>(
+        FCompany, *list, [this, ownerField] { return std::string(Text(ownerField)); });
     cursor->FOwnerCursor = this;
     return *FChildren.emplace(std::string(name), std::move(cursor)).first->second;
   }
@@ -452,13 +468,16 @@ ITable& TStandinCursor::Child(std::string_view name) {
 
 void TStandinCursor::SelectDefinedColumnsOnly() {
   FSelectList.clear();
-  for (const TColumnDef& column : FTable.Columns) FSelectList += (FSelectList.empty() ? "" : ", ") + column.Name;
+  for (const TColumnDef& column : FTable.Columns)
+    FSelectList += (FSelectList.empty() ? "" : ", ") + column.Name;
 }
 
-TStandinCursor& TStandinCursor::RelatedCursor(const std::string& name, const char* table, const char* columns) {
+TStandinCursor& TStandinCursor::RelatedCursor(const std::string& name, const char* table,
+                                              const char* columns) {
   auto it = FRelated.find(name);
   if (it == FRelated.end()) {
-    auto cursor = std::make_unique<TStandinCursor>(FCompany, columns ? NarrowedTable(table, columns) : *FindStandinTable(table));
+    auto cursor = std::make_unique<TStandinCursor>(
+        FCompany, columns ? NarrowedTable(table, columns) : *FindStandinTable(table));
     if (columns) cursor->SelectDefinedColumnsOnly();
     it = FRelated.emplace(name, std::move(cursor)).first;
   }
@@ -473,16 +492,18 @@ IToolkitObject& TStandinCursor::Related(std::string_view name) {
     entry.Name = std::string(name);
     for (const TRecordPartLink& part : kRecordParts) {
       if (FTable.Name != part.Table || name != part.Name) continue;
-      entry.Part = *part.Prefix == '\0' ? static_cast<IToolkitObject*>(this)
-                                          : FParts.emplace(entry.Name, std::make_unique<TStandinRecordPart>(*this, part.Prefix))
-                                                .first->second.get();
+      entry.Part = *part.Prefix == '\0'
+                       ? static_cast<IToolkitObject*>(this)
+                       : FParts.emplace(entry.Name, std::make_unique<TStandinRecordPart>(*this, part.Prefix))
+                             .first->second.get();
     }
     for (std::size_t i = 0; entry.Part == nullptr && i < std::size(kRelatedLinks); ++i) {
       if (FTable.Name != kRelatedLinks[i].Table || name != kRelatedLinks[i].Name) continue;
       entry.Link = static_cast<int>(i);
       entry.KeyField = std::make_unique<TFieldName>(kRelatedLinks[i].KeyField);
     }
-    if (entry.Part == nullptr && entry.Link < 0) throw EToolkitError(FTable.Name + " has no link " + entry.Name);
+    if (entry.Part == nullptr && entry.Link < 0)
+      throw EToolkitError(FTable.Name + " has no link " + entry.Name);
     FResolvedRelated.push_back(std::move(entry));
     resolved = FResolvedRelated.end() - 1;
   }
@@ -491,11 +512,13 @@ IToolkitObject& TStandinCursor::Related(std::string_view name) {
   TStandinCursor& target = RelatedCursor(resolved->Name, link.TargetTable, link.Columns);
   const std::string key = target.BuildKey(Text(*resolved->KeyField));
   // A list's record points at the record the list belongs to, on which its owner table stands.
-  if (FOwnerCursor != nullptr && FOwnerCursor->FTable.Name == link.TargetTable && FOwnerCursor->CurrentKey() == key)
+  if (FOwnerCursor != nullptr && FOwnerCursor->FTable.Name == link.TargetTable &&
+      FOwnerCursor->CurrentKey() == key)
     return *FOwnerCursor;
   if (target.CurrentKey() == key) return target;
-  TStandinCursor* second =
-      link.SecondTargetTable ? &RelatedCursor(resolved->Name + "/2", link.SecondTargetTable, link.Columns) : nullptr;
+  TStandinCursor* second = link.SecondTargetTable
+                               ? &RelatedCursor(resolved->Name + "/2", link.SecondTargetTable, link.Columns)
+                               : nullptr;
   if (second != nullptr && second->CurrentKey() == key) return *second;
   // A lookup that fails raises, as reading a property of the record would: an empty record would
   // pass for one whose code finds nothing.

@@ -26,7 +26,8 @@ struct TStandinCompany {
 class TStandinCursor : public ITable {
  public:
   // `owner` gives the key of the record a list belongs to (lists only).
-  TStandinCursor(TStandinCompany& company, const TTableDef& table, std::function<std::string()> owner = nullptr);
+  TStandinCursor(TStandinCompany& company, const TTableDef& table,
+                 std::function<std::string()> owner = nullptr);
   ~TStandinCursor() override;
 
   std::string_view Text(const TFieldName& field) override;
@@ -68,7 +69,6 @@ class TStandinCursor : public ITable {
   TStandinCursor& RelatedCursor(const std::string& name, const char* table, const char* columns = nullptr);
   void CheckFieldFault(const TFieldName& field);
 
-
   TStandinCompany& FCompany;
   const TTableDef& FTable;
   std::function<std::string()> FOwner;
@@ -83,9 +83,9 @@ class TStandinCursor : public ITable {
   TReadStatus ListEndStatus();
   std::string_view ListRowOwner();
   sqlite3_stmt* FListStmt = nullptr;
-  bool FListValid = false;    // the statement is positioned for FListOwner
-  bool FListHasRow = false;   // it stands on a row (of this or a later list)
-  bool FListFailed = false;   // its last step failed
+  bool FListValid = false;   // the statement is positioned for FListOwner
+  bool FListHasRow = false;  // it stands on a row (of this or a later list)
+  bool FListFailed = false;  // its last step failed
   std::string FListOwner;
   int FIndex = 0;
   std::vector<sqlite3_stmt*> FStatements;  // [index * qkCount + kind]

@@ -13,7 +13,8 @@ std::string NormaliseStandinKey(const std::string& key, bool integerKey) {
 }
 
 std::vector<TStandinFault> LoadStandinFaults(sqlite3* db, const std::string& object,
-                                             std::string (*normaliseKey)(const std::string&, bool), bool integerKey) {
+                                             std::string (*normaliseKey)(const std::string&, bool),
+                                             bool integerKey) {
   std::vector<TStandinFault> faults;
   sqlite3_stmt* stmt = nullptr;
   if (sqlite3_prepare_v2(db, "SELECT key, field, message, status FROM _faults WHERE object = ?1", -1, &stmt,

@@ -8,7 +8,7 @@
 namespace ledgerbeam::standin {
 
 struct TStandinFault {
-  std::string Key;  // as the object's index-0 key text
+  std::string Key;    // as the object's index-0 key text
   std::string Field;  // "" for a read-status fault, "*" for any field
   std::string Message;
   int Status = 0;

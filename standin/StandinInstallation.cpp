@@ -10,7 +10,8 @@
 namespace ledgerbeam::standin {
 
 TStandinInstallation ReadStandinInstallation(const std::string& programsFolder) {
-  if (programsFolder.empty()) throw std::runtime_error("The Exchequer programs folder is not set (EXCHEQUER_HOME).");
+  if (programsFolder.empty())
+    throw std::runtime_error("The Exchequer programs folder is not set (EXCHEQUER_HOME).");
   const std::string path = programsFolder + "/" + kInstallationFileName;
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("Cannot read " + path);
@@ -22,10 +23,11 @@ TStandinInstallation ReadStandinInstallation(const std::string& programsFolder) 
     inst.ESN = doc.value("ESN", "");
     inst.ToolkitVersion = doc.value("ToolkitVersion", "");
     if (doc.contains("WithheldInterfaces"))
-      for (const auto& name : doc.at("WithheldInterfaces")) inst.WithheldInterfaces.insert(name.get<std::string>());
+      for (const auto& name : doc.at("WithheldInterfaces"))
+        inst.WithheldInterfaces.insert(name.get<std::string>());
     for (const auto& c : doc.at("Companies")) {
-      inst.Companies.push_back({c.value("Code", ""), c.value("Name", ""), c.value("Path", ""),
-                                c.value("ConnectionString", "")});
+      inst.Companies.push_back(
+          {c.value("Code", ""), c.value("Name", ""), c.value("Path", ""), c.value("ConnectionString", "")});
     }
     return inst;
   } catch (const nlohmann::json::exception& e) {
@@ -37,7 +39,8 @@ void WriteStandinInstallation(const std::string& programsFolder, const TStandinI
   nlohmann::json doc;
   doc["ESN"] = inst.ESN;
   doc["ToolkitVersion"] = inst.ToolkitVersion;
-  doc["WithheldInterfaces"] = std::vector<std::string>(inst.WithheldInterfaces.begin(), inst.WithheldInterfaces.end());
+  doc["WithheldInterfaces"] =
+      std::vector<std::string>(inst.WithheldInterfaces.begin(), inst.WithheldInterfaces.end());
   doc["Companies"] = nlohmann::json::array();
   for (const auto& c : inst.Companies)
     doc["Companies"].push_back(

@@ -12,8 +12,8 @@ TStandinSnapshot::TStandinSnapshot(TStandinCompany& company, const TTableDef& ta
     FColumnOfField[id] = static_cast<int>(i);
   }
   const TIndexDef& key = FTable.Indexes[0];
-  const std::string sql = std::string("SELECT ") + kStoredKeyColumn + ", * FROM " + FTable.Name + " ORDER BY " +
-                          kStoredKeyColumn + ", " + kInsertionColumn;
+  const std::string sql = std::string("SELECT ") + kStoredKeyColumn + ", * FROM " + FTable.Name +
+                          " ORDER BY " + kStoredKeyColumn + ", " + kInsertionColumn;
   sqlite3_stmt* stmt = nullptr;
   if (sqlite3_prepare_v2(FCompany.Db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
     throw EToolkitError("Cannot read " + FTable.Name + ": " + sqlite3_errmsg(FCompany.Db));

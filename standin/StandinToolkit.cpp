@@ -15,23 +15,34 @@ namespace ledgerbeam::standin {
 namespace {
 
 bool FileExists(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 const char* TableName(TToolkitTable which) {
   switch (which) {
-    case TToolkitTable::ttCustomers: return "Customers";
-    case TToolkitTable::ttSuppliers: return "Suppliers";
-    case TToolkitTable::ttTransactions: return "Transactions";
-    case TToolkitTable::ttStock: return "Stock";
-    case TToolkitTable::ttJobs: return "Jobs";
-    case TToolkitTable::ttEmployees: return "Employees";
-    case TToolkitTable::ttAnalysisCodes: return "AnalysisCodes";
-    case TToolkitTable::ttCostCentres: return "CostCentres";
-    case TToolkitTable::ttDepartments: return "Departments";
-    case TToolkitTable::ttGeneralLedger: return "GeneralLedger";
-    case TToolkitTable::ttLocations: return "Locations";
+    case TToolkitTable::ttCustomers:
+      return "Customers";
+    case TToolkitTable::ttSuppliers:
+      return "Suppliers";
+    case TToolkitTable::ttTransactions:
+      return "Transactions";
+    case TToolkitTable::ttStock:
+      return "Stock";
+    case TToolkitTable::ttJobs:
+      return "Jobs";
+    case TToolkitTable::ttEmployees:
+      return "Employees";
+    case TToolkitTable::ttAnalysisCodes:
+      return "AnalysisCodes";
+    case TToolkitTable::ttCostCentres:
+      return "CostCentres";
+    case TToolkitTable::ttDepartments:
+      return "Departments";
+    case TToolkitTable::ttGeneralLedger:
+      return "GeneralLedger";
+    case TToolkitTable::ttLocations:
+      return "Locations";
   }
   return "";
 }
@@ -116,8 +127,10 @@ class TStandinToolkit : public IToolkit {
     }
     sqlite3* db = nullptr;
     const std::string path = dir + "/" + kCompanyDatabaseName;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-      FLastError = "Cannot open the company data in " + dir + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+      FLastError =
+          "Cannot open the company data in " + dir + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
       sqlite3_close(db);
       return 2;
     }
@@ -153,7 +166,9 @@ class TStandinToolkit : public IToolkit {
     RequireOpen();
     auto it = FTables.find(which);
     if (it == FTables.end())
-      it = FTables.emplace(which, std::make_unique<TStandinCursor>(*FCompany, *FindStandinTable(TableName(which))))
+      it = FTables
+               .emplace(which,
+                        std::make_unique<TStandinCursor>(*FCompany, *FindStandinTable(TableName(which))))
                .first;
     return *it->second;
   }

@@ -18,7 +18,8 @@ double Discount(double value, double units, double discount, std::string_view fl
 TStandinTransactionLines::TStandinTransactionLines(TStandinCompany& company)
     : FLines(company, *FindStandinTable("TransactionLines")) {}
 
-double TStandinTransactionLines::entLineTotal(bool afterLineDiscounts, int settlementMode, double settlementPercent) {
+double TStandinTransactionLines::entLineTotal(bool afterLineDiscounts, int settlementMode,
+                                              double settlementPercent) {
   // A payment line's value is its net value as it stands.
   if (FLines.Int(fPayment) != 0) return FLines.Float(fNetValue);
   const double units = FLines.Float(fQty) * (FLines.Int(fUseQtyMul) != 0 ? FLines.Float(fQtyMul) : 1.0);

@@ -29,7 +29,8 @@ void TCompaniesTableModel::SetSelected(int row, bool selected) {
 }
 
 int TCompaniesTableModel::SelectedCount() const {
-  return static_cast<int>(std::count_if(FRows.begin(), FRows.end(), [](const TCompanyRow& r) { return r.Selected; }));
+  return static_cast<int>(
+      std::count_if(FRows.begin(), FRows.end(), [](const TCompanyRow& r) { return r.Selected; }));
 }
 
 std::vector<TSelectedCompany> TCompaniesTableModel::SelectedCompanies() const {
@@ -43,16 +44,21 @@ int TCompaniesTableModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(FRows.size());
 }
 
-int TCompaniesTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : colCount; }
+int TCompaniesTableModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : colCount;
+}
 
 QVariant TCompaniesTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= static_cast<int>(FRows.size())) return {};
   const TCompanyRow& row = FRows[index.row()];
   if (role == Qt::DisplayRole) {
     switch (index.column()) {
-      case colCompanyID: return row.CompanyID;
-      case colCompanyName: return row.CompanyName;
-      case colSelected: return row.Selected ? QStringLiteral("Yes") : QStringLiteral("No");
+      case colCompanyID:
+        return row.CompanyID;
+      case colCompanyName:
+        return row.CompanyName;
+      case colSelected:
+        return row.Selected ? QStringLiteral("Yes") : QStringLiteral("No");
     }
   }
   if (role == Qt::TextAlignmentRole && index.column() == colSelected)
@@ -63,9 +69,12 @@ QVariant TCompaniesTableModel::data(const QModelIndex& index, int role) const {
 QVariant TCompaniesTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
   switch (section) {
-    case colCompanyID: return QStringLiteral("Company ID");
-    case colCompanyName: return QStringLiteral("Company Name");
-    case colSelected: return QStringLiteral("Selected");
+    case colCompanyID:
+      return QStringLiteral("Company ID");
+    case colCompanyName:
+      return QStringLiteral("Company Name");
+    case colSelected:
+      return QStringLiteral("Selected");
   }
   return {};
 }

@@ -15,7 +15,8 @@ TExportCompleteForm::TExportCompleteForm(QWidget* parent) : QDialog(parent) {
   auto* message = new QHBoxLayout;
   auto* picture = new QLabel;
   const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
-  picture->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, this).pixmap(size, size));
+  picture->setPixmap(
+      style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, this).pixmap(size, size));
   message->addWidget(picture);
   message->addSpacing(12);
   message->addWidget(new QLabel(QStringLiteral("Export Completed.")), 1);

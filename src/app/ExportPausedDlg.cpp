@@ -12,7 +12,8 @@ TExportPausedDialog::TExportPausedDialog(QWidget* parent, IUserPrompts& prompts)
   setWindowTitle(QStringLiteral("Ledgerbeam Paused ..."));
   setModal(true);
   auto* layout = new QVBoxLayout(this);
-  auto* text = new QLabel(QStringLiteral("The current export has been paused.  Please choose an option below :"));
+  auto* text =
+      new QLabel(QStringLiteral("The current export has been paused.  Please choose an option below :"));
   layout->addWidget(text);
   layout->addSpacing(8);
   auto* buttons = new QHBoxLayout;
@@ -30,11 +31,12 @@ TExportPausedDialog::TExportPausedDialog(QWidget* parent, IUserPrompts& prompts)
 
   connect(btnContinue, &QPushButton::clicked, this, [this] { Choose(TExportRunController::pcContinue); });
   connect(btnSkipTask, &QPushButton::clicked, this, [this] { Choose(TExportRunController::pcSkipTask); });
-  connect(btnSkipCompany, &QPushButton::clicked, this, [this] { Choose(TExportRunController::pcSkipCompany); });
+  connect(btnSkipCompany, &QPushButton::clicked, this,
+          [this] { Choose(TExportRunController::pcSkipCompany); });
   connect(btnCancelExport, &QPushButton::clicked, this, [this] {
     if (FPrompts.Message(this, TPromptIcon::Warning, QStringLiteral("Cancel All Export Tasks"),
-                         QStringLiteral("Cancel all remaining export tasks - are you sure?"), TPromptButtons::YesNo,
-                         TPromptAnswer::No) == TPromptAnswer::Yes)
+                         QStringLiteral("Cancel all remaining export tasks - are you sure?"),
+                         TPromptButtons::YesNo, TPromptAnswer::No) == TPromptAnswer::Yes)
       Choose(TExportRunController::pcCancelExport);
   });
   btnContinue->setFocus();

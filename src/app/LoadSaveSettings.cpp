@@ -18,14 +18,15 @@ QString SettingsDialogFolder(const QString& currentFile, const QString& applicat
 bool LoadExportSettingsFile(QWidget* parent, IUserPrompts& prompts, const QString& currentFile,
                             const QString& applicationPath, const std::string& installationESN,
                             TExportSettings& settings, QString& path) {
-  const QString chosen = prompts.OpenFileName(parent, QStringLiteral("Select Exchequer Export Settings File ..."),
-                                              SettingsDialogFolder(currentFile, applicationPath), kSettingsFilter);
+  const QString chosen =
+      prompts.OpenFileName(parent, QStringLiteral("Select Exchequer Export Settings File ..."),
+                           SettingsDialogFolder(currentFile, applicationPath), kSettingsFilter);
   if (chosen.isEmpty()) return false;
   TExportSettings loaded;
   std::string error;
   if (!LoadExportSettingsFromFile(chosen.toStdString(), loaded, error)) {
-    prompts.Message(parent, TPromptIcon::Error, kLoadCaption, QString::fromStdString(error), TPromptButtons::Ok,
-                    TPromptAnswer::Ok);
+    prompts.Message(parent, TPromptIcon::Error, kLoadCaption, QString::fromStdString(error),
+                    TPromptButtons::Ok, TPromptAnswer::Ok);
     return false;
   }
   if (!SettingsESNMatches(loaded, installationESN) &&
@@ -38,8 +39,8 @@ bool LoadExportSettingsFile(QWidget* parent, IUserPrompts& prompts, const QStrin
   return true;
 }
 
-QString SaveExportSettingsFile(QWidget* parent, IUserPrompts& prompts, const QString& currentFile, bool saveAs,
-                               const QString& applicationPath, const TExportSettings& settings) {
+QString SaveExportSettingsFile(QWidget* parent, IUserPrompts& prompts, const QString& currentFile,
+                               bool saveAs, const QString& applicationPath, const TExportSettings& settings) {
   QString path = currentFile;
   if (path.isEmpty() || saveAs) {
     path = prompts.SaveFileName(parent, QStringLiteral("Save Exchequer Export Settings As..."),
@@ -49,9 +50,10 @@ QString SaveExportSettingsFile(QWidget* parent, IUserPrompts& prompts, const QSt
   }
   std::string error;
   if (!SaveExportSettingsToFile(path.toStdString(), settings, CurrentExportEnvironment(), error)) {
-    prompts.Message(parent, TPromptIcon::Error, QStringLiteral("Error Saving Settings File"),
-                    QStringLiteral("Error saving the export settings file - ") + QString::fromStdString(error),
-                    TPromptButtons::Ok, TPromptAnswer::Ok);
+    prompts.Message(
+        parent, TPromptIcon::Error, QStringLiteral("Error Saving Settings File"),
+        QStringLiteral("Error saving the export settings file - ") + QString::fromStdString(error),
+        TPromptButtons::Ok, TPromptAnswer::Ok);
     return {};
   }
   return path;

@@ -20,7 +20,7 @@ bool LoadExportSettingsFile(QWidget* parent, IUserPrompts& prompts, const QStrin
 
 // Writes the settings to the current file, or to one asked for (save-as, or no current file);
 // the path written, empty when the dialog was cancelled or writing failed (the reason has been shown).
-QString SaveExportSettingsFile(QWidget* parent, IUserPrompts& prompts, const QString& currentFile, bool saveAs,
-                               const QString& applicationPath, const TExportSettings& settings);
+QString SaveExportSettingsFile(QWidget* parent, IUserPrompts& prompts, const QString& currentFile,
+                               bool saveAs, const QString& applicationPath, const TExportSettings& settings);
 
 }  // namespace ledgerbeam

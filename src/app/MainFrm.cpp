@@ -39,8 +39,7 @@ QLabel* ValueLabel() {
 
 }  // namespace
 
-TMainForm::TMainForm(IUserPrompts& prompts, QWidget* parent)
-    : QMainWindow(parent), FPrompts(prompts) {
+TMainForm::TMainForm(IUserPrompts& prompts, QWidget* parent) : QMainWindow(parent), FPrompts(prompts) {
   sApplicationPath = QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
   sMainFormTitle = QStringLiteral("Ledgerbeam - Version ") + QString::fromStdString(ProgramVersion());
   setWindowTitle(sMainFormTitle);
@@ -132,7 +131,8 @@ void TMainForm::BuildMenu() {
   connect(mnuFileNewExportSettings, &QAction::triggered, this, &TMainForm::mnuFileNewExportSettingsClick);
   connect(mnuFileLoadExportSettings, &QAction::triggered, this, &TMainForm::mnuFileLoadExportSettingsClick);
   connect(mnuFileSaveExportSettings, &QAction::triggered, this, &TMainForm::mnuFileSaveExportSettingsClick);
-  connect(mnuFileSaveExportSettingsAs, &QAction::triggered, this, &TMainForm::mnuFileSaveExportSettingsAsClick);
+  connect(mnuFileSaveExportSettingsAs, &QAction::triggered, this,
+          &TMainForm::mnuFileSaveExportSettingsAsClick);
   connect(mnuFileExit, &QAction::triggered, this, &QWidget::close);
 }
 
@@ -159,14 +159,20 @@ void TMainForm::SetApplicationPath(const QString& path) {
   FProgressPage->SetApplicationPath(sApplicationPath);
 }
 
-bool TMainForm::Running() const { return FProgressPage->RunController().Running(); }
+bool TMainForm::Running() const {
+  return FProgressPage->RunController().Running();
+}
 
-bool TMainForm::SettingsModified() const { return mnuFileSaveExportSettings->isEnabled(); }
+bool TMainForm::SettingsModified() const {
+  return mnuFileSaveExportSettings->isEnabled();
+}
 
-int TMainForm::CurrentPage() const { return pgcExportWizard->currentIndex(); }
+int TMainForm::CurrentPage() const {
+  return pgcExportWizard->currentIndex();
+}
 
-TPromptAnswer TMainForm::Ask(TPromptIcon icon, const QString& caption, const QString& text, TPromptButtons buttons,
-                             TPromptAnswer defaultAnswer) {
+TPromptAnswer TMainForm::Ask(TPromptIcon icon, const QString& caption, const QString& text,
+                             TPromptButtons buttons, TPromptAnswer defaultAnswer) {
   return FPrompts.Message(this, icon, caption, text, buttons, defaultAnswer);
 }
 
@@ -198,7 +204,8 @@ void TMainForm::FormActivate() {
       std::string openError;
       if (OpenExchCompany(toolkit.get(), registry.ExchCompanies.begin()->second.CompanyID, openError)) {
         try {
-          blnITransaction11Supported = toolkit->Table(TToolkitTable::ttTransactions).Supports("ITransaction11");
+          blnITransaction11Supported =
+              toolkit->Table(TToolkitTable::ttTransactions).Supports("ITransaction11");
         } catch (const std::exception&) {
           blnITransaction11Supported = false;
         }
@@ -220,7 +227,9 @@ void TMainForm::FormActivate() {
   close();
 }
 
-void TMainForm::CollectSelectedCompanies() { slExportDataCompanies = FCompaniesPage->SelectedCompanies(); }
+void TMainForm::CollectSelectedCompanies() {
+  slExportDataCompanies = FCompaniesPage->SelectedCompanies();
+}
 
 TExportSettings TMainForm::CurrentExportSettings() const {
   TExportSettings settings;
@@ -236,7 +245,9 @@ void TMainForm::ShowWizardPage(int page) {
   for (int i = 0; i < pgcExportWizard->count(); ++i) pgcExportWizard->setTabVisible(i, i == page);
 }
 
-TWizardPage* TMainForm::Page(int page) const { return static_cast<TWizardPage*>(pgcExportWizard->widget(page)); }
+TWizardPage* TMainForm::Page(int page) const {
+  return static_cast<TWizardPage*>(pgcExportWizard->widget(page));
+}
 
 void TMainForm::EnterPage(int page) {
   ShowWizardPage(page);
@@ -264,8 +275,8 @@ void TMainForm::btnExportWizardBackClick() {
   if (page == wpSelectCompanies || Running()) return;
   if (page == wpProcessExport && !btnExportWizardFinish->isEnabled() &&
       Ask(TPromptIcon::Warning, QStringLiteral("Clear Export Results"),
-          QStringLiteral("Moving back will clear the current export results - are you sure?"), TPromptButtons::YesNo,
-          TPromptAnswer::No) != TPromptAnswer::Yes)
+          QStringLiteral("Moving back will clear the current export results - are you sure?"),
+          TPromptButtons::YesNo, TPromptAnswer::No) != TPromptAnswer::Yes)
     return;
   if (page == wpProcessExport) FProgressPage->ResetExportProgress();
   if (page - 1 == wpSelectCompanies) {
@@ -312,8 +323,9 @@ bool TMainForm::FormCloseQuery() {
   }
   if (SettingsModified()) return ConfirmSaveSettings();
   if (CurrentPage() == wpSelectCompanies) return true;
-  return Ask(TPromptIcon::Question, QStringLiteral("Exit Ledgerbeam"), QStringLiteral("Exit Ledgerbeam - Are you sure?"),
-             TPromptButtons::YesNo, TPromptAnswer::No) == TPromptAnswer::Yes;
+  return Ask(TPromptIcon::Question, QStringLiteral("Exit Ledgerbeam"),
+             QStringLiteral("Exit Ledgerbeam - Are you sure?"), TPromptButtons::YesNo,
+             TPromptAnswer::No) == TPromptAnswer::Yes;
 }
 
 }  // namespace ledgerbeam

@@ -11,12 +11,15 @@
 
 namespace ledgerbeam {
 
-void TMainForm::MarkSettingsModified() { mnuFileSaveExportSettings->setEnabled(true); }
+void TMainForm::MarkSettingsModified() {
+  mnuFileSaveExportSettings->setEnabled(true);
+}
 
 void TMainForm::SetCurrentSettingsFile(const QString& path) {
   sCurrentExportSettingsFilePath = path;
   mnuFileSaveExportSettings->setEnabled(false);
-  setWindowTitle(path.isEmpty() ? sMainFormTitle : sMainFormTitle + QStringLiteral("   [") + path + QLatin1Char(']'));
+  setWindowTitle(path.isEmpty() ? sMainFormTitle
+                                : sMainFormTitle + QStringLiteral("   [") + path + QLatin1Char(']'));
 }
 
 bool TMainForm::ConfirmSaveSettings() {
@@ -24,16 +27,19 @@ bool TMainForm::ConfirmSaveSettings() {
   switch (Ask(TPromptIcon::Question, QStringLiteral("Export Settings Not Saved"),
               QStringLiteral("Do you want to save changes to the current export selections?"),
               TPromptButtons::YesNoCancel, TPromptAnswer::Yes)) {
-    case TPromptAnswer::Yes: return SaveExportSettings(false);
-    case TPromptAnswer::No: return true;
-    default: return false;
+    case TPromptAnswer::Yes:
+      return SaveExportSettings(false);
+    case TPromptAnswer::No:
+      return true;
+    default:
+      return false;
   }
 }
 
 bool TMainForm::SaveExportSettings(bool saveAs) {
   CollectSelectedCompanies();
-  const QString path = SaveExportSettingsFile(this, FPrompts, sCurrentExportSettingsFilePath, saveAs, sApplicationPath,
-                                              CurrentExportSettings());
+  const QString path = SaveExportSettingsFile(this, FPrompts, sCurrentExportSettingsFilePath, saveAs,
+                                              sApplicationPath, CurrentExportSettings());
   if (path.isEmpty()) return false;
   SetCurrentSettingsFile(path);
   return true;

@@ -88,6 +88,8 @@ const TOptionSpec kOptionSpecs[] = {
 
 }  // namespace
 
-std::span<const TOptionSpec> ExportOptionSpecs() { return kOptionSpecs; }
+std::span<const TOptionSpec> ExportOptionSpecs() {
+  return kOptionSpecs;
+}
 
 }  // namespace ledgerbeam

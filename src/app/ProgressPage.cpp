@@ -30,12 +30,9 @@ struct TProgressColumnSpec {
 };
 
 const TProgressColumnSpec kProgressColumns[pcCount] = {
-    {" ", 27, Qt::AlignLeft | Qt::AlignVCenter},
-    {"Company ID", 80, Qt::AlignLeft | Qt::AlignVCenter},
-    {"Task", 200, Qt::AlignLeft | Qt::AlignVCenter},
-    {"Status", 240, Qt::AlignLeft | Qt::AlignVCenter},
-    {"Exported", 70, Qt::AlignRight | Qt::AlignVCenter},
-    {"Failed", 70, Qt::AlignRight | Qt::AlignVCenter},
+    {" ", 27, Qt::AlignLeft | Qt::AlignVCenter},         {"Company ID", 80, Qt::AlignLeft | Qt::AlignVCenter},
+    {"Task", 200, Qt::AlignLeft | Qt::AlignVCenter},     {"Status", 240, Qt::AlignLeft | Qt::AlignVCenter},
+    {"Exported", 70, Qt::AlignRight | Qt::AlignVCenter}, {"Failed", 70, Qt::AlignRight | Qt::AlignVCenter},
     {"Message", 0, Qt::AlignLeft | Qt::AlignVCenter},  // the remaining width
 };
 
@@ -50,7 +47,8 @@ TProgressPage::TProgressPage(IUserPrompts& prompts, QWidget* parent)
       FRunController(std::make_unique<TExportRunController>(FDispatcher, fdacExportErrors)) {
   FRunController->SetView(this);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(QStringLiteral("Click the 'Export' button to start the data export process.")));
+  layout->addWidget(
+      new QLabel(QStringLiteral("Click the 'Export' button to start the data export process.")));
   lvwExportProgress = new QTableWidget(0, pcCount);
   lvwExportProgress->setSelectionBehavior(QAbstractItemView::SelectRows);
   lvwExportProgress->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -80,7 +78,8 @@ TProgressPage::TProgressPage(IUserPrompts& prompts, QWidget* parent)
   btnExportErrors = new QPushButton(QStringLiteral("Export Errors ▼"));
   btnExportErrors->setEnabled(false);
   popExportErrors = new QMenu(this);
-  mnuCopyExportErrorsToClipboard = popExportErrors->addAction(QStringLiteral("Copy Export Errors To Clipboard"));
+  mnuCopyExportErrorsToClipboard =
+      popExportErrors->addAction(QStringLiteral("Copy Export Errors To Clipboard"));
   mnuSaveExportErrorsToCSV = popExportErrors->addAction(QStringLiteral("Save Export Errors To CSV"));
   buttons->addWidget(btnPauseExport);
   buttons->addWidget(btnExportErrors);
@@ -145,7 +144,8 @@ void TProgressPage::RowChanged(int index) {
   if (!row.StatusText.empty()) {
     // A report: its row is selected and scrolled fully into view.
     lvwExportProgress->selectRow(index);
-    lvwExportProgress->scrollToItem(lvwExportProgress->item(index, pcCompanyID), QAbstractItemView::EnsureVisible);
+    lvwExportProgress->scrollToItem(lvwExportProgress->item(index, pcCompanyID),
+                                    QAbstractItemView::EnsureVisible);
   }
   emit ExportRowChanged(index);
 }
@@ -210,14 +210,17 @@ void TProgressPage::lvwExportProgressClick(int row, int column) {
   const TExportProgressRow& r = FRunController->Rows()[row];
   if (r.Message.empty()) return;
   const QString name = QString::fromStdString(r.TaskName);
-  const QString caption = r.CompanyID.empty() ? name : QString::fromStdString(r.CompanyID) + QStringLiteral(" - ") + name;
+  const QString caption =
+      r.CompanyID.empty() ? name : QString::fromStdString(r.CompanyID) + QStringLiteral(" - ") + name;
   const TPromptIcon icon = r.StateIcon == rsiError     ? TPromptIcon::Error
                            : r.StateIcon == rsiWarning ? TPromptIcon::Warning
                                                        : TPromptIcon::Information;
   Ask(icon, caption, QString::fromStdString(r.Message));
 }
 
-void TProgressPage::btnExportErrorsClick() { ShowExportErrorsMenu(btnExportErrors, popExportErrors); }
+void TProgressPage::btnExportErrorsClick() {
+  ShowExportErrorsMenu(btnExportErrors, popExportErrors);
+}
 
 void TProgressPage::ShowExportErrorsMenu(QPushButton* button, QMenu* menu) {
   // The click that closed the menu over its button does not open it again.
@@ -238,8 +241,9 @@ void TProgressPage::CopyExportErrorsToClipboardClick() {
 }
 
 void TProgressPage::SaveExportErrorsToCSVClick() {
-  const QString chosen = FPrompts.SaveFileName(window(), QStringLiteral("Select Destination File For CSV ..."),
-                                               sApplicationPath, QStringLiteral("Comma Separated Variable (*.csv)"));
+  const QString chosen =
+      FPrompts.SaveFileName(window(), QStringLiteral("Select Destination File For CSV ..."), sApplicationPath,
+                            QStringLiteral("Comma Separated Variable (*.csv)"));
   if (chosen.isEmpty()) return;
   const std::string path = EnsureFileExtension(chosen.toStdString(), ".csv");
   std::string error;

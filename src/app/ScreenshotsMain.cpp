@@ -14,11 +14,11 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "app/CompaniesPage.h"
 #include "app/ExportCompleteFrm.h"
 #include "app/ExportPausedDlg.h"
-#include "app/MainFrm.h"
-#include "app/CompaniesPage.h"
 #include "app/FolderPage.h"
+#include "app/MainFrm.h"
 #include "app/OptionsPage.h"
 #include "app/ProgressPage.h"
 #include "app/ScriptedPrompts.h"
@@ -79,10 +79,14 @@ class TShooter {
   TShooter(QString folder, QString suffix) : FFolder(std::move(folder)), FSuffix(std::move(suffix)) {}
   void Save(const QPixmap& picture, const QString& name) {
     const QString path = QDir(FFolder).filePath(name + FSuffix + QStringLiteral(".png"));
-    if (!picture.save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-    else std::printf("%s\n", qPrintable(path));
+    if (!picture.save(path))
+      std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    else
+      std::printf("%s\n", qPrintable(path));
   }
-  void SaveWindow(TMainForm& form, const QString& name) { Save(Framed(form.grab(), form.windowTitle()), name); }
+  void SaveWindow(TMainForm& form, const QString& name) {
+    Save(Framed(form.grab(), form.windowTitle()), name);
+  }
 
  private:
   QString FFolder, FSuffix;
@@ -133,7 +137,8 @@ bool Shoot(const QString& outFolder, const QString& exportFolder, QSize size, co
   TProgressPage& progress = form.Progress();
   QObject::connect(&progress, &TProgressPage::ExportRowChanged, &form, [&](int index) {
     const TExportProgressRow& row = progress.RunController().Rows()[index];
-    if (shot || index <= 11 || row.Finished || row.StatusText.find(" (") == std::string::npos || row.Exported == 0)
+    if (shot || index <= 11 || row.Finished || row.StatusText.find(" (") == std::string::npos ||
+        row.Exported == 0)
       return;
     shot = true;
     shooter.SaveWindow(form, QStringLiteral("5-running"));
@@ -169,7 +174,8 @@ int main(int argc, char** argv) {
   const QString out = QString::fromLocal8Bit(argv[1]);
   const QString exportFolder = QString::fromLocal8Bit(argv[2]);
   QDir().mkpath(out);
-  for (const auto& [size, suffix] : {std::pair{QSize(820, 670), QString()}, std::pair{QSize(1920, 1080), QStringLiteral("-1920")}})
+  for (const auto& [size, suffix] :
+       {std::pair{QSize(820, 670), QString()}, std::pair{QSize(1920, 1080), QStringLiteral("-1920")}})
     if (!Shoot(out, exportFolder, size, suffix)) {
       std::fprintf(stderr, "ledgerbeam-screenshots: the wizard did not get through its run\n");
       return 1;

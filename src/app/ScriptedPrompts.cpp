@@ -2,8 +2,9 @@
 
 namespace ledgerbeam {
 
-TPromptAnswer TScriptedPrompts::Message(QWidget*, TPromptIcon icon, const QString& caption, const QString& text,
-                                        TPromptButtons buttons, TPromptAnswer defaultAnswer) {
+TPromptAnswer TScriptedPrompts::Message(QWidget*, TPromptIcon icon, const QString& caption,
+                                        const QString& text, TPromptButtons buttons,
+                                        TPromptAnswer defaultAnswer) {
   Messages.push_back({icon, caption, text, buttons, defaultAnswer});
   if (Answers.empty()) return defaultAnswer;
   const TPromptAnswer answer = Answers.front();
@@ -21,11 +22,13 @@ QString TScriptedPrompts::NextFileName(const QString& title, const QString& fold
   return name;
 }
 
-QString TScriptedPrompts::SaveFileName(QWidget*, const QString& title, const QString& folder, const QString& filter) {
+QString TScriptedPrompts::SaveFileName(QWidget*, const QString& title, const QString& folder,
+                                       const QString& filter) {
   return NextFileName(title, folder, filter);
 }
 
-QString TScriptedPrompts::OpenFileName(QWidget*, const QString& title, const QString& folder, const QString& filter) {
+QString TScriptedPrompts::OpenFileName(QWidget*, const QString& title, const QString& folder,
+                                       const QString& filter) {
   return NextFileName(title, folder, filter);
 }
 

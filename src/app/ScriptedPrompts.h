@@ -41,8 +41,10 @@ class TScriptedPrompts : public IUserPrompts {
 
   TPromptAnswer Message(QWidget* parent, TPromptIcon icon, const QString& caption, const QString& text,
                         TPromptButtons buttons, TPromptAnswer defaultAnswer) override;
-  QString SaveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
-  QString OpenFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
+  QString SaveFileName(QWidget* parent, const QString& title, const QString& folder,
+                       const QString& filter) override;
+  QString OpenFileName(QWidget* parent, const QString& title, const QString& folder,
+                       const QString& filter) override;
   QString ExistingFolder(QWidget* parent, const QString& title, const QString& folder) override;
   TExportRunController::TPauseChoice PauseChoice(QWidget* parent) override;
   bool CompletionShowsFolder(QWidget* parent) override;

@@ -20,10 +20,14 @@ namespace {
 
 QMessageBox::StandardButton ButtonOf(TPromptAnswer answer) {
   switch (answer) {
-    case TPromptAnswer::Ok: return QMessageBox::Ok;
-    case TPromptAnswer::Yes: return QMessageBox::Yes;
-    case TPromptAnswer::No: return QMessageBox::No;
-    case TPromptAnswer::Cancel: return QMessageBox::Cancel;
+    case TPromptAnswer::Ok:
+      return QMessageBox::Ok;
+    case TPromptAnswer::Yes:
+      return QMessageBox::Yes;
+    case TPromptAnswer::No:
+      return QMessageBox::No;
+    case TPromptAnswer::Cancel:
+      return QMessageBox::Cancel;
   }
   return QMessageBox::NoButton;
 }
@@ -31,30 +35,47 @@ QMessageBox::StandardButton ButtonOf(TPromptAnswer answer) {
 }  // namespace
 
 TPromptAnswer TQtUserPrompts::Message(QWidget* parent, TPromptIcon icon, const QString& caption,
-                                      const QString& text, TPromptButtons buttons, TPromptAnswer defaultAnswer) {
+                                      const QString& text, TPromptButtons buttons,
+                                      TPromptAnswer defaultAnswer) {
   QMessageBox box(parent);
   box.setWindowTitle(caption);
   box.setText(DisplayText(text));
   box.setTextFormat(Qt::PlainText);
   switch (icon) {
-    case TPromptIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case TPromptIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case TPromptIcon::Error: box.setIcon(QMessageBox::Critical); break;
-    case TPromptIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case TPromptIcon::Information:
+      box.setIcon(QMessageBox::Information);
+      break;
+    case TPromptIcon::Warning:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case TPromptIcon::Error:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case TPromptIcon::Question:
+      box.setIcon(QMessageBox::Question);
+      break;
   }
   switch (buttons) {
-    case TPromptButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-    case TPromptButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case TPromptButtons::Ok:
+      box.setStandardButtons(QMessageBox::Ok);
+      break;
+    case TPromptButtons::YesNo:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      break;
     case TPromptButtons::YesNoCancel:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       break;
   }
   box.setDefaultButton(ButtonOf(defaultAnswer));
   switch (box.exec()) {
-    case QMessageBox::Ok: return TPromptAnswer::Ok;
-    case QMessageBox::Yes: return TPromptAnswer::Yes;
-    case QMessageBox::No: return TPromptAnswer::No;
-    default: return TPromptAnswer::Cancel;
+    case QMessageBox::Ok:
+      return TPromptAnswer::Ok;
+    case QMessageBox::Yes:
+      return TPromptAnswer::Yes;
+    case QMessageBox::No:
+      return TPromptAnswer::No;
+    default:
+      return TPromptAnswer::Cancel;
   }
 }
 
@@ -97,6 +118,8 @@ bool TQtUserPrompts::CompletionShowsFolder(QWidget* parent) {
   return form.exec() == TExportCompleteForm::ShowInExplorer;
 }
 
-void TQtUserPrompts::OpenFolder(const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+void TQtUserPrompts::OpenFolder(const QString& path) {
+  QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
 
 }  // namespace ledgerbeam

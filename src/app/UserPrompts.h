@@ -18,8 +18,8 @@ enum class TPromptAnswer { Ok, Yes, No, Cancel };
 class IUserPrompts {
  public:
   virtual ~IUserPrompts() = default;
-  virtual TPromptAnswer Message(QWidget* parent, TPromptIcon icon, const QString& caption, const QString& text,
-                                TPromptButtons buttons, TPromptAnswer defaultAnswer) = 0;
+  virtual TPromptAnswer Message(QWidget* parent, TPromptIcon icon, const QString& caption,
+                                const QString& text, TPromptButtons buttons, TPromptAnswer defaultAnswer) = 0;
   // An empty name when the dialog was cancelled.
   virtual QString SaveFileName(QWidget* parent, const QString& title, const QString& folder,
                                const QString& filter) = 0;
@@ -38,8 +38,10 @@ class TQtUserPrompts : public IUserPrompts {
  public:
   TPromptAnswer Message(QWidget* parent, TPromptIcon icon, const QString& caption, const QString& text,
                         TPromptButtons buttons, TPromptAnswer defaultAnswer) override;
-  QString SaveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
-  QString OpenFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
+  QString SaveFileName(QWidget* parent, const QString& title, const QString& folder,
+                       const QString& filter) override;
+  QString OpenFileName(QWidget* parent, const QString& title, const QString& folder,
+                       const QString& filter) override;
   QString ExistingFolder(QWidget* parent, const QString& title, const QString& folder) override;
   TExportRunController::TPauseChoice PauseChoice(QWidget* parent) override;
   bool CompletionShowsFolder(QWidget* parent) override;

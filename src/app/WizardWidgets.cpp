@@ -16,7 +16,8 @@ namespace ledgerbeam {
 TErrorPanel::TErrorPanel(const QString& text, QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("ErrorPanel"));
   setFrameShape(QFrame::StyledPanel);
-  setStyleSheet(QStringLiteral("#ErrorPanel { background: #fff4e0; border: 1px solid #e0b060; border-radius: 3px; }"));
+  setStyleSheet(
+      QStringLiteral("#ErrorPanel { background: #fff4e0; border: 1px solid #e0b060; border-radius: 3px; }"));
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(8, 4, 8, 4);
   auto* icon = new QLabel;
@@ -28,8 +29,12 @@ TErrorPanel::TErrorPanel(const QString& text, QWidget* parent) : QFrame(parent) 
   layout->addWidget(FText, 1);
 }
 
-void TErrorPanel::SetText(const QString& text) { FText->setText(text); }
-QString TErrorPanel::Text() const { return FText->text(); }
+void TErrorPanel::SetText(const QString& text) {
+  FText->setText(text);
+}
+QString TErrorPanel::Text() const {
+  return FText->text();
+}
 
 namespace {
 
@@ -41,7 +46,8 @@ class TStockCodeValidator : public QValidator {
   using QValidator::QValidator;
   State validate(QString& input, int& pos) const override {
     const std::string tail = TakeStockCode(input.mid(pos).toStdString());
-    const std::string head = TakeStockCode(input.left(pos).toStdString(), kStockCodeLength - Utf16Length(tail));
+    const std::string head =
+        TakeStockCode(input.left(pos).toStdString(), kStockCodeLength - Utf16Length(tail));
     const QString taken = QString::fromStdString(head + tail);
     if (taken != input) {
       input = taken;
@@ -97,7 +103,8 @@ QIcon StateIcon(TRowStateIcon which) {
       p.drawEllipse(QRectF(s * 0.04, s * 0.04, s * 0.92, s * 0.92));
       p.setPen(mark);
       if (which == rsiSuccess) {
-        p.drawPolyline(QPolygonF({QPointF(s * 0.28, s * 0.52), QPointF(s * 0.44, s * 0.68), QPointF(s * 0.72, s * 0.34)}));
+        p.drawPolyline(QPolygonF(
+            {QPointF(s * 0.28, s * 0.52), QPointF(s * 0.44, s * 0.68), QPointF(s * 0.72, s * 0.34)}));
       } else {
         p.drawLine(QPointF(s * 0.32, s * 0.32), QPointF(s * 0.68, s * 0.68));
         p.drawLine(QPointF(s * 0.68, s * 0.32), QPointF(s * 0.32, s * 0.68));

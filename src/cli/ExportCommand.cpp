@@ -43,9 +43,9 @@ class TConsoleRunView : public IExportRunView {
           FLiveRow = index;
           FLiveRowStart = now;
         }
-        FOut.LiveLine(LiveProgressText(
-                          row, std::chrono::duration_cast<std::chrono::milliseconds>(now - FLiveRowStart)),
-                      200);
+        FOut.LiveLine(
+            LiveProgressText(row, std::chrono::duration_cast<std::chrono::milliseconds>(now - FLiveRowStart)),
+            200);
         FLineOpen = true;
       }
       return;
@@ -116,7 +116,8 @@ int RunExportCommand(const TExportCommandOptions& options, TTerminal& out, TTerm
   const TExportFolderCheck folder = CheckExportFolder(options.Folder);
   if (!folder.Usable()) return fail(folder.Text);
   const TCompanyMatch companies = MatchSettingsCompanies(loaded.SelectedCompanies);
-  if (companies.Kept.empty()) return fail("none of the settings file's companies is registered in this installation.");
+  if (companies.Kept.empty())
+    return fail("none of the settings file's companies is registered in this installation.");
   // What the window would show of the file, and run.
   const TExportSettings settings = TakeRunOptions(loaded);
   if (!ChoosesSomeKind(settings)) return fail("the settings file chooses no kind of data to export.");
@@ -145,8 +146,7 @@ int RunExportCommand(const TExportCommandOptions& options, TTerminal& out, TTerm
   dispatcher.ProcessPending();
 
   const TRunTotals totals = SumRunRows(controller.Rows());
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::string rows = "Rows:";
   bool first = true;
   for (const auto& [status, count] : totals.RowsByStatus) {
@@ -157,7 +157,8 @@ int RunExportCommand(const TExportCommandOptions& options, TTerminal& out, TTerm
   std::snprintf(timeText, sizeof timeText, "%.2f", seconds);
   out.Line();
   out.Line(rows);
-  out.Line("Records exported: " + std::to_string(totals.Exported) + ", failed: " + std::to_string(totals.Failed));
+  out.Line("Records exported: " + std::to_string(totals.Exported) +
+           ", failed: " + std::to_string(totals.Failed));
   out.Line("Time: " + std::string(timeText) + " s");
   out.Line("Files: " + std::filesystem::absolute(options.Folder).string());
 
@@ -170,7 +171,8 @@ int RunExportCommand(const TExportCommandOptions& options, TTerminal& out, TTerm
     else
       err.Message("ledgerbeam-cli: cannot save the errors list: " + error);
   } else if (errors.RowCount() > 0) {
-    out.Line(std::to_string(errors.RowCount()) + " records failed; run with --errors-csv FILE to save the list.");
+    out.Line(std::to_string(errors.RowCount()) +
+             " records failed; run with --errors-csv FILE to save the list.");
   }
   out.Flush();
   return RunExitStatus(totals, errors.RowCount(), errorsListSaved);

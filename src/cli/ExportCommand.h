@@ -9,9 +9,9 @@ class TTerminal;
 struct TExportCommandOptions {
   std::string SettingsFile;
   std::string Folder;
-  std::string ErrorsCsv;     // where to save the errors list when it has rows
+  std::string ErrorsCsv;  // where to save the errors list when it has rows
   bool AcceptOtherESN = false;
-  bool Live = false;         // a live line per running task (on a terminal)
+  bool Live = false;  // a live line per running task (on a terminal)
 };
 
 // Exit status: 0 every row succeeded, 1 some row ended otherwise, 2 the run could not start.

@@ -68,18 +68,28 @@ std::string_view Utf8Prefix(std::string_view text, std::size_t bytes) {
   return text.substr(0, end);
 }
 
-void TTerminal::Line(std::string_view text) { FStream << TerminalText(text) << '\n'; }
+void TTerminal::Line(std::string_view text) {
+  FStream << TerminalText(text) << '\n';
+}
 
-void TTerminal::Message(std::string_view text) { FStream << TerminalText(text, true) << '\n'; }
+void TTerminal::Message(std::string_view text) {
+  FStream << TerminalText(text, true) << '\n';
+}
 
-void TTerminal::JSON(std::string_view json) { FStream << TerminalJSONText(json) << '\n'; }
+void TTerminal::JSON(std::string_view json) {
+  FStream << TerminalJSONText(json) << '\n';
+}
 
 void TTerminal::LiveLine(std::string_view text, std::size_t bytes) {
   FStream << "\r\033[K" << Utf8Prefix(TerminalText(text), bytes) << std::flush;
 }
 
-void TTerminal::ClearLiveLine() { FStream << "\r\033[K"; }
+void TTerminal::ClearLiveLine() {
+  FStream << "\r\033[K";
+}
 
-void TTerminal::Flush() { FStream << std::flush; }
+void TTerminal::Flush() {
+  FStream << std::flush;
+}
 
 }  // namespace ledgerbeam

@@ -18,13 +18,15 @@ int main(int argc, char** argv) {
   ledgerbeam::LoadRegionalSettingsFromLocale();
   ledgerbeam::standin::RegisterStandinToolkit();
 
-  CLI::App app{"Exports the companies of an Exchequer installation (named by EXCHEQUER_HOME) to JSON or CSV files.",
-               "ledgerbeam-cli"};
+  CLI::App app{
+      "Exports the companies of an Exchequer installation (named by EXCHEQUER_HOME) to JSON or CSV files.",
+      "ledgerbeam-cli"};
   app.set_version_flag("--version", "ledgerbeam-cli " + ledgerbeam::ProgramVersion());
   app.require_subcommand(1);
 
   bool companiesAsJson = false;
-  CLI::App* companies = app.add_subcommand("companies", "Lists the installation and its registered companies.");
+  CLI::App* companies =
+      app.add_subcommand("companies", "Lists the installation and its registered companies.");
   companies->add_flag("--json", companiesAsJson, "print one JSON object for scripts");
 
   ledgerbeam::TExportCommandOptions options;
@@ -32,7 +34,8 @@ int main(int argc, char** argv) {
       "export",
       "Runs the choices of a settings file saved by the wizard into a folder.\n"
       "Exit status: 0 every row succeeded and no record failed, 1 otherwise, 2 the run could not start.");
-  exportCommand->add_option("--settings", options.SettingsFile, "the settings file (JSON) saved by the wizard")
+  exportCommand
+      ->add_option("--settings", options.SettingsFile, "the settings file (JSON) saved by the wizard")
       ->required()
       ->type_name("FILE");
   exportCommand->add_option("--folder", options.Folder, "the export folder; it must exist")
@@ -40,7 +43,8 @@ int main(int argc, char** argv) {
       ->type_name("DIR");
   exportCommand->add_option("--errors-csv", options.ErrorsCsv, "save the list of failed records here")
       ->type_name("FILE");
-  exportCommand->add_flag("--yes", options.AcceptOtherESN, "accept a settings file saved on another installation");
+  exportCommand->add_flag("--yes", options.AcceptOtherESN,
+                          "accept a settings file saved on another installation");
 
   // Everything printed from here on is escaped (--help and --version are CLI11's own).
   ledgerbeam::TTerminal out(std::cout), err(std::cerr);
@@ -53,7 +57,8 @@ int main(int argc, char** argv) {
     std::string unexpected;
     for (const CLI::App* command : {&app, companies, exportCommand})
       for (const std::string& arg : command->remaining()) unexpected += (unexpected.empty() ? "" : " ") + arg;
-    err.Line("ledgerbeam-cli: " + (unexpected.empty() ? std::string(e.what()) : "unexpected arguments: " + unexpected));
+    err.Line("ledgerbeam-cli: " +
+             (unexpected.empty() ? std::string(e.what()) : "unexpected arguments: " + unexpected));
     err.Line("Run with --help for more information.");
     return 2;
   }

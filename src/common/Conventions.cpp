@@ -39,7 +39,9 @@ std::string JsonText(std::string_view toolkitText) {
   return out;
 }
 
-std::string PlainText(std::string_view toolkitText) { return SanitizeUtf8(toolkitText); }
+std::string PlainText(std::string_view toolkitText) {
+  return SanitizeUtf8(toolkitText);
+}
 
 namespace {
 int ReadInt(std::string_view part) {
@@ -53,7 +55,9 @@ int ReadInt(std::string_view part) {
   return value;
 }
 
-bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeapYear(int y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int DaysInMonth(int y, int m) {
   static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -108,14 +112,17 @@ std::string ExchTimeToText(std::string_view text) {
 std::string FixCurrencySymbol(std::string_view text) {
   // U+0153 is C5 93 in UTF-8; U+00A3 is C2 A3.
   std::string out(text);
-  for (std::size_t pos = out.find("\xC5\x93"); pos != std::string::npos; pos = out.find("\xC5\x93", pos + 2)) {
+  for (std::size_t pos = out.find("\xC5\x93"); pos != std::string::npos;
+       pos = out.find("\xC5\x93", pos + 2)) {
     out[pos] = '\xC2';
     out[pos + 1] = '\xA3';
   }
   return out;
 }
 
-double RoundDecimals(double value, int places) { return RoundDecimals(static_cast<long double>(value), places); }
+double RoundDecimals(double value, int places) {
+  return RoundDecimals(static_cast<long double>(value), places);
+}
 
 double RoundDecimals(long double value, int places) {
   // Scaling by a power of ten in extended precision is exact for a double and the usual number of

@@ -14,7 +14,8 @@ std::string ComputerName() {
   char host[256] = {};
   if (gethostname(host, sizeof host - 1) != 0) return {};
   std::string name;
-  for (const char* p = host; *p && *p != '.'; ++p) name.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(*p))));
+  for (const char* p = host; *p && *p != '.'; ++p)
+    name.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(*p))));
   if (name.size() > 15) name.resize(15);
   while (!name.empty() && static_cast<unsigned char>(name.back()) <= 32) name.pop_back();
   return name;
@@ -25,7 +26,8 @@ std::string CurrentUserName() {
   passwd pw{};
   passwd* found = nullptr;
   char buf[4096];
-  if (getpwuid_r(geteuid(), &pw, buf, sizeof buf, &found) == 0 && found && found->pw_name) account = found->pw_name;
+  if (getpwuid_r(geteuid(), &pw, buf, sizeof buf, &found) == 0 && found && found->pw_name)
+    account = found->pw_name;
   if (account.empty()) return {};
   return ComputerName() + "\\" + account;
 }
@@ -51,12 +53,14 @@ std::string IsoDateTimeUtc(std::chrono::system_clock::time_point when) {
   std::tm tm{};
   gmtime_r(&secs, &tm);
   char buf[96];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03ldZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                tm.tm_hour, tm.tm_min, tm.tm_sec, frac);
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03ldZ", tm.tm_year + 1900, tm.tm_mon + 1,
+                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, frac);
   return buf;
 }
 
-std::string IsoDateTimeUtcNow() { return IsoDateTimeUtc(std::chrono::system_clock::now()); }
+std::string IsoDateTimeUtcNow() {
+  return IsoDateTimeUtc(std::chrono::system_clock::now());
+}
 
 std::string LongPathName(const std::string& path) {
   if (path.empty()) return {};

@@ -1,16 +1,21 @@
 #include "common/RegionalSettings.h"
 
+#include <langinfo.h>
+
 #include <clocale>
 #include <cstring>
-#include <langinfo.h>
 
 namespace ledgerbeam {
 namespace {
 TRegionalSettings gSettings;
 }
 
-const TRegionalSettings& RegionalSettings() { return gSettings; }
-void SetRegionalSettings(const TRegionalSettings& settings) { gSettings = settings; }
+const TRegionalSettings& RegionalSettings() {
+  return gSettings;
+}
+void SetRegionalSettings(const TRegionalSettings& settings) {
+  gSettings = settings;
+}
 
 void LoadRegionalSettingsFromLocale() {
   TRegionalSettings s;
@@ -29,7 +34,8 @@ void LoadRegionalSettingsFromLocale() {
         }
       }
     }
-    if (const char* radix = nl_langinfo(RADIXCHAR); radix && std::strlen(radix) == 1) s.DecimalSeparator = radix[0];
+    if (const char* radix = nl_langinfo(RADIXCHAR); radix && std::strlen(radix) == 1)
+      s.DecimalSeparator = radix[0];
   }
   std::setlocale(LC_ALL, "C");
   gSettings = s;

@@ -102,9 +102,10 @@ bool RunStatement(SQLHSTMT stmt, const std::string& sql, TSQLRecordset& result, 
             isNull = true;
             break;
           }
-          const std::size_t piece = indicator == SQL_NO_TOTAL || indicator >= static_cast<SQLLEN>(sizeof buffer)
-                                        ? sizeof buffer - 1
-                                        : static_cast<std::size_t>(indicator);
+          const std::size_t piece =
+              indicator == SQL_NO_TOTAL || indicator >= static_cast<SQLLEN>(sizeof buffer)
+                  ? sizeof buffer - 1
+                  : static_cast<std::size_t>(indicator);
           value.append(buffer, piece);
           if (g == SQL_SUCCESS) break;
         }
@@ -123,7 +124,9 @@ bool RunStatement(SQLHSTMT stmt, const std::string& sql, TSQLRecordset& result, 
 
 // ---- Connection
 
-TExchSQLConnection::~TExchSQLConnection() { Close(); }
+TExchSQLConnection::~TExchSQLConnection() {
+  Close();
+}
 
 void TExchSQLConnection::Close() {
   if (FConnection != nullptr) {
@@ -177,7 +180,6 @@ std::string_view TSQLRecordset::Field(std::string_view column) const {
   return std::string_view(FValues).substr(start, end - start);
 }
 
-
 // ---- Drivers
 
 std::vector<std::string> ListODBCDrivers() {
@@ -188,8 +190,8 @@ std::vector<std::string> ListODBCDrivers() {
   SQLCHAR attributes[2048];
   SQLSMALLINT nameLength = 0, attributesLength = 0;
   SQLUSMALLINT direction = SQL_FETCH_FIRST;
-  while (SQL_SUCCEEDED(SQLDrivers(env, direction, name, sizeof name, &nameLength, attributes, sizeof attributes,
-                                  &attributesLength))) {
+  while (SQL_SUCCEEDED(SQLDrivers(env, direction, name, sizeof name, &nameLength, attributes,
+                                  sizeof attributes, &attributesLength))) {
     names.emplace_back(reinterpret_cast<const char*>(name));
     direction = SQL_FETCH_NEXT;
   }
@@ -221,15 +223,18 @@ std::string LatestSQLServerODBCDriver(const std::vector<std::string>& drivers) {
   return best;
 }
 
-std::string LatestSQLServerODBCDriver() { return LatestSQLServerODBCDriver(ListODBCDrivers()); }
+std::string LatestSQLServerODBCDriver() {
+  return LatestSQLServerODBCDriver(ListODBCDrivers());
+}
 
 std::string TrimSQLErrorText(const std::string& message) {
   const std::size_t bracket = message.rfind(']');
   return bracket == std::string::npos ? message : message.substr(bracket + 1);
 }
 
-std::string CompanyConnectionText(const std::string& driver, const std::string& server, const std::string& database,
-                                  const std::string& user, const std::string& password) {
+std::string CompanyConnectionText(const std::string& driver, const std::string& server,
+                                  const std::string& database, const std::string& user,
+                                  const std::string& password) {
   std::string text = "DRIVER=" + ConnectionValue(driver.empty() ? kClientSQLServerDriver : driver, true) +
                      ";DATABASE=" + ConnectionValue(database) + ";UID=" + ConnectionValue(user) +
                      ";PWD=" + ConnectionValue(password, true) + ";SERVER=" + ConnectionValue(server) +
@@ -255,10 +260,11 @@ bool OpenExchCompanyConnection(const std::string& companyID, TExchSQLConnection&
   connection.Close();
   const TExchInstallation& installation = Installation();
   const std::string driver = LatestSQLServerODBCDriver();
-  const std::string text = CompanyConnectionText(driver, installation.ExchSQLServer, installation.ExchSQLDatabase,
-                                                 company->SQLUserID, company->SQLPassword);
-  connection.FDescribed = CompanyConnectionText(driver, installation.ExchSQLServer, installation.ExchSQLDatabase,
-                                                company->SQLUserID, "");
+  const std::string text =
+      CompanyConnectionText(driver, installation.ExchSQLServer, installation.ExchSQLDatabase,
+                            company->SQLUserID, company->SQLPassword);
+  connection.FDescribed = CompanyConnectionText(driver, installation.ExchSQLServer,
+                                                installation.ExchSQLDatabase, company->SQLUserID, "");
 
   std::string failure;
   SQLHENV env = NewEnvironment();
@@ -271,8 +277,8 @@ bool OpenExchCompanyConnection(const std::string& companyID, TExchSQLConnection&
     SQLCHAR out[4096];
     SQLSMALLINT outLength = 0;
     const SQLRETURN r =
-        SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str())), SQL_NTS, out,
-                         sizeof out, &outLength, SQL_DRIVER_NOPROMPT);
+        SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str())), SQL_NTS,
+                         out, sizeof out, &outLength, SQL_DRIVER_NOPROMPT);
     if (SQL_SUCCEEDED(r)) {
       connection.FEnvironment = env;
       connection.FConnection = dbc;
@@ -290,23 +296,26 @@ bool OpenExchCompanyConnection(const std::string& companyID, TExchSQLConnection&
       message.replace(at, company->SQLPassword.size(), "********");
   // The fallback's own words ("Unknown host machine name.") would not say why it was used.
   if (driver.empty())
-    message = std::string("No \"ODBC Driver NN for SQL Server\" is registered with the ODBC driver manager, ") +
-              "so the " + kClientSQLServerDriverName + " driver (" + kClientSQLServerDriver +
-              ") was tried in its place: " + message;
+    message =
+        std::string("No \"ODBC Driver NN for SQL Server\" is registered with the ODBC driver manager, ") +
+        "so the " + kClientSQLServerDriverName + " driver (" + kClientSQLServerDriver +
+        ") was tried in its place: " + message;
   errorText = message + "\r\n\r\nSQL Server Name: " + installation.ExchSQLServer +
-              "\r\nSQL Database Name: " + installation.ExchSQLDatabase + "\r\nSQL User Name: " + company->SQLUserID;
+              "\r\nSQL Database Name: " + installation.ExchSQLDatabase +
+              "\r\nSQL User Name: " + company->SQLUserID;
   return false;
 }
 
 bool SQLQueryAsRecordset(const std::string& companyID, const std::string& sql, TSQLRecordset& recordset,
-                         TExchSQLConnection* connection, std::string& errorText, const std::string& callerName,
-                         TSQLStatementControl* control) {
+                         TExchSQLConnection* connection, std::string& errorText,
+                         const std::string& callerName, TSQLStatementControl* control) {
   errorText.clear();
   TExchSQLConnection own;
   TExchSQLConnection* used = connection;
   if (used == nullptr) {
     used = &own;
-    if (!OpenExchCompanyConnection(companyID, own, callerName + "->DataAccess.SQLQueryAsRecordset", errorText))
+    if (!OpenExchCompanyConnection(companyID, own, callerName + "->DataAccess.SQLQueryAsRecordset",
+                                   errorText))
       return false;
   }
   if (!used->IsOpen()) {
@@ -325,7 +334,8 @@ bool SQLQueryAsRecordset(const std::string& companyID, const std::string& sql, T
   TSQLStatementControl defaults;
   TSQLStatementControl& statements = control != nullptr ? *control : defaults;
   if (const unsigned limit = statements.TimeLimit(); limit > 0)
-    SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(limit)), 0);
+    SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(limit)),
+                   0);
   bool ok = false;
   TSQLRecordset result;
   if (!statements.Enter(stmt)) {

@@ -28,7 +28,8 @@ class TExchSQLConnection {
   const std::string& DescribedConnection() const { return FDescribed; }
 
  private:
-  friend bool OpenExchCompanyConnection(const std::string&, TExchSQLConnection&, const std::string&, std::string&);
+  friend bool OpenExchCompanyConnection(const std::string&, TExchSQLConnection&, const std::string&,
+                                        std::string&);
   friend bool SQLQueryAsRecordset(const std::string&, const std::string&, TSQLRecordset&, TExchSQLConnection*,
                                   std::string&, const std::string&, TSQLStatementControl*);
   void* FEnvironment = nullptr;
@@ -79,8 +80,9 @@ std::string TrimSQLErrorText(const std::string& message);
 // The ODBC connection text for a company (password included). `driver` empty: the client's own
 // SQL Server driver. Values that could end or add an attribute are put in braces; a value ends at
 // its first NUL (the text is a C string).
-std::string CompanyConnectionText(const std::string& driver, const std::string& server, const std::string& database,
-                                  const std::string& user, const std::string& password);
+std::string CompanyConnectionText(const std::string& driver, const std::string& server,
+                                  const std::string& database, const std::string& user,
+                                  const std::string& password);
 
 bool OpenExchCompanyConnection(const std::string& companyID, TExchSQLConnection& connection,
                                const std::string& callerName, std::string& errorText);
@@ -89,7 +91,7 @@ bool OpenExchCompanyConnection(const std::string& companyID, TExchSQLConnection&
 // (its time limit, and cancelling from another thread); without one, under the default time limit.
 // A statement stopped by its time limit or cancelled fails with the driver's text.
 bool SQLQueryAsRecordset(const std::string& companyID, const std::string& sql, TSQLRecordset& recordset,
-                         TExchSQLConnection* connection, std::string& errorText, const std::string& callerName,
-                         TSQLStatementControl* control = nullptr);
+                         TExchSQLConnection* connection, std::string& errorText,
+                         const std::string& callerName, TSQLStatementControl* control = nullptr);
 
 }  // namespace ledgerbeam

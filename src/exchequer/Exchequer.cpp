@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "common/Conventions.h"
-#include "exchequer/PluginLibraries.h"
 #include "exchequer/Platform.h"
+#include "exchequer/PluginLibraries.h"
 
 namespace ledgerbeam {
 namespace {
@@ -20,7 +20,9 @@ namespace {
 TExchInstallation gInstallation;
 TInstallSQLObjectsHook gInstallSQLObjectsHook = nullptr;
 
-std::string Trim(const std::string& s) { return std::string(TrimText(s)); }
+std::string Trim(const std::string& s) {
+  return std::string(TrimText(s));
+}
 
 std::string Md5Hex(const std::string& text) {
   unsigned char digest[EVP_MAX_MD_SIZE];
@@ -64,9 +66,15 @@ std::string UpperCase(std::string text) {
   return text;
 }
 
-TExchInstallation& Installation() { return gInstallation; }
-bool IsSQLEdition() { return gInstallation.ExchDatabaseType == 2; }
-void ResetInstallation() { gInstallation = TExchInstallation(); }
+TExchInstallation& Installation() {
+  return gInstallation;
+}
+bool IsSQLEdition() {
+  return gInstallation.ExchDatabaseType == 2;
+}
+void ResetInstallation() {
+  gInstallation = TExchInstallation();
+}
 
 std::string ReadESN() {
   try {
@@ -96,7 +104,8 @@ std::shared_ptr<IToolkit> CreateExchToolkit(std::string& errorText) {
     return toolkit;
   } catch (const std::exception& e) {
     errorText =
-        "Error initialising Exchequer COM Toolkit - check Exchequer workstation setup is installed and registered "
+        "Error initialising Exchequer COM Toolkit - check Exchequer workstation setup is installed and "
+        "registered "
         "on your PC.\r\n\r\nError Message : ";
     errorText += e.what();
     return nullptr;
@@ -204,8 +213,8 @@ bool OpenExchCompany(IToolkit* toolkit, const std::string& companyID, std::strin
     return false;
   }
   CloseExchToolkit(toolkit);
-  const std::string notFound =
-      "Invalid Exchequer company ID - company '" + companyID + "' not found in the registered companies list.";
+  const std::string notFound = "Invalid Exchequer company ID - company '" + companyID +
+                               "' not found in the registered companies list.";
   std::shared_ptr<IToolkit> borrowed(toolkit, [](IToolkit*) {});
   bool refreshed = false;
   auto refresh = [&] {
@@ -272,29 +281,31 @@ std::string ExchVersionName(const std::string& toolkitVersion) {
   const std::size_t dot = toolkitVersion.find('.');
   if (dot == std::string::npos) return {};
   static const std::map<std::string, std::string> names = {
-      {"TKCOM~70", "Exchequer v7.0.0"},        {"TKCOM~703", "Exchequer v7.0.3"},
-      {"TKCOM~704", "Exchequer v7.0.4"},       {"TKCOM~705", "Exchequer v7.0.5"},
-      {"TKCOM~706", "Exchequer v7.0.6"},       {"TKCOM~707", "Exchequer v7.0.7"},
-      {"TKCOM~708", "Exchequer v7.0.8"},       {"TKCOM~709", "Exchequer v7.0.9"},
-      {"TKCOM~710", "Exchequer v7.1.0"},       {"TKCOM~711", "Exchequer v7.1.1"},
-      {"TKCOM~712", "Exchequer v7.1.2"},       {"TKCOM~713", "Exchequer v7.1.3"},
-      {"TKCOM~80", "Exchequer 2015 R1"},       {"TKCOM~81", "Exchequer 2015 R1.1"},
-      {"TKCOM~90", "Exchequer 2016 R1"},       {"TKCOM~91", "Exchequer 2016 R2"},
-      {"TKCOM~V100", "Exchequer 2017 R1"},     {"TKCOM~V110", "Exchequer 2018 R1"},
-      {"TKCOM~V1101", "Exchequer 2018 R1.1"},  {"TKCOM~V1200", "Exchequer v12.0.0"},
-      {"TKCOM~V1210", "Exchequer v12.1.0"},    {"TKCOM~V1211", "Exchequer v12.1.1"},
-      {"TKCOM~V1300", "Exchequer v13.0.0"},    {"TKCOM~V1310", "Exchequer v13.1.0"},
-      {"TKCOM~V1320", "Exchequer v13.2.0"},    {"TKCOM~V1330", "Exchequer v13.3.0"},
-      {"TKCOM~V1340", "Exchequer v13.4.0"},    {"TKCOM~V1350", "Exchequer v13.5.0"},
-      {"TKCOM~V1360", "Exchequer v13.6.0"},    {"TKCOM~V1370", "Exchequer v13.7.0"},
-      {"TKCOM~V1380", "Exchequer v13.8.0"},    {"TKCOM~V1390", "Exchequer v13.9.0"},
+      {"TKCOM~70", "Exchequer v7.0.0"},       {"TKCOM~703", "Exchequer v7.0.3"},
+      {"TKCOM~704", "Exchequer v7.0.4"},      {"TKCOM~705", "Exchequer v7.0.5"},
+      {"TKCOM~706", "Exchequer v7.0.6"},      {"TKCOM~707", "Exchequer v7.0.7"},
+      {"TKCOM~708", "Exchequer v7.0.8"},      {"TKCOM~709", "Exchequer v7.0.9"},
+      {"TKCOM~710", "Exchequer v7.1.0"},      {"TKCOM~711", "Exchequer v7.1.1"},
+      {"TKCOM~712", "Exchequer v7.1.2"},      {"TKCOM~713", "Exchequer v7.1.3"},
+      {"TKCOM~80", "Exchequer 2015 R1"},      {"TKCOM~81", "Exchequer 2015 R1.1"},
+      {"TKCOM~90", "Exchequer 2016 R1"},      {"TKCOM~91", "Exchequer 2016 R2"},
+      {"TKCOM~V100", "Exchequer 2017 R1"},    {"TKCOM~V110", "Exchequer 2018 R1"},
+      {"TKCOM~V1101", "Exchequer 2018 R1.1"}, {"TKCOM~V1200", "Exchequer v12.0.0"},
+      {"TKCOM~V1210", "Exchequer v12.1.0"},   {"TKCOM~V1211", "Exchequer v12.1.1"},
+      {"TKCOM~V1300", "Exchequer v13.0.0"},   {"TKCOM~V1310", "Exchequer v13.1.0"},
+      {"TKCOM~V1320", "Exchequer v13.2.0"},   {"TKCOM~V1330", "Exchequer v13.3.0"},
+      {"TKCOM~V1340", "Exchequer v13.4.0"},   {"TKCOM~V1350", "Exchequer v13.5.0"},
+      {"TKCOM~V1360", "Exchequer v13.6.0"},   {"TKCOM~V1370", "Exchequer v13.7.0"},
+      {"TKCOM~V1380", "Exchequer v13.8.0"},   {"TKCOM~V1390", "Exchequer v13.9.0"},
       {"TKCOM~V1400", "Exchequer v14.0.0"},
   };
   auto it = names.find(toolkitVersion.substr(0, dot));
   return it == names.end() ? std::string() : it->second;
 }
 
-void SetInstallSQLObjectsHook(TInstallSQLObjectsHook hook) { gInstallSQLObjectsHook = hook; }
+void SetInstallSQLObjectsHook(TInstallSQLObjectsHook hook) {
+  gInstallSQLObjectsHook = hook;
+}
 
 void InstallSQLObjects() {
   if (!IsSQLEdition()) return;

@@ -16,7 +16,8 @@ std::string JoinLines(std::initializer_list<const char*> lines) {
 
 std::string TraderHistoryCodeFunctionText() {
   return JoinLines({
-      "CREATE FUNCTION common.efn_CreateTraderHistoryCode (@iv_TraderCode VARCHAR(10), @iv_NominalCode INT = NULL)",
+      "CREATE FUNCTION common.efn_CreateTraderHistoryCode (@iv_TraderCode VARCHAR(10), @iv_NominalCode INT = "
+      "NULL)",
       "RETURNS VARBINARY(21)",
       "AS",
       "BEGIN",
@@ -26,7 +27,8 @@ std::string TraderHistoryCodeFunctionText() {
       "  IF @iv_NominalCode IS NOT NULL",
       "  BEGIN",
       "    SET @lv_Nominal = CAST(@iv_NominalCode AS BINARY(4))",
-      "    SET @lv_HistoryCode = @lv_HistoryCode + SUBSTRING(@lv_Nominal, 4, 1) + SUBSTRING(@lv_Nominal, 3, 1)",
+      "    SET @lv_HistoryCode = @lv_HistoryCode + SUBSTRING(@lv_Nominal, 4, 1) + SUBSTRING(@lv_Nominal, 3, "
+      "1)",
       "                          + SUBSTRING(@lv_Nominal, 2, 1) + SUBSTRING(@lv_Nominal, 1, 1)",
       "  END",
       "  SET @lv_HistoryCode = @lv_HistoryCode + CAST(REPLICATE(' ', 14) AS VARBINARY(14))",
@@ -45,7 +47,8 @@ std::string StockHistoryCodeFunctionText() {
       "  DECLARE @lv_FolioBytes VARBINARY(4)",
       "  DECLARE @lv_HistoryCode VARBINARY(40)",
       "  SET @lv_Folio = CAST(@iv_FolioNumber AS BINARY(4))",
-      "  SET @lv_FolioBytes = SUBSTRING(@lv_Folio, 4, 1) + SUBSTRING(@lv_Folio, 3, 1) + SUBSTRING(@lv_Folio, 2, 1)",
+      "  SET @lv_FolioBytes = SUBSTRING(@lv_Folio, 4, 1) + SUBSTRING(@lv_Folio, 3, 1) + SUBSTRING(@lv_Folio, "
+      "2, 1)",
       "                       + SUBSTRING(@lv_Folio, 1, 1)",
       "  IF @iv_LocationCode = ''",
       "    SET @lv_HistoryCode = 0x14 + @lv_FolioBytes + CAST(CAST('' AS CHAR(16)) AS VARBINARY(16))",

@@ -33,7 +33,8 @@ int InternFieldName(std::string_view name) {
 std::string_view FieldNameText(int id) {
   TRegistry& r = Registry();
   std::lock_guard<std::mutex> guard(r.Lock);
-  return id >= 0 && id < static_cast<int>(r.Names.size()) ? std::string_view(r.Names[id]) : std::string_view();
+  return id >= 0 && id < static_cast<int>(r.Names.size()) ? std::string_view(r.Names[id])
+                                                          : std::string_view();
 }
 
 TFieldName::TFieldName(std::string_view name) : FId(InternFieldName(name)), FName(FieldNameText(FId)) {}

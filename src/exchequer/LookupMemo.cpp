@@ -16,7 +16,8 @@ TLookupMemo::TSlot& TLookupMemo::SlotOf(TLookupKind kind, std::string_view code)
 
 TLookupMemo::TSlot& TLookupMemo::SlotOf(TLookupKind kind, std::int64_t number) {
   // Spread neighbouring numbers (account codes in steps of ten, say) over the slots.
-  return Slot(kind, static_cast<std::size_t>(static_cast<std::uint64_t>(number) * 0x9E3779B97F4A7C15ull >> 32));
+  return Slot(kind,
+              static_cast<std::size_t>(static_cast<std::uint64_t>(number) * 0x9E3779B97F4A7C15ull >> 32));
 }
 
 std::uint64_t TLookupMemo::Reserve(TSlot& slot) {

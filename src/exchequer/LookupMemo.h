@@ -11,7 +11,14 @@
 
 namespace ledgerbeam {
 
-enum class TLookupKind : std::uint8_t { lkCostCentre, lkDepartment, lkLocation, lkGLAccount, lkCustomer, lkSupplier };
+enum class TLookupKind : std::uint8_t {
+  lkCostCentre,
+  lkDepartment,
+  lkLocation,
+  lkGLAccount,
+  lkCustomer,
+  lkSupplier
+};
 constexpr std::size_t kLookupKindCount = 6;
 constexpr std::size_t kLookupMemoSlots = 16384;  // a power of two
 

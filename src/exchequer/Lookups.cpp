@@ -45,7 +45,9 @@ bool FindGLAccount(IToolkit& toolkit, std::int64_t code) {
   return ReadFound(table, table.ReadEqual(table.BuildKey(code)), "the G/L account");
 }
 
-void IToolkit::StartLookupMemo() { FLookupMemo = std::make_shared<TLookupMemo>(); }
+void IToolkit::StartLookupMemo() {
+  FLookupMemo = std::make_shared<TLookupMemo>();
+}
 
 void TDescription::AppendTo(std::string& out) {
   if (!FFound) return;
@@ -72,8 +74,8 @@ std::string TDescription::Text() {
 class TDescriptionLookup {
  public:
   template <typename TCode, typename TFind>
-  static TDescription LookUp(IToolkit& toolkit, TLookupKind kind, TToolkitTable table, const TFieldName& field,
-                             TCode code, TFind find) {
+  static TDescription LookUp(IToolkit& toolkit, TLookupKind kind, TToolkitTable table,
+                             const TFieldName& field, TCode code, TFind find) {
     TDescription d;
     TLookupMemo* memo = toolkit.LookupMemo();
     TLookupMemo::TSlot* slot = nullptr;
@@ -116,52 +118,84 @@ const TFieldName fCdName("cdName"), fLoName("loName"), fGlName("glName"), fAcCom
 }  // namespace
 
 TDescription CostCentreDescription(IToolkit& toolkit, std::string_view code) {
-  return TDescriptionLookup::LookUp(toolkit, TLookupKind::lkCostCentre, TToolkitTable::ttCostCentres, fCdName, code,
-                                    FindCostCentre);
+  return TDescriptionLookup::LookUp(toolkit, TLookupKind::lkCostCentre, TToolkitTable::ttCostCentres, fCdName,
+                                    code, FindCostCentre);
 }
 TDescription DepartmentDescription(IToolkit& toolkit, std::string_view code) {
-  return TDescriptionLookup::LookUp(toolkit, TLookupKind::lkDepartment, TToolkitTable::ttDepartments, fCdName, code,
-                                    FindDepartment);
+  return TDescriptionLookup::LookUp(toolkit, TLookupKind::lkDepartment, TToolkitTable::ttDepartments, fCdName,
+                                    code, FindDepartment);
 }
 TDescription LocationName(IToolkit& toolkit, std::string_view code) {
-  return TDescriptionLookup::LookUp(toolkit, TLookupKind::lkLocation, TToolkitTable::ttLocations, fLoName, code,
-                                    FindLocation);
+  return TDescriptionLookup::LookUp(toolkit, TLookupKind::lkLocation, TToolkitTable::ttLocations, fLoName,
+                                    code, FindLocation);
 }
 TDescription GLAccountName(IToolkit& toolkit, std::int64_t code) {
-  return TDescriptionLookup::LookUp(toolkit, TLookupKind::lkGLAccount, TToolkitTable::ttGeneralLedger, fGlName, code,
-                                    FindGLAccount);
+  return TDescriptionLookup::LookUp(toolkit, TLookupKind::lkGLAccount, TToolkitTable::ttGeneralLedger,
+                                    fGlName, code, FindGLAccount);
 }
 TDescription CustomerCompanyName(IToolkit& toolkit, std::string_view code) {
-  return TDescriptionLookup::LookUp(toolkit, TLookupKind::lkCustomer, TToolkitTable::ttCustomers, fAcCompany, code,
-                                    FindCustomer);
+  return TDescriptionLookup::LookUp(toolkit, TLookupKind::lkCustomer, TToolkitTable::ttCustomers, fAcCompany,
+                                    code, FindCustomer);
 }
 TDescription SupplierCompanyName(IToolkit& toolkit, std::string_view code) {
-  return TDescriptionLookup::LookUp(toolkit, TLookupKind::lkSupplier, TToolkitTable::ttSuppliers, fAcCompany, code,
-                                    FindSupplier);
+  return TDescriptionLookup::LookUp(toolkit, TLookupKind::lkSupplier, TToolkitTable::ttSuppliers, fAcCompany,
+                                    code, FindSupplier);
 }
 
 int UserFieldCategoryOfDocType(int docType) {
   switch (docType) {
-    case 0: case 2: case 3: case 4: case 5: case 6: return 1;
-    case 1: return 2;
-    case 7: return 3;
-    case 8: case 9: return 4;
-    case 11: case 13: case 14: case 15: case 16: case 17: return 5;
-    case 12: return 6;
-    case 18: return 7;
-    case 19: case 20: return 8;
-    case 22: return 9;
-    case 23: return 10;
-    case 24: return 11;
-    case 25: return 12;
-    case 26: return 13;
-    case 27: return 14;
-    case 28: return 15;
-    case 29: return 16;
-    case 30: return 17;
-    case 31: return 18;
-    case 32: return 19;
-    default: return 0;
+    case 0:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+      return 1;
+    case 1:
+      return 2;
+    case 7:
+      return 3;
+    case 8:
+    case 9:
+      return 4;
+    case 11:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+      return 5;
+    case 12:
+      return 6;
+    case 18:
+      return 7;
+    case 19:
+    case 20:
+      return 8;
+    case 22:
+      return 9;
+    case 23:
+      return 10;
+    case 24:
+      return 11;
+    case 25:
+      return 12;
+    case 26:
+      return 13;
+    case 27:
+      return 14;
+    case 28:
+      return 15;
+    case 29:
+      return 16;
+    case 30:
+      return 17;
+    case 31:
+      return 18;
+    case 32:
+      return 19;
+    default:
+      return 0;
   }
 }
 
@@ -207,7 +241,8 @@ std::array<TExchUserDefinedField, 10> ReadLineUserFieldCaptions(IToolkit& toolki
 TCompanyDecimals ReadCompanyDecimals(IToolkit& toolkit) {
   static const TFieldName fQty("ssQtyDecimals"), fCost("ssCostDecimals"), fSales("ssSalesDecimals");
   ISystemSetup& setup = toolkit.SystemSetup();
-  return {static_cast<int>(setup.Int(fQty)), static_cast<int>(setup.Int(fCost)), static_cast<int>(setup.Int(fSales))};
+  return {static_cast<int>(setup.Int(fQty)), static_cast<int>(setup.Int(fCost)),
+          static_cast<int>(setup.Int(fSales))};
 }
 
 }  // namespace ledgerbeam

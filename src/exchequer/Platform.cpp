@@ -10,8 +10,12 @@ void RegisterToolkitServer(TToolkitFactory factory, TSiteNumberReader siteNumber
   gFactory = std::move(factory);
   gSiteNumberReader = std::move(siteNumberReader);
 }
-const TToolkitFactory& RegisteredToolkitFactory() { return gFactory; }
-const TSiteNumberReader& RegisteredSiteNumberReader() { return gSiteNumberReader; }
+const TToolkitFactory& RegisteredToolkitFactory() {
+  return gFactory;
+}
+const TSiteNumberReader& RegisteredSiteNumberReader() {
+  return gSiteNumberReader;
+}
 
 void RequireInterface(IToolkitObject& object, std::string_view interfaceNameOrId) {
   if (!object.Supports(interfaceNameOrId))

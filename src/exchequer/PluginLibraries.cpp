@@ -39,8 +39,12 @@ bool gPervasiveLoaded = false;
 
 }  // namespace
 
-std::string TPervasiveListLibrary::DBAliasList() const { return CallListFunction(FAliasList); }
-std::string TPervasiveListLibrary::ODBCList() const { return CallListFunction(FODBCList); }
+std::string TPervasiveListLibrary::DBAliasList() const {
+  return CallListFunction(FAliasList);
+}
+std::string TPervasiveListLibrary::ODBCList() const {
+  return CallListFunction(FODBCList);
+}
 
 TPervasiveListLibrary* PervasiveListLibrary() {
   std::lock_guard<std::mutex> guard(gLibraryLock);

@@ -48,8 +48,7 @@ void TSQLStatementControl::Cancel() {
 void TSQLStatementControl::ResendCancels() {
   std::unique_lock<std::mutex> lock(FLock);
   const auto ended = [this] { return FStatement == nullptr || FClosing; };
-  while (!FChanged.wait_for(lock, kCancelResendInterval, ended))
-    SQLCancel(static_cast<SQLHSTMT>(FStatement));
+  while (!FChanged.wait_for(lock, kCancelResendInterval, ended)) SQLCancel(static_cast<SQLHSTMT>(FStatement));
 }
 
 bool TSQLStatementControl::Enter(void* statement) {

@@ -146,7 +146,9 @@ class IToolkit {
   virtual ITable& Table(TToolkitTable which) = 0;
   virtual ISystemSetup& SystemSetup() = 0;
   // The transaction lines object of the open company (the same object each time).
-  virtual ITransactionLines& TransactionLines() { throw EToolkitError("The toolkit offers no transaction lines."); }
+  virtual ITransactionLines& TransactionLines() {
+    throw EToolkitError("The toolkit offers no transaction lines.");
+  }
 
   // What the program remembers of the open company's code lookups (exchequer/LookupMemo.h), or null.
   // OpenExchCompany starts an empty memo for each company it opens and CloseExchToolkit ends it; a

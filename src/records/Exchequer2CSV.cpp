@@ -573,7 +573,9 @@ void AppendCSVRow(std::string& out, int listNo, const TJsonValue& record) {
   }
 }
 
-void AppendCSVTextField(std::string& out, std::string_view text) { AppendTextField(out, text); }
+void AppendCSVTextField(std::string& out, std::string_view text) {
+  AppendTextField(out, text);
+}
 
 std::string JSONToCSV(int listNo, const TJsonValue& record) {
   std::string row;

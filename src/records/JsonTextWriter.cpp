@@ -31,10 +31,14 @@ constexpr auto kPlain = [] {
 std::size_t JsonTextBound(const TJsonValue& value) {
   switch (value.Kind()) {
     case TJsonKind::jkNull:
-    case TJsonKind::jkTrue: return 4;
-    case TJsonKind::jkFalse: return 5;
-    case TJsonKind::jkNumber: return value.Text().size();
-    case TJsonKind::jkString: return value.Text().size() * 6 + 2;
+    case TJsonKind::jkTrue:
+      return 4;
+    case TJsonKind::jkFalse:
+      return 5;
+    case TJsonKind::jkNumber:
+      return value.Text().size();
+    case TJsonKind::jkString:
+      return value.Text().size() * 6 + 2;
     case TJsonKind::jkObject: {
       std::size_t bound = 2;
       for (const TJsonMember& m : value.Members())
@@ -68,15 +72,32 @@ char* WriteJsonString(char* p, std::string_view text) {
       ++pos;
       char letter = 0;
       switch (c) {
-        case '"': letter = '"'; break;
-        case '\\': letter = '\\'; break;
-        case '/': letter = '/'; break;
-        case '\b': letter = 'b'; break;
-        case '\t': letter = 't'; break;
-        case '\n': letter = 'n'; break;
-        case '\f': letter = 'f'; break;
-        case '\r': letter = 'r'; break;
-        default: break;
+        case '"':
+          letter = '"';
+          break;
+        case '\\':
+          letter = '\\';
+          break;
+        case '/':
+          letter = '/';
+          break;
+        case '\b':
+          letter = 'b';
+          break;
+        case '\t':
+          letter = 't';
+          break;
+        case '\n':
+          letter = 'n';
+          break;
+        case '\f':
+          letter = 'f';
+          break;
+        case '\r':
+          letter = 'r';
+          break;
+        default:
+          break;
       }
       if (letter != 0) {
         *p++ = '\\';
@@ -101,13 +122,20 @@ char* WriteJsonString(char* p, std::string_view text) {
 
 char* WriteJsonText(char* p, const TJsonValue& value) {
   switch (value.Kind()) {
-    case TJsonKind::jkNull: std::memcpy(p, "null", 4); return p + 4;
-    case TJsonKind::jkFalse: std::memcpy(p, "false", 5); return p + 5;
-    case TJsonKind::jkTrue: std::memcpy(p, "true", 4); return p + 4;
+    case TJsonKind::jkNull:
+      std::memcpy(p, "null", 4);
+      return p + 4;
+    case TJsonKind::jkFalse:
+      std::memcpy(p, "false", 5);
+      return p + 5;
+    case TJsonKind::jkTrue:
+      std::memcpy(p, "true", 4);
+      return p + 4;
     case TJsonKind::jkNumber:
       std::memcpy(p, value.Text().data(), value.Text().size());
       return p + value.Text().size();
-    case TJsonKind::jkString: return WriteJsonString(p, value.Text());
+    case TJsonKind::jkString:
+      return WriteJsonString(p, value.Text());
     case TJsonKind::jkObject: {
       *p++ = '{';
       bool first = true;

@@ -52,19 +52,31 @@ TJsonValue& TJsonValue::Add(TJsonKey key, TJsonValue value) {
   return slot;
 }
 
-std::string& TJsonValue::AddStringText(TJsonKey key) { return NextMember(key, TJsonKind::jkString).FText; }
+std::string& TJsonValue::AddStringText(TJsonKey key) {
+  return NextMember(key, TJsonKind::jkString).FText;
+}
 
-void TJsonValue::AddString(TJsonKey key, std::string text) { NextMember(key, TJsonKind::jkString).FText = std::move(text); }
+void TJsonValue::AddString(TJsonKey key, std::string text) {
+  NextMember(key, TJsonKind::jkString).FText = std::move(text);
+}
 void TJsonValue::AddInteger(TJsonKey key, std::int64_t value) {
   AppendIntegerText(NextMember(key, TJsonKind::jkNumber).FText, value);
 }
-void TJsonValue::AddFloat(TJsonKey key, double value) { AppendFloatText(NextMember(key, TJsonKind::jkNumber).FText, value); }
+void TJsonValue::AddFloat(TJsonKey key, double value) {
+  AppendFloatText(NextMember(key, TJsonKind::jkNumber).FText, value);
+}
 void TJsonValue::AddBool(TJsonKey key, bool value) {
   NextMember(key, value ? TJsonKind::jkTrue : TJsonKind::jkFalse);
 }
-void TJsonValue::AddNull(TJsonKey key) { NextMember(key, TJsonKind::jkNull); }
-TJsonValue& TJsonValue::AddObject(TJsonKey key) { return NextMember(key, TJsonKind::jkObject); }
-TJsonValue& TJsonValue::AddArray(TJsonKey key) { return NextMember(key, TJsonKind::jkArray); }
+void TJsonValue::AddNull(TJsonKey key) {
+  NextMember(key, TJsonKind::jkNull);
+}
+TJsonValue& TJsonValue::AddObject(TJsonKey key) {
+  return NextMember(key, TJsonKind::jkObject);
+}
+TJsonValue& TJsonValue::AddArray(TJsonKey key) {
+  return NextMember(key, TJsonKind::jkArray);
+}
 
 const TJsonValue* TJsonValue::Find(std::string_view key) const {
   std::size_t hint = 0;
@@ -104,8 +116,12 @@ TJsonValue& TJsonValue::NextItem(TJsonKind kind) {
   return slot;
 }
 
-TJsonValue& TJsonValue::AppendObject() { return NextItem(TJsonKind::jkObject); }
-std::string& TJsonValue::AppendStringText() { return NextItem(TJsonKind::jkString).FText; }
+TJsonValue& TJsonValue::AppendObject() {
+  return NextItem(TJsonKind::jkObject);
+}
+std::string& TJsonValue::AppendStringText() {
+  return NextItem(TJsonKind::jkString).FText;
+}
 
 void TJsonValue::Clear() {
   FMemberCount = 0;

@@ -117,11 +117,21 @@ struct TJsonMember {
 };
 
 inline TJsonValue::TJsonValue(TJsonKind kind) : FKind(kind) {}
-inline TJsonValue TJsonValue::Object() { return TJsonValue(TJsonKind::jkObject); }
-inline TJsonValue TJsonValue::Array() { return TJsonValue(TJsonKind::jkArray); }
-inline TJsonValue TJsonValue::Bool(bool value) { return TJsonValue(value ? TJsonKind::jkTrue : TJsonKind::jkFalse); }
-inline TJsonValue TJsonValue::Null() { return TJsonValue(TJsonKind::jkNull); }
-inline std::span<const TJsonMember> TJsonValue::Members() const { return {FMembers.data(), FMemberCount}; }
+inline TJsonValue TJsonValue::Object() {
+  return TJsonValue(TJsonKind::jkObject);
+}
+inline TJsonValue TJsonValue::Array() {
+  return TJsonValue(TJsonKind::jkArray);
+}
+inline TJsonValue TJsonValue::Bool(bool value) {
+  return TJsonValue(value ? TJsonKind::jkTrue : TJsonKind::jkFalse);
+}
+inline TJsonValue TJsonValue::Null() {
+  return TJsonValue(TJsonKind::jkNull);
+}
+inline std::span<const TJsonMember> TJsonValue::Members() const {
+  return {FMembers.data(), FMemberCount};
+}
 
 using TJsonObject = TJsonValue;
 

@@ -16,8 +16,8 @@ namespace {
 const TFieldName fLkType("lkType"), fLkObjectType("lkObjectType"), fLkDate("lkDate"), fLkTime("lkTime"),
     fLkUser("lkUser"), fLkFileName("lkFileName"), fLkDescription("lkDescription");
 const TFieldName fNtType("ntType"), fNtLineNo("ntLineNo"), fNtDate("ntDate"), fNtText("ntText"),
-    fNtAlarmUser("ntAlarmUser"), fNtAlarmSet("ntAlarmSet"), fNtAlarmDate("ntAlarmDate"), fNtAlarmDays("ntAlarmDays"),
-    fNtOperator("ntOperator");
+    fNtAlarmUser("ntAlarmUser"), fNtAlarmSet("ntAlarmSet"), fNtAlarmDate("ntAlarmDate"),
+    fNtAlarmDays("ntAlarmDays"), fNtOperator("ntOperator");
 
 constexpr int kInternetDocument = 9;
 constexpr std::int64_t kGeneralNote = 0, kDatedNote = 1;
@@ -26,7 +26,9 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
 }
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
 
 // A "..\" (or "../") group at `pos`.
 bool IsParentGroup(std::string_view name, std::size_t pos) {
@@ -42,8 +44,9 @@ std::string LocalPath(std::string path) {
 }  // namespace
 
 std::string LinkDocumentTypeName(std::int64_t documentType) {
-  static const char* const kNames[] = {"Document", "Fax",   "Image File", "Presentation", "Program",
-                                       "Sound",    "Video", "Other",      "Spreadsheet",  "Internet Document"};
+  static const char* const kNames[] = {
+      "Document", "Fax",   "Image File", "Presentation", "Program",
+      "Sound",    "Video", "Other",      "Spreadsheet",  "Internet Document"};
   return documentType >= 0 && documentType <= 9 ? kNames[documentType] : "";
 }
 
@@ -51,7 +54,8 @@ std::string ResolveLinkFileName(std::string_view fileName, std::string_view base
   const std::string probe = UpperCase(std::string(TrimText(fileName)));
   if (probe.empty() || TrimText(baseFolder).empty()) return {};
   if (probe.starts_with("FILE:") || (probe.size() >= 2 && probe[1] == ':') || probe.starts_with("\\\\") ||
-      probe.starts_with("/") || probe.starts_with("HTTP:") || probe.starts_with("HTTPS:") || probe.starts_with("WWW."))
+      probe.starts_with("/") || probe.starts_with("HTTP:") || probe.starts_with("HTTPS:") ||
+      probe.starts_with("WWW."))
     return std::string(fileName);
   // The base folder's own separator joins it to the name.
   const char separator = baseFolder.find('/') != std::string_view::npos ? '/' : '\\';
@@ -63,7 +67,8 @@ std::string ResolveLinkFileName(std::string_view fileName, std::string_view base
     std::vector<std::string_view> parts;
     for (std::size_t start = 0;;) {
       const std::size_t end = base.find_first_of("\\/", start);
-      parts.push_back(base.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+      parts.push_back(
+          base.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
       if (end == std::string_view::npos) break;
       start = end + 1;
     }
@@ -87,7 +92,8 @@ void LinkToJSON(ITable& links, TJsonObject& o, int lineNumber, const std::string
   const std::int64_t ownType = links.Int(fLkObjectType);
   std::int64_t objectType = ownType;
   std::string target;
-  if ((type == 1 && ownType == kInternetDocument) || StartsWithNoCase(name, "www.") || StartsWithNoCase(name, "http")) {
+  if ((type == 1 && ownType == kInternetDocument) || StartsWithNoCase(name, "www.") ||
+      StartsWithNoCase(name, "http")) {
     // Web addresses are written as stored.
     objectType = kInternetDocument;
     target = name;
@@ -110,7 +116,8 @@ void LinkToJSON(ITable& links, TJsonObject& o, int lineNumber, const std::string
 void LinksToJSONArray(ITable& links, const std::string& companyDataFolder, TJsonValue& array) {
   int lineNumber = 0;
   TReadStatus status = links.ReadFirst();
-  for (; status == rsOK; status = links.ReadNext()) LinkToJSON(links, array.AppendObject(), ++lineNumber, companyDataFolder);
+  for (; status == rsOK; status = links.ReadNext())
+    LinkToJSON(links, array.AppendObject(), ++lineNumber, companyDataFolder);
   ThrowIfReadFailed(links, status, "the links");
 }
 

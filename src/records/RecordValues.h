@@ -27,7 +27,8 @@ inline void AddCurrencySymbol(TJsonObject& o, TJsonKey key, IToolkitObject& src,
   // Composed in the member's own text, without a string of its own: œ (C5 93) becomes £ (C2 A3).
   std::string& text = o.AddStringText(key);
   AppendJsonTextValue(text, src.Text(f));
-  for (std::size_t pos = text.find("\xC5\x93"); pos != std::string::npos; pos = text.find("\xC5\x93", pos + 2)) {
+  for (std::size_t pos = text.find("\xC5\x93"); pos != std::string::npos;
+       pos = text.find("\xC5\x93", pos + 2)) {
     text[pos] = '\xC2';
     text[pos + 1] = '\xA3';
   }
@@ -73,7 +74,8 @@ inline void AddCaption(TJsonObject& o, TJsonKey key, std::int64_t code, const ch
 }
 // A caption member only for a code inside the table; any other code leaves the member out.
 template <std::size_t N>
-inline void AddKnownCaption(TJsonObject& o, TJsonKey key, std::int64_t code, const char* const (&captions)[N]) {
+inline void AddKnownCaption(TJsonObject& o, TJsonKey key, std::int64_t code,
+                            const char* const (&captions)[N]) {
   if (code >= 0 && code < static_cast<std::int64_t>(N)) o.AddString(key, captions[code]);
 }
 

@@ -10,17 +10,18 @@ const TFieldName fCdCode("cdCode"), fCdName("cdName"), fCdInactive("cdInactive")
 
 // G/L accounts.
 const TFieldName fGlCode("glCode"), fGlAltCode("glAltCode"), fGlParent("glParent"), fGlName("glName"),
-    fGlType("glType"), fGlClass("glClass"), fGlCurrency("glCurrency"), fGlCarryFwd("glCarryFwd"), fGlPage("glPage"),
-    fGlInactive("glInactive"), fGlRevalue("glRevalue"), fGlForceJobCode("glForceJobCode"),
+    fGlType("glType"), fGlClass("glClass"), fGlCurrency("glCurrency"), fGlCarryFwd("glCarryFwd"),
+    fGlPage("glPage"), fGlInactive("glInactive"), fGlRevalue("glRevalue"), fGlForceJobCode("glForceJobCode"),
     fGlSubtotal("glSubtotal"), fGlTotal("glTotal");
 const char* const kGLTypeCaptions[] = {"ProfitLoss", "BalanceSheet", "Control", "CarryFwd", "Heading"};
-const char* const kGLClassCaptions[] = {"None",     "BankAccount", "ClosingStock", "FinishedGoods", "StockValue",
-                                        "WOPWIP",   "Overheads",   "Misc",         "SalesReturns",  "PurchaseReturns"};
+const char* const kGLClassCaptions[] = {"None",         "BankAccount",    "ClosingStock", "FinishedGoods",
+                                        "StockValue",   "WOPWIP",         "Overheads",    "Misc",
+                                        "SalesReturns", "PurchaseReturns"};
 
 // Currency entries of the system setup.
-const TFieldName fScDesc("scDesc"), fScSymbol("scSymbol"), fScPrintSymb("scPrintSymb"), fScDailyRate("scDailyRate"),
-    fScCompanyRate("scCompanyRate"), fScTriInvert("scTriInvert"), fScTriFloating("scTriFloating"),
-    fScTriEuroCcy("scTriEuroCcy"), fScTriRate("scTriRate");
+const TFieldName fScDesc("scDesc"), fScSymbol("scSymbol"), fScPrintSymb("scPrintSymb"),
+    fScDailyRate("scDailyRate"), fScCompanyRate("scCompanyRate"), fScTriInvert("scTriInvert"),
+    fScTriFloating("scTriFloating"), fScTriEuroCcy("scTriEuroCcy"), fScTriRate("scTriRate");
 
 // Locations.
 const TFieldName fLoCode("loCode"), fLoName("loName"), fLoAddressLine1("loAddressLine1"),
@@ -29,21 +30,22 @@ const TFieldName fLoCode("loCode"), fLoName("loName"), fLoAddressLine1("loAddres
     fLoModem("loModem"), fLoEmailAddr("loEmailAddr"), fLoOverrideSalesPrice("loOverrideSalesPrice"),
     fLoOverrideCostPrice("loOverrideCostPrice"), fLoOverrideReorderPrice("loOverrideReorderPrice"),
     fLoOverrideCCDept("loOverrideCCDept"), fLoCostCentre("loCostCentre"), fLoDepartment("loDepartment"),
-    fLoOverrideSupplier("loOverrideSupplier"), fLoOverrideGLCodes("loOverrideGLCodes"), fLoSalesGL("loSalesGL"),
-    fLoCostOfSalesGL("loCostOfSalesGL"), fLoPandLGL("loPandLGL"), fLoBalSheetGL("loBalSheetGL"),
-    fLoWIPGL("loWIPGL"), fLoWOPFinishedWIPGL("loWOPFinishedWIPGL"), fLoSalesReturnGL("loSalesReturnGL"),
-    fLoPurchaseReturnGL("loPurchaseReturnGL");
+    fLoOverrideSupplier("loOverrideSupplier"), fLoOverrideGLCodes("loOverrideGLCodes"),
+    fLoSalesGL("loSalesGL"), fLoCostOfSalesGL("loCostOfSalesGL"), fLoPandLGL("loPandLGL"),
+    fLoBalSheetGL("loBalSheetGL"), fLoWIPGL("loWIPGL"), fLoWOPFinishedWIPGL("loWOPFinishedWIPGL"),
+    fLoSalesReturnGL("loSalesReturnGL"), fLoPurchaseReturnGL("loPurchaseReturnGL");
 
 // Employees.
 const TFieldName fEmCode("emCode"), fEmName("emName"), fEmType("emType"), fEmSupplier("emSupplier"),
     fEmAddressLine1("emAddressLine1"), fEmAddressLine2("emAddressLine2"), fEmAddressLine3("emAddressLine3"),
-    fEmAddressLine4("emAddressLine4"), fEmAddressLine5("emAddressLine5"), fEmPhone("emPhone"), fEmFax("emFax"),
-    fEmMobile("emMobile"), fEmEmailAddress("emEmailAddress"), fEmPayrollNumber("emPayrollNumber"),
-    fEmCertificateType("emCertificateType"), fEmCertificateNumber("emCertificateNumber"),
-    fEmContractorType("emContractorType"), fEmLabourViaPL("emLabourViaPL"), fEmNISerialNo("emNISerialNo"),
-    fEmUTRCode("emUTRCode"), fEmVerificationNo("emVerificationNo"), fEmCostCentre("emCostCentre"),
-    fEmDepartment("emDepartment"), fEmUserField1("emUserField1"), fEmUserField2("emUserField2"),
-    fEmUserField3("emUserField3"), fEmUserField4("emUserField4"), fEmTagged("emTagged");
+    fEmAddressLine4("emAddressLine4"), fEmAddressLine5("emAddressLine5"), fEmPhone("emPhone"),
+    fEmFax("emFax"), fEmMobile("emMobile"), fEmEmailAddress("emEmailAddress"),
+    fEmPayrollNumber("emPayrollNumber"), fEmCertificateType("emCertificateType"),
+    fEmCertificateNumber("emCertificateNumber"), fEmContractorType("emContractorType"),
+    fEmLabourViaPL("emLabourViaPL"), fEmNISerialNo("emNISerialNo"), fEmUTRCode("emUTRCode"),
+    fEmVerificationNo("emVerificationNo"), fEmCostCentre("emCostCentre"), fEmDepartment("emDepartment"),
+    fEmUserField1("emUserField1"), fEmUserField2("emUserField2"), fEmUserField3("emUserField3"),
+    fEmUserField4("emUserField4"), fEmTagged("emTagged");
 const char* const kEmployeeTypeCaptions[] = {"Production", "SubContract", "Overhead"};
 // Types 3 and 5 have no caption of their own.
 const char* const kCertificateTypeCaptions[] = {"N/A", "High", "Zero", "", "Low", ""};
@@ -55,8 +57,9 @@ const TFieldName fAnCode("anCode"), fAnDescription("anDescription"), fAnType("an
     fAnRevenueType("anRevenueType"), fAnPandLGL("anPandLGL"), fAnWIPGL("anWIPGL"), fAnLineType("anLineType"),
     fAnLineTypeCaption("anLineTypeCaption"), fAnPayrollCode("anPayrollCode"), fAnUplift("anUplift"),
     fAnUpliftGL("anUpliftGL");
-const char* const kRevenueTypeCaptions[] = {"N/A",         "Labour",    "SubLabour", "DirectExpense1", "DirectExpense2",
-                                            "StockIssues", "Materials2", "Overheads", "Overheads2"};
+const char* const kRevenueTypeCaptions[] = {
+    "N/A",         "Labour",     "SubLabour", "DirectExpense1", "DirectExpense2",
+    "StockIssues", "Materials2", "Overheads", "Overheads2"};
 
 // A code member followed by the caption of that code.
 template <std::size_t N>
@@ -180,7 +183,8 @@ void AnalysisCodeToJSON(IToolkitObject& analysisCode, TJsonObject& o) {
   AddTextValue(o, "anTypeCaption", analysisCode, fAnTypeCaption);
   AddNumber(o, "anCategory", analysisCode, fAnCategory);
   AddTextValue(o, "anCategoryCaption", analysisCode, fAnCategoryCaption);
-  AddCodeAndCaption(o, "anRevenueType", "anRevenueTypeCaption", analysisCode, fAnRevenueType, kRevenueTypeCaptions);
+  AddCodeAndCaption(o, "anRevenueType", "anRevenueTypeCaption", analysisCode, fAnRevenueType,
+                    kRevenueTypeCaptions);
   AddNumber(o, "anPandLGL", analysisCode, fAnPandLGL);
   AddNumber(o, "anWIPGL", analysisCode, fAnWIPGL);
   AddNumber(o, "anLineType", analysisCode, fAnLineType);

@@ -5,21 +5,23 @@
 
 namespace ledgerbeam {
 
-const char* const kStockTypeCaptions[5] = {"Group", "Product", "Description", "Bill of Materials", "Discontinued"};
+const char* const kStockTypeCaptions[5] = {"Group", "Product", "Description", "Bill of Materials",
+                                           "Discontinued"};
 
 namespace {
 
 const TFieldName fStCode("stCode"), fStAltCode("stAltCode"), fStDescLine1("stDescLine1"),
     fStDescLine2("stDescLine2"), fStDescLine3("stDescLine3"), fStDescLine4("stDescLine4"),
-    fStDescLine5("stDescLine5"), fStDescLine6("stDescLine6"), fStType("stType"), fStBinLocation("stBinLocation"),
-    fStQtyInStock("stQtyInStock"), fStUnitOfStock("stUnitOfStock"), fStCostPriceCur("stCostPriceCur"),
-    fStCostPrice("stCostPrice"), fStValuationMethod("stValuationMethod");
-const TFieldName fSlStockCode("slStockCode"), fSlLocationCode("slLocationCode"), fSlBinLocation("slBinLocation"),
-    fSlQtyInStock("slQtyInStock"), fSlCostPriceCur("slCostPriceCur"), fSlCostPrice("slCostPrice");
+    fStDescLine5("stDescLine5"), fStDescLine6("stDescLine6"), fStType("stType"),
+    fStBinLocation("stBinLocation"), fStQtyInStock("stQtyInStock"), fStUnitOfStock("stUnitOfStock"),
+    fStCostPriceCur("stCostPriceCur"), fStCostPrice("stCostPrice"), fStValuationMethod("stValuationMethod");
+const TFieldName fSlStockCode("slStockCode"), fSlLocationCode("slLocationCode"),
+    fSlBinLocation("slBinLocation"), fSlQtyInStock("slQtyInStock"), fSlCostPriceCur("slCostPriceCur"),
+    fSlCostPrice("slCostPrice");
 const TFieldName fScSymbol("scSymbol");
 
-const char* const kValuationMethodCaptions[] = {"Standard", "LastCost", "FIFO", "LIFO", "Average", "Serial",
-                                                "SerialAvgCost"};
+const char* const kValuationMethodCaptions[] = {"Standard", "LastCost", "FIFO",         "LIFO",
+                                                "Average",  "Serial",   "SerialAvgCost"};
 
 // Where the members that differ between the two shapes are read: the item itself, or the
 // location record.
@@ -68,13 +70,14 @@ double StockValueOf(double qtyInStock, double costPrice) {
 }
 
 void StockItemBalanceToJSON(IToolkit& toolkit, IToolkitObject& stock, TJsonObject& o) {
-  const TBalanceSource source{stock, fStCode, nullptr, fStBinLocation, fStQtyInStock, fStCostPriceCur, fStCostPrice};
+  const TBalanceSource source{stock,         fStCode,         nullptr,     fStBinLocation,
+                              fStQtyInStock, fStCostPriceCur, fStCostPrice};
   BalanceToJSON(toolkit, stock, source, o);
 }
 
 void StockLocationBalanceToJSON(IToolkit& toolkit, ITable& locationRecord, TJsonObject& o) {
   IToolkitObject& item = locationRecord.Related("Stock");
-  const TBalanceSource source{locationRecord, fSlStockCode,   &fSlLocationCode, fSlBinLocation,
+  const TBalanceSource source{locationRecord, fSlStockCode,    &fSlLocationCode, fSlBinLocation,
                               fSlQtyInStock,  fSlCostPriceCur, fSlCostPrice};
   BalanceToJSON(toolkit, item, source, o);
 }

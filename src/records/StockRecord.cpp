@@ -43,8 +43,8 @@ const TFieldName fReorderCostCentre("stReorderCostCentre"), fReorderCur("stReord
     fReorderPrice("stReorderPrice"), fReorderDate("stReorderDate"), fReorderDepartment("stReorderDepartment"),
     fReorderQty("stReorderQty");
 const TFieldName fBandCurrency("stCurrency"), fBandPrice("stPrice");
-const TFieldName fAcCode("acCode"), fAcCompany("acCompany"),
-    fAnCode("anCode"), fAnDescription("anDescription"), fSvDesc("svDesc"), fSvRate("svRate"),
+const TFieldName fAcCode("acCode"), fAcCompany("acCompany"), fAnCode("anCode"),
+    fAnDescription("anDescription"), fSvDesc("svDesc"), fSvRate("svRate"),
     fJobCostingModule("ssJobCostingModule");
 
 // The quantities, in the order of their members.

@@ -170,7 +170,8 @@ class TSettingGroup {
   template <std::size_t N>
   explicit TSettingGroup(const TSetting (&settings)[N]) : FSettings(settings, settings + N) {
     FFields.reserve(N);
-    for (const TSetting& s : FSettings) FFields.emplace_back(s.Field != nullptr ? std::string_view(s.Field) : s.Key.Text());
+    for (const TSetting& s : FSettings)
+      FFields.emplace_back(s.Field != nullptr ? std::string_view(s.Field) : s.Key.Text());
   }
 
   void AddTo(TJsonObject& o, IToolkitObject& setup) const {
@@ -179,11 +180,21 @@ class TSettingGroup {
       if (s.Version != nullptr && !setup.Supports(s.Version)) continue;
       const TFieldName& f = FFields[i];
       switch (s.Kind) {
-        case skText: AddTextValue(o, s.Key, setup, f); break;
-        case skDate: AddDateText(o, s.Key, setup, f); break;
-        case skNumber: AddNumber(o, s.Key, setup, f); break;
-        case skBoolean: AddBoolean(o, s.Key, setup, f); break;
-        case skUnrounded: AddUnrounded(o, s.Key, setup, f); break;
+        case skText:
+          AddTextValue(o, s.Key, setup, f);
+          break;
+        case skDate:
+          AddDateText(o, s.Key, setup, f);
+          break;
+        case skNumber:
+          AddNumber(o, s.Key, setup, f);
+          break;
+        case skBoolean:
+          AddBoolean(o, s.Key, setup, f);
+          break;
+        case skUnrounded:
+          AddUnrounded(o, s.Key, setup, f);
+          break;
       }
     }
   }

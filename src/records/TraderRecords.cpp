@@ -16,31 +16,33 @@ std::array<TFieldName, sizeof...(I)> MakeNames(const char* prefix, std::index_se
   return {TFieldName(std::string(prefix) + std::to_string(I + 1))...};
 }
 
-const TFieldName fAccStatus("acAccStatus"), fAccType("acAccType"), fAllowOrderPayments("acAllowOrderPayments"),
-    fAltCode("acAltCode"), fArea("acArea"), fBalance("acBalance"), fBankAcc("acBankAcc"), fBankRef("acBankRef"),
-    fBankSort("acBankSort"), fBookOrdVal("acBookOrdVal"), fBudget("acBudget"), fCCName("acCCName"), fCCEnd("acCCEnd"),
-    fCCNumber("acCCNumber"), fCCStart("acCCStart"), fCCSwitch("acCCSwitch"), fCode("acCode"), fCompany("acCompany"),
-    fContact("acContact"), fCOSGL("acCOSGL"), fCostCentre("acCostCentre"), fCosts("acCosts"),
-    fCountryCode("acCountryCode"), fCreditLimit("acCreditLimit"), fCredits("acCredits"),
-    fCreditStatus("acCreditStatus"), fCurrency("acCurrency"), fDebits("acDebits"), fDefaultToQR("acDefaultToQR"),
-    fDefSettleDays("acDefSettleDays"), fDefSettleDisc("acDefSettleDisc"), fDefTagNo("acDefTagNo"),
-    fDeliveryCountryCode("acDeliveryCountryCode"), fDeliveryPostCode("acDeliveryPostCode"),
-    fDepartment("acDepartment"), fDirDebMode("acDirDebMode"), fDiscount("acDiscount"),
-    fDiscountBand("acDiscountBand"), fDocDeliveryMode("acDocDeliveryMode"), fDrCrGL("acDrCrGL"),
-    fECMember("acECMember"), fEmailAddr("acEmailAddr"), fFax("acFax"), fFormSet("acFormSet"),
-    fInclusiveVATCode("acInclusiveVATCode"), fInvoiceTo("acInvoiceTo"), fLastOperator("acLastOperator"),
-    fLastUsed("acLastUsed"), fLocation("acLocation"), fLongACCode("acLongACCode"), fMandateDate("acMandateDate"),
-    fMandateID("acMandateID"), fMargin("acMargin"), fOfficeType("acOfficeType"),
-    fOrderConsolidationMode("acOrderConsolidationMode"), fOrderPaymentsGLCode("acOrderPaymentsGLCode"),
-    fOwnTradTerm("acOwnTradTerm"), fPayTerms("acPayTerms"), fPayType("acPayType"), fPhone("acPhone"),
-    fPhone2("acPhone2"), fPostCode("acPostCode"), fPPDMode("acPPDMode"), fSales("acSales"), fSalesGL("acSalesGL"),
-    fSendHTML("acSendHTML"), fSendReader("acSendReader"), fSOPAutoWOff("acSOPAutoWOff"),
-    fSSDDeliveryTerms("acSSDDeliveryTerms"), fSSDModeOfTransport("acSSDModeOfTransport"),
-    fStateDeliveryMode("acStateDeliveryMode"), fStatement("acStatement"), fStatementTo("acStatementTo"),
-    fSubType("acSubType"), fTheirAcc("acTheirAcc"), fTimeStamp("acTimeStamp"), fTradeTerms1("acTradeTerms1"),
-    fTradeTerms2("acTradeTerms2"), fUseForEbus("acUseForEbus"), fVATCode("acVATCode"),
-    fVATCountryCode("acVATCountryCode"), fVATRegNo("acVATRegNo"), fWebLiveCatalog("acWebLiveCatalog"),
-    fWebPrevCatalog("acWebPrevCatalog"), fZIPAttachments("acZIPAttachments");
+const TFieldName fAccStatus("acAccStatus"), fAccType("acAccType"),
+    fAllowOrderPayments("acAllowOrderPayments"), fAltCode("acAltCode"), fArea("acArea"),
+    fBalance("acBalance"), fBankAcc("acBankAcc"), fBankRef("acBankRef"), fBankSort("acBankSort"),
+    fBookOrdVal("acBookOrdVal"), fBudget("acBudget"), fCCName("acCCName"), fCCEnd("acCCEnd"),
+    fCCNumber("acCCNumber"), fCCStart("acCCStart"), fCCSwitch("acCCSwitch"), fCode("acCode"),
+    fCompany("acCompany"), fContact("acContact"), fCOSGL("acCOSGL"), fCostCentre("acCostCentre"),
+    fCosts("acCosts"), fCountryCode("acCountryCode"), fCreditLimit("acCreditLimit"), fCredits("acCredits"),
+    fCreditStatus("acCreditStatus"), fCurrency("acCurrency"), fDebits("acDebits"),
+    fDefaultToQR("acDefaultToQR"), fDefSettleDays("acDefSettleDays"), fDefSettleDisc("acDefSettleDisc"),
+    fDefTagNo("acDefTagNo"), fDeliveryCountryCode("acDeliveryCountryCode"),
+    fDeliveryPostCode("acDeliveryPostCode"), fDepartment("acDepartment"), fDirDebMode("acDirDebMode"),
+    fDiscount("acDiscount"), fDiscountBand("acDiscountBand"), fDocDeliveryMode("acDocDeliveryMode"),
+    fDrCrGL("acDrCrGL"), fECMember("acECMember"), fEmailAddr("acEmailAddr"), fFax("acFax"),
+    fFormSet("acFormSet"), fInclusiveVATCode("acInclusiveVATCode"), fInvoiceTo("acInvoiceTo"),
+    fLastOperator("acLastOperator"), fLastUsed("acLastUsed"), fLocation("acLocation"),
+    fLongACCode("acLongACCode"), fMandateDate("acMandateDate"), fMandateID("acMandateID"),
+    fMargin("acMargin"), fOfficeType("acOfficeType"), fOrderConsolidationMode("acOrderConsolidationMode"),
+    fOrderPaymentsGLCode("acOrderPaymentsGLCode"), fOwnTradTerm("acOwnTradTerm"), fPayTerms("acPayTerms"),
+    fPayType("acPayType"), fPhone("acPhone"), fPhone2("acPhone2"), fPostCode("acPostCode"),
+    fPPDMode("acPPDMode"), fSales("acSales"), fSalesGL("acSalesGL"), fSendHTML("acSendHTML"),
+    fSendReader("acSendReader"), fSOPAutoWOff("acSOPAutoWOff"), fSSDDeliveryTerms("acSSDDeliveryTerms"),
+    fSSDModeOfTransport("acSSDModeOfTransport"), fStateDeliveryMode("acStateDeliveryMode"),
+    fStatement("acStatement"), fStatementTo("acStatementTo"), fSubType("acSubType"), fTheirAcc("acTheirAcc"),
+    fTimeStamp("acTimeStamp"), fTradeTerms1("acTradeTerms1"), fTradeTerms2("acTradeTerms2"),
+    fUseForEbus("acUseForEbus"), fVATCode("acVATCode"), fVATCountryCode("acVATCountryCode"),
+    fVATRegNo("acVATRegNo"), fWebLiveCatalog("acWebLiveCatalog"), fWebPrevCatalog("acWebPrevCatalog"),
+    fZIPAttachments("acZIPAttachments");
 const auto kAddress = MakeNames("acAddressLine", std::make_index_sequence<5>());
 const auto kDelAddress = MakeNames("acDelAddressLine", std::make_index_sequence<5>());
 const auto kUserDef = MakeNames("acUserDef", std::make_index_sequence<10>());
@@ -50,14 +52,16 @@ const TJsonKey kDelAddressKeys[] = {"acDelAddressLine1", "acDelAddressLine2", "a
                                     "acDelAddressLine4", "acDelAddressLine5"};
 const TJsonKey kUserDefKeys[] = {"acUserDef1", "acUserDef2", "acUserDef3", "acUserDef4", "acUserDef5",
                                  "acUserDef6", "acUserDef7", "acUserDef8", "acUserDef9", "acUserDef10"};
-const TJsonKey kCaptionKeys[] = {
-    "acUserDef1Caption",  "acUserDef2Caption",  "acUserDef3Caption",  "acUserDef4Caption",  "acUserDef5Caption",
-    "acUserDef6Caption",  "acUserDef7Caption",  "acUserDef8Caption",  "acUserDef9Caption",  "acUserDef10Caption",
-    "acUserDef11Caption", "acUserDef12Caption", "acUserDef13Caption", "acUserDef14Caption", "acUserDef15Caption"};
-const TJsonKey kEnabledKeys[] = {
-    "acUserDef1Enabled",  "acUserDef2Enabled",  "acUserDef3Enabled",  "acUserDef4Enabled",  "acUserDef5Enabled",
-    "acUserDef6Enabled",  "acUserDef7Enabled",  "acUserDef8Enabled",  "acUserDef9Enabled",  "acUserDef10Enabled",
-    "acUserDef11Enabled", "acUserDef12Enabled", "acUserDef13Enabled", "acUserDef14Enabled", "acUserDef15Enabled"};
+const TJsonKey kCaptionKeys[] = {"acUserDef1Caption",  "acUserDef2Caption",  "acUserDef3Caption",
+                                 "acUserDef4Caption",  "acUserDef5Caption",  "acUserDef6Caption",
+                                 "acUserDef7Caption",  "acUserDef8Caption",  "acUserDef9Caption",
+                                 "acUserDef10Caption", "acUserDef11Caption", "acUserDef12Caption",
+                                 "acUserDef13Caption", "acUserDef14Caption", "acUserDef15Caption"};
+const TJsonKey kEnabledKeys[] = {"acUserDef1Enabled",  "acUserDef2Enabled",  "acUserDef3Enabled",
+                                 "acUserDef4Enabled",  "acUserDef5Enabled",  "acUserDef6Enabled",
+                                 "acUserDef7Enabled",  "acUserDef8Enabled",  "acUserDef9Enabled",
+                                 "acUserDef10Enabled", "acUserDef11Enabled", "acUserDef12Enabled",
+                                 "acUserDef13Enabled", "acUserDef14Enabled", "acUserDef15Enabled"};
 const auto kUserFieldCaptions = MakeNames("HeaderCaption", std::make_index_sequence<15>());
 const auto kUserFieldEnabled = MakeNames("HeaderEnabled", std::make_index_sequence<15>());
 
@@ -66,19 +70,20 @@ const TFieldName fAcoContactId("acoContactId"), fAcoName("acoName"), fAcoJobTitl
     fAcoPhone("acoPhone"), fAcoFax("acoFax"), fAcoEmail("acoEmail"), fAcoHasOwnAddress("acoHasOwnAddress"),
     fAcoPostCode("acoPostCode"), fAcoCountryCode("acoCountryCode"), fRoleDesc("crRoleDesc");
 const auto kContactAddress = MakeNames("acoAddressLine", std::make_index_sequence<5>());
-const TJsonKey kContactAddressKeys[] = {"acoAddressLine1", "acoAddressLine2", "acoAddressLine3", "acoAddressLine4",
-                                        "acoAddressLine5"};
+const TJsonKey kContactAddressKeys[] = {"acoAddressLine1", "acoAddressLine2", "acoAddressLine3",
+                                        "acoAddressLine4", "acoAddressLine5"};
 
 // Discounts, quantity breaks, multi-buys.
-const TFieldName fAdStockCode("adStockCode"), fAdType("adType"), fAdCurrency("adCurrency"), fAdPrice("adPrice"),
-    fAdPriceBand("adPriceBand"), fAdDiscPercent("adDiscPercent"), fAdDiscValue("adDiscValue"),
-    fAdMarkupMarginPercent("adMarkupMarginPercent"), fAdUseEffectiveDates("adUseEffectiveDates"),
-    fAdDateEffectiveFrom("adDateEffectiveFrom"), fAdDateEffectiveTo("adDateEffectiveTo");
+const TFieldName fAdStockCode("adStockCode"), fAdType("adType"), fAdCurrency("adCurrency"),
+    fAdPrice("adPrice"), fAdPriceBand("adPriceBand"), fAdDiscPercent("adDiscPercent"),
+    fAdDiscValue("adDiscValue"), fAdMarkupMarginPercent("adMarkupMarginPercent"),
+    fAdUseEffectiveDates("adUseEffectiveDates"), fAdDateEffectiveFrom("adDateEffectiveFrom"),
+    fAdDateEffectiveTo("adDateEffectiveTo");
 const TFieldName fQbQuantityFrom("qbQuantityFrom"), fQbQuantityTo("qbQuantityTo"), fQbType("qbType"),
-    fQbCurrency("qbCurrency"), fQbPrice("qbPrice"), fQbPriceBand("qbPriceBand"), fQbDiscPercent("qbDiscPercent"),
-    fQbDiscValue("qbDiscValue"), fQbMarkupMarginPercent("qbMarkupMarginPercent"),
-    fQbUseEffectiveDates("qbUseEffectiveDates"), fQbDateEffectiveFrom("qbDateEffectiveFrom"),
-    fQbDateEffectiveTo("qbDateEffectiveTo"), fQbFolio("qbFolio");
+    fQbCurrency("qbCurrency"), fQbPrice("qbPrice"), fQbPriceBand("qbPriceBand"),
+    fQbDiscPercent("qbDiscPercent"), fQbDiscValue("qbDiscValue"),
+    fQbMarkupMarginPercent("qbMarkupMarginPercent"), fQbUseEffectiveDates("qbUseEffectiveDates"),
+    fQbDateEffectiveFrom("qbDateEffectiveFrom"), fQbDateEffectiveTo("qbDateEffectiveTo"), fQbFolio("qbFolio");
 const TFieldName fMbdStockCode("mbdStockCode"), fMbdType("mbdType"), fMbdBuyQty("mbdBuyQty"),
     fMbdApplyQty("mbdApplyQty"), fMbdCurrency("mbdCurrency"), fMbdRewardValue("mbdRewardValue"),
     fMbdUseEffectiveDates("mbdUseEffectiveDates"), fMbdDateEffectiveFrom("mbdDateEffectiveFrom"),
@@ -92,7 +97,8 @@ constexpr std::int64_t kQtyBreakDiscountType = 4;
 const char* const kDiscountTypeCaptions[] = {"Special Price", "Band Discount", "Margin %",
                                              "Markup %",      "Qty Break",     "Value Based"};
 const char* const kQtyBreakTypeCaptions[] = {"Special Price", "Band Discount", "Margin %", "Markup %"};
-const char* const kMultiBuyTypeCaptions[] = {"Buy X Get Y Free", "Buy X For Specific Price", "Buy X Get Y% Off"};
+const char* const kMultiBuyTypeCaptions[] = {"Buy X Get Y Free", "Buy X For Specific Price",
+                                             "Buy X Get Y% Off"};
 
 // What every element of the trader's lists needs.
 struct TTraderContext {
@@ -181,7 +187,8 @@ void AddDiscount(TTraderContext& c, ITable& discount, TJsonObject& o) {
   TJsonValue& breaks = o.AddArray("adQtyBreaks");
   ITable& qtyBreaks = discount.Child("QtyBreaks");
   TReadStatus status = qtyBreaks.ReadFirst();
-  for (; status == rsOK; status = qtyBreaks.ReadNext()) AddQtyBreak(c, discount, qtyBreaks, breaks.AppendObject());
+  for (; status == rsOK; status = qtyBreaks.ReadNext())
+    AddQtyBreak(c, discount, qtyBreaks, breaks.AppendObject());
   ThrowIfReadFailed(qtyBreaks, status, "the discount's quantity breaks");
 }
 
@@ -214,10 +221,14 @@ void AddListArray(ITable& list, std::string_view what, TJsonValue& array, TBuild
 
 std::string AccountStatusCaption(std::int64_t status) {
   switch (status) {
-    case 0: return "Active";
-    case 1: return "See Notes";
-    case 2: return "On Hold";
-    default: return "Closed";
+    case 0:
+      return "Active";
+    case 1:
+      return "See Notes";
+    case 2:
+      return "On Hold";
+    default:
+      return "Closed";
   }
 }
 
@@ -280,7 +291,8 @@ void TraderToJSON(IToolkit& toolkit, ITable& account, TJsonObject& o, const TTra
   AddNumber(o, "acDefSettleDays", account, fDefSettleDays);
   AddUnrounded(o, "acDefSettleDisc", account, fDefSettleDisc);
   AddNumber(o, "acDefTagNo", account, fDefTagNo);
-  for (std::size_t i = 0; i < kDelAddress.size(); ++i) AddTextValue(o, kDelAddressKeys[i], account, kDelAddress[i]);
+  for (std::size_t i = 0; i < kDelAddress.size(); ++i)
+    AddTextValue(o, kDelAddressKeys[i], account, kDelAddress[i]);
   if (address2) AddTextValue(o, "acDeliveryCountryCode", account, fDeliveryCountryCode);
   if (v6) AddTextValue(o, "acDeliveryPostCode", account, fDeliveryPostCode);
   AppendJsonTextValue(o.AddStringText("acDepartment"), department);
@@ -301,7 +313,8 @@ void TraderToJSON(IToolkit& toolkit, ITable& account, TJsonObject& o, const TTra
   AddTextValue(o, "acInvoiceTo", account, fInvoiceTo);
   AddTextValue(o, "acLastOperator", account, fLastOperator);
   AddDateText(o, "acLastUsed", account, fLastUsed);
-  if (options.IncludeLinks) LinksToJSONArray(account.Child("Links"), options.CompanyDataFolder, o.AddArray("acLinks"));
+  if (options.IncludeLinks)
+    LinksToJSONArray(account.Child("Links"), options.CompanyDataFolder, o.AddArray("acLinks"));
   if (options.IncludeNotes) NotesToJSONArray(c.AccountCode, account.Child("Notes"), o.AddArray("acNotes"));
   AppendJsonTextValue(o.AddStringText("acLocation"), location);
   o.AddString("acLocationName", locationName);

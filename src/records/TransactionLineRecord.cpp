@@ -10,17 +10,19 @@ namespace ledgerbeam {
 namespace {
 
 const TFieldName fABSLineNo("tlABSLineNo"), fAcCode("tlAcCode"), fAnalysisCode("tlAnalysisCode"),
-    fB2BLineNo("tlB2BLineNo"), fB2BLinkFolio("tlB2BLinkFolio"), fBinQty("tlBinQty"), fBinReturnQty("tlBinReturnQty"),
-    fBOMKitLink("tlBOMKitLink"), fChargeCurrency("tlChargeCurrency"), fCISRate("tlCISRate"),
-    fCISRateCode("tlCISRateCode"), fCompanyRate("tlCompanyRate"), fCOSDailyRate("tlCOSDailyRate"), fCost("tlCost"),
-    fCostApport("tlCostApport"), fCostCentre("tlCostCentre"), fCurrency("tlCurrency"), fDailyRate("tlDailyRate"),
+    fB2BLineNo("tlB2BLineNo"), fB2BLinkFolio("tlB2BLinkFolio"), fBinQty("tlBinQty"),
+    fBinReturnQty("tlBinReturnQty"), fBOMKitLink("tlBOMKitLink"), fChargeCurrency("tlChargeCurrency"),
+    fCISRate("tlCISRate"), fCISRateCode("tlCISRateCode"), fCompanyRate("tlCompanyRate"),
+    fCOSDailyRate("tlCOSDailyRate"), fCost("tlCost"), fCostApport("tlCostApport"),
+    fCostCentre("tlCostCentre"), fCurrency("tlCurrency"), fDailyRate("tlDailyRate"),
     fDepartment("tlDepartment"), fDescr("tlDescr"), fDiscFlag("tlDiscFlag"), fDiscount("tlDiscount"),
     fDocType("tlDocType"), fECPurchaseServiceTax("tlECPurchaseServiceTax"),
-    fECSalesTaxReported("tlECSalesTaxReported"), fECService("tlECService"), fECServiceEndDate("tlECServiceEndDate"),
-    fECServiceStartDate("tlECServiceStartDate"), fFolioNum("tlFolioNum"), fFromPostCode("tlFromPostCode"),
-    fGLCode("tlGLCode"), fInclusiveVATCode("tlInclusiveVATCode"), fIntrastatNoTC("tlIntrastatNoTC"),
-    fItemNo("tlItemNo"), fJobCode("tlJobCode"), fLineClass("tlLineClass"), fLineDate("tlLineDate"),
-    fLineNo("tlLineNo"), fLineSource("tlLineSource"), fLineType("tlLineType"), fLocation("tlLocation"),
+    fECSalesTaxReported("tlECSalesTaxReported"), fECService("tlECService"),
+    fECServiceEndDate("tlECServiceEndDate"), fECServiceStartDate("tlECServiceStartDate"),
+    fFolioNum("tlFolioNum"), fFromPostCode("tlFromPostCode"), fGLCode("tlGLCode"),
+    fInclusiveVATCode("tlInclusiveVATCode"), fIntrastatNoTC("tlIntrastatNoTC"), fItemNo("tlItemNo"),
+    fJobCode("tlJobCode"), fLineClass("tlLineClass"), fLineDate("tlLineDate"), fLineNo("tlLineNo"),
+    fLineSource("tlLineSource"), fLineType("tlLineType"), fLocation("tlLocation"),
     fMultiBuyDiscount("tlMultiBuyDiscount"), fMultiBuyDiscountFlag("tlMultiBuyDiscountFlag"),
     fNetValue("tlNetValue"), fNominalMode("tlNominalMode"), fPayment("tlPayment"), fPeriod("tlPeriod"),
     fPriceMultiplier("tlPriceMultiplier"), fQty("tlQty"), fQtyDel("tlQtyDel"), fQtyMul("tlQtyMul"),
@@ -30,24 +32,30 @@ const TFieldName fABSLineNo("tlABSLineNo"), fAcCode("tlAcCode"), fAnalysisCode("
     fSOPABSLineNo("tlSOPABSLineNo"), fSOPFolioNum("tlSOPFolioNum"), fSSDCommodCode("tlSSDCommodCode"),
     fSSDCountry("tlSSDCountry"), fSSDSalesUnit("tlSSDSalesUnit"), fSSDUpliftPerc("tlSSDUpliftPerc"),
     fSSDUseLineValues("tlSSDUseLineValues"), fStockCode("tlStockCode"), fStockDeductQty("tlStockDeductQty"),
-    fThresholdCode("tlThresholdCode"), fToPostCode("tlToPostCode"), fTransValueDiscount("tlTransValueDiscount"),
-    fTransValueDiscountFlag("tlTransValueDiscountFlag"), fTransValueDiscountType("tlTransValueDiscountType"),
-    fUnitWeight("tlUnitWeight"), fUseQtyMul("tlUseQtyMul"), fVATAmount("tlVATAmount"), fVATCode("tlVATCode"),
+    fThresholdCode("tlThresholdCode"), fToPostCode("tlToPostCode"),
+    fTransValueDiscount("tlTransValueDiscount"), fTransValueDiscountFlag("tlTransValueDiscountFlag"),
+    fTransValueDiscountType("tlTransValueDiscountType"), fUnitWeight("tlUnitWeight"),
+    fUseQtyMul("tlUseQtyMul"), fVATAmount("tlVATAmount"), fVATCode("tlVATCode"),
     fVATIncValue("tlVATIncValue"), fYear("tlYear");
 const TFieldName fSvDesc("svDesc"), fSvRate("svRate");
 const TFieldName fJobCostingModule("ssJobCostingModule");
 
 const TFieldName kTotals[] = {TFieldName("tlTotals0"), TFieldName("tlTotals1"), TFieldName("tlTotals2"),
                               TFieldName("tlTotals3"), TFieldName("tlTotals4"), TFieldName("tlTotals5")};
-const TJsonKey kTotalKeys[] = {"tlTotals_LineTotNet",           "tlTotals_LineTotGross",
-                               "tlTotals_LineTotTotalDiscounts", "tlTotals_LineTotTotalCost",
-                               "tlTotals_LineTotMultiBuyDiscount", "tlTotals_LineTotTransDiscount"};
-const TFieldName kUserFields[] = {TFieldName("tlUserField1"), TFieldName("tlUserField2"), TFieldName("tlUserField3"),
-                                  TFieldName("tlUserField4"), TFieldName("tlUserField5"), TFieldName("tlUserField6"),
-                                  TFieldName("tlUserField7"), TFieldName("tlUserField8"), TFieldName("tlUserField9"),
-                                  TFieldName("tlUserField10")};
-const TJsonKey kUserFieldKeys[] = {"tlUserField1", "tlUserField2", "tlUserField3", "tlUserField4", "tlUserField5",
-                                   "tlUserField6", "tlUserField7", "tlUserField8", "tlUserField9", "tlUserField10"};
+const TJsonKey kTotalKeys[] = {"tlTotals_LineTotNet",
+                               "tlTotals_LineTotGross",
+                               "tlTotals_LineTotTotalDiscounts",
+                               "tlTotals_LineTotTotalCost",
+                               "tlTotals_LineTotMultiBuyDiscount",
+                               "tlTotals_LineTotTransDiscount"};
+const TFieldName kUserFields[] = {TFieldName("tlUserField1"), TFieldName("tlUserField2"),
+                                  TFieldName("tlUserField3"), TFieldName("tlUserField4"),
+                                  TFieldName("tlUserField5"), TFieldName("tlUserField6"),
+                                  TFieldName("tlUserField7"), TFieldName("tlUserField8"),
+                                  TFieldName("tlUserField9"), TFieldName("tlUserField10")};
+const TJsonKey kUserFieldKeys[] = {"tlUserField1", "tlUserField2", "tlUserField3", "tlUserField4",
+                                   "tlUserField5", "tlUserField6", "tlUserField7", "tlUserField8",
+                                   "tlUserField9", "tlUserField10"};
 
 // The codes the system setup holds VAT entries for.
 constexpr std::string_view kVATCodeList = "SEZ123456789TXBCFGRWYAD";
@@ -55,7 +63,8 @@ constexpr std::string_view kVATCodeList = "SEZ123456789TXBCFGRWYAD";
 constexpr std::int64_t kLastSalesDocType = 10;
 
 // A code member whose value is null when job costing is off.
-void AddJobCostingCode(TJsonObject& o, TJsonKey key, IToolkitObject& line, const TFieldName& f, bool jobCosting) {
+void AddJobCostingCode(TJsonObject& o, TJsonKey key, IToolkitObject& line, const TFieldName& f,
+                       bool jobCosting) {
   if (jobCosting)
     AddTextValue(o, key, line, f);
   else
@@ -64,8 +73,8 @@ void AddJobCostingCode(TJsonObject& o, TJsonKey key, IToolkitObject& line, const
 
 }  // namespace
 
-void TransactionLineToJSON(IToolkit& toolkit, ITransactionLines& line, std::string_view ourRef, TJsonObject& o,
-                           int linePosition) {
+void TransactionLineToJSON(IToolkit& toolkit, ITransactionLines& line, std::string_view ourRef,
+                           TJsonObject& o, int linePosition) {
   const TCompanyDecimals decimals = ReadCompanyDecimals(toolkit);
   TDescription costCentre = CostCentreDescription(toolkit, line.Text(fCostCentre));
   TDescription department = DepartmentDescription(toolkit, line.Text(fDepartment));
@@ -110,7 +119,8 @@ void TransactionLineToJSON(IToolkit& toolkit, ITransactionLines& line, std::stri
   AddNumber(o, "tlGLCode", line, fGLCode);
   AddDescription(o, "tlGLAccountName", glAccount);
   AddTextValue(o, "tlInclusiveVATCode", line, fInclusiveVATCode);
-  if (line.Supports(kTransactionLineIntrastatInterface)) AddTextValue(o, "tlIntrastatNoTC", line, fIntrastatNoTC);
+  if (line.Supports(kTransactionLineIntrastatInterface))
+    AddTextValue(o, "tlIntrastatNoTC", line, fIntrastatNoTC);
   AddTextValue(o, "tlItemNo", line, fItemNo);
   AddJobCostingCode(o, "tlJobCode", line, fJobCode, jobCosting);
   AddTextValue(o, "tlLineClass", line, fLineClass);
@@ -122,7 +132,8 @@ void TransactionLineToJSON(IToolkit& toolkit, ITransactionLines& line, std::stri
   AddDescription(o, "tlLocationName", location);
   AddRate(o, "tlMultiBuyDiscount", line, fMultiBuyDiscount);
   AddTextValue(o, "tlMultiBuyDiscountFlag", line, fMultiBuyDiscountFlag);
-  AddRounded(o, "tlNetValue", line, fNetValue, docType <= kLastSalesDocType ? decimals.SalePrice : decimals.CostPrice);
+  AddRounded(o, "tlNetValue", line, fNetValue,
+             docType <= kLastSalesDocType ? decimals.SalePrice : decimals.CostPrice);
   AddNumber(o, "tlNominalMode", line, fNominalMode);
   AppendJsonTextValue(o.AddStringText("tlOurRef"), ourRef);
   AddBoolean(o, "tlPayment", line, fPayment);
@@ -157,7 +168,8 @@ void TransactionLineToJSON(IToolkit& toolkit, ITransactionLines& line, std::stri
   AddTextValue(o, "tlTransValueDiscountFlag", line, fTransValueDiscountFlag);
   AddNumber(o, "tlTransValueDiscountType", line, fTransValueDiscountType);
   AddAmount(o, "tlUnitWeight", line, fUnitWeight);
-  for (std::size_t i = 0; i < std::size(kUserFields); ++i) AddTextValue(o, kUserFieldKeys[i], line, kUserFields[i]);
+  for (std::size_t i = 0; i < std::size(kUserFields); ++i)
+    AddTextValue(o, kUserFieldKeys[i], line, kUserFields[i]);
   AddBoolean(o, "tlUseQtyMul", line, fUseQtyMul);
   AddAmount(o, "tlVATAmount", line, fVATAmount);
   AddTextValue(o, "tlVATCode", line, fVATCode);

@@ -18,39 +18,40 @@ const TFieldName fAcCode("thAcCode"), fAmountSettled("thAmountSettled"), fAnalys
     fCompanyRate("thCompanyRate"), fControlGL("thControlGL"), fCreationDate("thCreationDate"),
     fCreationTime("thCreationTime"), fCreditCardAuthorisationNo("thCreditCardAuthorisationNo"),
     fCreditCardExpiry("thCreditCardExpiry"), fCreditCardNumber("thCreditCardNumber"),
-    fCreditCardReferenceNo("thCreditCardReferenceNo"), fCreditCardType("thCreditCardType"), fCurrency("thCurrency"),
-    fCustomData1("thCustomData1"), fDailyRate("thDailyRate"), fDeliveryNoteRef("thDeliveryNoteRef"),
-    fDeliveryCountryCode("thDeliveryCountryCode"), fDeliveryPostcode("thDeliveryPostcode"),
-    fDeliveryRunNo("thDeliveryRunNo"), fDocType("thDocType"), fDeliveryTerms("thDeliveryTerms"),
-    fDueDate("thDueDate"), fEmployeeCode("thEmployeeCode"), fExported("thExported"), fExternal("thExternal"),
-    fFixedRate("thFixedRate"), fFolioNum("thFolioNum"), fJobCode("thJobCode"), fHoldFlag("thHoldFlag"),
-    fLastDebtChaseLetter("thLastDebtChaseLetter"), fLongYourRef("thLongYourRef"), fManualVAT("thManualVAT"),
-    fNetValue("thNetValue"), fNoLabels("thNoLabels"), fOperator("thOperator"),
-    fOrderPaymentElement("thOrderPaymentElement"), fOrderPaymentFlags("thOrderPaymentFlags"),
-    fOrderPaymentOrderRef("thOrderPaymentOrderRef"), fOriginator("thOriginator"), fOurRef("thOurRef"),
-    fOutstanding("thOutstanding"), fOverrideLocation("thOverrideLocation"), fPeriod("thPeriod"),
-    fPickingRunNo("thPickingRunNo"), fPORPickSOR("thPORPickSOR"), fPostDailyRate("thPostDailyRate"),
-    fPostCompanyRate("thPostCompanyRate"), fPostDiscAmount("thPostDiscAmount"), fPostDiscTaken("thPostDiscTaken"),
-    fPPDCreditNote("thPPDCreditNote"), fPPDDays("thPPDDays"), fPPDGoodsValue("thPPDGoodsValue"),
-    fPPDPercentage("thPPDPercentage"), fPPDTaken("thPPDTaken"), fPPDVATValue("thPPDVATValue"), fPrePost("thPrePost"),
+    fCreditCardReferenceNo("thCreditCardReferenceNo"), fCreditCardType("thCreditCardType"),
+    fCurrency("thCurrency"), fCustomData1("thCustomData1"), fDailyRate("thDailyRate"),
+    fDeliveryNoteRef("thDeliveryNoteRef"), fDeliveryCountryCode("thDeliveryCountryCode"),
+    fDeliveryPostcode("thDeliveryPostcode"), fDeliveryRunNo("thDeliveryRunNo"), fDocType("thDocType"),
+    fDeliveryTerms("thDeliveryTerms"), fDueDate("thDueDate"), fEmployeeCode("thEmployeeCode"),
+    fExported("thExported"), fExternal("thExternal"), fFixedRate("thFixedRate"), fFolioNum("thFolioNum"),
+    fJobCode("thJobCode"), fHoldFlag("thHoldFlag"), fLastDebtChaseLetter("thLastDebtChaseLetter"),
+    fLongYourRef("thLongYourRef"), fManualVAT("thManualVAT"), fNetValue("thNetValue"),
+    fNoLabels("thNoLabels"), fOperator("thOperator"), fOrderPaymentElement("thOrderPaymentElement"),
+    fOrderPaymentFlags("thOrderPaymentFlags"), fOrderPaymentOrderRef("thOrderPaymentOrderRef"),
+    fOriginator("thOriginator"), fOurRef("thOurRef"), fOutstanding("thOutstanding"),
+    fOverrideLocation("thOverrideLocation"), fPeriod("thPeriod"), fPickingRunNo("thPickingRunNo"),
+    fPORPickSOR("thPORPickSOR"), fPostDailyRate("thPostDailyRate"), fPostCompanyRate("thPostCompanyRate"),
+    fPostDiscAmount("thPostDiscAmount"), fPostDiscTaken("thPostDiscTaken"), fPPDCreditNote("thPPDCreditNote"),
+    fPPDDays("thPPDDays"), fPPDGoodsValue("thPPDGoodsValue"), fPPDPercentage("thPPDPercentage"),
+    fPPDTaken("thPPDTaken"), fPPDVATValue("thPPDVATValue"), fPrePost("thPrePost"),
     fPostedDate("thPostedDate"), fPrinted("thPrinted"), fProcess("thProcess"), fRunNo("thRunNo"),
-    fSettleDiscAmount("thSettleDiscAmount"), fSettleDiscDays("thSettleDiscDays"), fSettleDiscPerc("thSettleDiscPerc"),
-    fSettledVAT("thSettledVAT"), fSettleDiscTaken("thSettleDiscTaken"), fSource("thSource"), fTagged("thTagged"),
-    fTagNo("thTagNo"), fTotalCost("thTotalCost"), fTotalCostApport("thTotalCostApport"),
-    fTotalLineDiscount("thTotalLineDiscount"), fTotalOrderOS("thTotalOrderOS"), fTotalVAT("thTotalVAT"),
-    fTotalWeight("thTotalWeight"), fTransportMode("thTransportMode"), fTransDate("thTransDate"),
-    fTransportNature("thTransportNature"), fVATClaimed("thVATClaimed"), fVATCompanyRate("thVATCompanyRate"),
-    fVATPostDate("thVATPostDate"), fVATDailyRate("thVATDailyRate"), fWeekMonth("thWeekMonth"),
-    fWorkflowState("thWorkflowState"), fYourRef("thYourRef"), fYear("thYear"), fAutoReversing("tnAutoReversing"),
-    fVatIO("tnVatIO");
+    fSettleDiscAmount("thSettleDiscAmount"), fSettleDiscDays("thSettleDiscDays"),
+    fSettleDiscPerc("thSettleDiscPerc"), fSettledVAT("thSettledVAT"), fSettleDiscTaken("thSettleDiscTaken"),
+    fSource("thSource"), fTagged("thTagged"), fTagNo("thTagNo"), fTotalCost("thTotalCost"),
+    fTotalCostApport("thTotalCostApport"), fTotalLineDiscount("thTotalLineDiscount"),
+    fTotalOrderOS("thTotalOrderOS"), fTotalVAT("thTotalVAT"), fTotalWeight("thTotalWeight"),
+    fTransportMode("thTransportMode"), fTransDate("thTransDate"), fTransportNature("thTransportNature"),
+    fVATClaimed("thVATClaimed"), fVATCompanyRate("thVATCompanyRate"), fVATPostDate("thVATPostDate"),
+    fVATDailyRate("thVATDailyRate"), fWeekMonth("thWeekMonth"), fWorkflowState("thWorkflowState"),
+    fYourRef("thYourRef"), fYear("thYear"), fAutoReversing("tnAutoReversing"), fVatIO("tnVatIO");
 const TFieldName kDelAddress[] = {TFieldName("thDelAddressLine1"), TFieldName("thDelAddressLine2"),
                                   TFieldName("thDelAddressLine3"), TFieldName("thDelAddressLine4"),
                                   TFieldName("thDelAddressLine5")};
-const TJsonKey kDelAddressKeys[] = {"thDelAddressLine1", "thDelAddressLine2", "thDelAddressLine3", "thDelAddressLine4",
-                                    "thDelAddressLine5"};
-const TFieldName kTotals[] = {TFieldName("thTotals0"), TFieldName("thTotals1"), TFieldName("thTotals2"),
-                              TFieldName("thTotals3"), TFieldName("thTotals4"), TFieldName("thTotals5"),
-                              TFieldName("thTotals6"), TFieldName("thTotals7"), TFieldName("thTotals8"),
+const TJsonKey kDelAddressKeys[] = {"thDelAddressLine1", "thDelAddressLine2", "thDelAddressLine3",
+                                    "thDelAddressLine4", "thDelAddressLine5"};
+const TFieldName kTotals[] = {TFieldName("thTotals0"), TFieldName("thTotals1"),  TFieldName("thTotals2"),
+                              TFieldName("thTotals3"), TFieldName("thTotals4"),  TFieldName("thTotals5"),
+                              TFieldName("thTotals6"), TFieldName("thTotals7"),  TFieldName("thTotals8"),
                               TFieldName("thTotals9"), TFieldName("thTotals10"), TFieldName("thTotals11")};
 const TJsonKey kTotalKeys[] = {"thTotals_TransTotInCcy",
                                "thTotals_TransTotInBase",
@@ -64,20 +65,21 @@ const TJsonKey kTotalKeys[] = {"thTotals_TransTotInCcy",
                                "thTotals_TransTotSignedInBase",
                                "thTotals_TransTotVarianceSignedInBase",
                                "thTotals_TransTotRevalAdjustSignedInBase"};
-const TFieldName kUserFields[] = {TFieldName("thUserField1"),  TFieldName("thUserField2"),  TFieldName("thUserField3"),
-                                  TFieldName("thUserField4"),  TFieldName("thUserField5"),  TFieldName("thUserField6"),
-                                  TFieldName("thUserField7"),  TFieldName("thUserField8"),  TFieldName("thUserField9"),
-                                  TFieldName("thUserField10"), TFieldName("thUserField11"), TFieldName("thUserField12")};
-const TJsonKey kUserFieldKeys[] = {"thUserField1", "thUserField2", "thUserField3",  "thUserField4",
-                                   "thUserField5", "thUserField6", "thUserField7",  "thUserField8",
+const TFieldName kUserFields[] = {
+    TFieldName("thUserField1"),  TFieldName("thUserField2"),  TFieldName("thUserField3"),
+    TFieldName("thUserField4"),  TFieldName("thUserField5"),  TFieldName("thUserField6"),
+    TFieldName("thUserField7"),  TFieldName("thUserField8"),  TFieldName("thUserField9"),
+    TFieldName("thUserField10"), TFieldName("thUserField11"), TFieldName("thUserField12")};
+const TJsonKey kUserFieldKeys[] = {"thUserField1", "thUserField2",  "thUserField3",  "thUserField4",
+                                   "thUserField5", "thUserField6",  "thUserField7",  "thUserField8",
                                    "thUserField9", "thUserField10", "thUserField11", "thUserField12"};
 const TJsonKey kHeaderCaptionKeys[] = {
-    "thUserField1Caption", "thUserField2Caption", "thUserField3Caption",  "thUserField4Caption",
-    "thUserField5Caption", "thUserField6Caption", "thUserField7Caption",  "thUserField8Caption",
+    "thUserField1Caption", "thUserField2Caption",  "thUserField3Caption",  "thUserField4Caption",
+    "thUserField5Caption", "thUserField6Caption",  "thUserField7Caption",  "thUserField8Caption",
     "thUserField9Caption", "thUserField10Caption", "thUserField11Caption", "thUserField12Caption"};
 const TJsonKey kHeaderEnabledKeys[] = {
-    "thUserField1Enabled", "thUserField2Enabled", "thUserField3Enabled",  "thUserField4Enabled",
-    "thUserField5Enabled", "thUserField6Enabled", "thUserField7Enabled",  "thUserField8Enabled",
+    "thUserField1Enabled", "thUserField2Enabled",  "thUserField3Enabled",  "thUserField4Enabled",
+    "thUserField5Enabled", "thUserField6Enabled",  "thUserField7Enabled",  "thUserField8Enabled",
     "thUserField9Enabled", "thUserField10Enabled", "thUserField11Enabled", "thUserField12Enabled"};
 const TJsonKey kLineCaptionKeys[] = {"tlUserField1Caption", "tlUserField2Caption", "tlUserField3Caption",
                                      "tlUserField4Caption", "tlUserField5Caption", "tlUserField6Caption",
@@ -91,19 +93,20 @@ const TJsonKey kLineEnabledKeys[] = {"tlUserField1Enabled", "tlUserField2Enabled
 // The trader account.
 const TFieldName fAccCode("acCode"), fAccCompany("acCompany"), fAccPostCode("acPostCode"),
     fAccCountryCode("acCountryCode"), fAccContact("acContact"), fAccPhone("acPhone"), fAccPhone2("acPhone2"),
-    fAccFax("acFax"), fAccEmailAddr("acEmailAddr"), fAccCurrency("acCurrency"), fAccCostCentre("acCostCentre"),
-    fAccDepartment("acDepartment"), fAccVATCode("acVATCode"), fAccInclusiveVATCode("acInclusiveVATCode"),
-    fAccLocation("acLocation"), fAccCOSGL("acCOSGL"), fAccSalesGL("acSalesGL");
+    fAccFax("acFax"), fAccEmailAddr("acEmailAddr"), fAccCurrency("acCurrency"),
+    fAccCostCentre("acCostCentre"), fAccDepartment("acDepartment"), fAccVATCode("acVATCode"),
+    fAccInclusiveVATCode("acInclusiveVATCode"), fAccLocation("acLocation"), fAccCOSGL("acCOSGL"),
+    fAccSalesGL("acSalesGL");
 const TFieldName kAccAddress[] = {TFieldName("acAddressLine1"), TFieldName("acAddressLine2"),
                                   TFieldName("acAddressLine3"), TFieldName("acAddressLine4"),
                                   TFieldName("acAddressLine5")};
 const TJsonKey kAccAddressKeys[] = {"acAddressLine1", "acAddressLine2", "acAddressLine3", "acAddressLine4",
-                                   "acAddressLine5"};
+                                    "acAddressLine5"};
 
 // Matching entries and order payment details.
 const TFieldName fMaBaseValue("maBaseValue"), fMaCustomRef("maCustomRef"), fMaDocCurrency("maDocCurrency"),
-    fMaDocRef("maDocRef"), fMaDocValue("maDocValue"), fMaDocYourRef("maDocYourRef"), fMaPayCurrency("maPayCurrency"),
-    fMaPayRef("maPayRef"), fMaPayValue("maPayValue"), fMaType("maType");
+    fMaDocRef("maDocRef"), fMaDocValue("maDocValue"), fMaDocYourRef("maDocYourRef"),
+    fMaPayCurrency("maPayCurrency"), fMaPayRef("maPayRef"), fMaPayValue("maPayValue"), fMaType("maType");
 const TFieldName fOpCurrency("opCurrency"), fOpDateCreated("opDateCreated"), fOpDescription("opDescription"),
     fOpGoodsValue("opGoodsValue"), fOpLineOrderNo("opLineOrderNo"), fOpOrderRef("opOrderRef"),
     fOpReceiptRef("opReceiptRef"), fOpSORABSLineNo("opSORABSLineNo"), fOpTimeCreated("opTimeCreated"),
@@ -139,7 +142,8 @@ void AddAccount(ITable& transaction, TJsonObject& o) {
   }
   TJsonObject& a = o.AddObject("account");
   AddTextValue(a, "acCompany", account, fAccCompany);
-  for (std::size_t i = 0; i < std::size(kAccAddress); ++i) AddTextValue(a, kAccAddressKeys[i], account, kAccAddress[i]);
+  for (std::size_t i = 0; i < std::size(kAccAddress); ++i)
+    AddTextValue(a, kAccAddressKeys[i], account, kAccAddress[i]);
   AddTextValue(a, "acPostCode", account, fAccPostCode);
   if (account.Supports(kAddressInterface2)) AddTextValue(a, "acCountryCode", account, fAccCountryCode);
   AddTextValue(a, "acContact", account, fAccContact);
@@ -160,7 +164,8 @@ void AddAccount(ITable& transaction, TJsonObject& o) {
 void AddEmployee(IToolkit& toolkit, std::string_view employeeCode, TJsonObject& o) {
   ITable& employees = toolkit.Table(TToolkitTable::ttEmployees);
   employees.SetIndexNumber(0);
-  if (!ReadFound(employees, employees.ReadEqual(employees.BuildKey(TrimText(employeeCode))), "the employee")) {
+  if (!ReadFound(employees, employees.ReadEqual(employees.BuildKey(TrimText(employeeCode))),
+                 "the employee")) {
     o.AddNull("employee");
     return;
   }
@@ -180,7 +185,9 @@ class TLastStockFolio {
     if (!FKnown) {
       ITable& stock = toolkit.Table(TToolkitTable::ttStock);
       stock.SetIndexNumber(0);
-      FFolio = ReadFound(stock, stock.ReadEqual(stock.BuildKey(FCode)), "the stock item") ? stock.Int(fStFolioNum) : 0;
+      FFolio = ReadFound(stock, stock.ReadEqual(stock.BuildKey(FCode)), "the stock item")
+                   ? stock.Int(fStFolioNum)
+                   : 0;
       FKnown = true;
     }
     return FFolio;
@@ -247,7 +254,8 @@ void AddMatching(ITable& transaction, const std::string& ourRef, TJsonObject& o)
     };
     try {
       transaction.SetIndexNumber(0);
-      if (ReadFound(transaction, transaction.ReadEqual(transaction.BuildKey(otherRef)), "the matched transaction")) {
+      if (ReadFound(transaction, transaction.ReadEqual(transaction.BuildKey(otherRef)),
+                    "the matched transaction")) {
         std::string found(TrimText(transaction.Text(fTransDate)));
         if (financeMatch && found > latest) latest = found;
         (otherRef == docRef ? docDate : payDate) = std::move(found);
@@ -321,8 +329,9 @@ void AddUserFieldCaptions(IToolkit& toolkit, int docType, TJsonObject& o) {
 
 }  // namespace
 
-void TransactionToJSON(IToolkit& toolkit, ITable& transaction, TJsonObject& o, const std::string& companyDataDirectory,
-                       bool includeNotes, bool includeLinks, bool includeMatching) {
+void TransactionToJSON(IToolkit& toolkit, ITable& transaction, TJsonObject& o,
+                       const std::string& companyDataDirectory, bool includeNotes, bool includeLinks,
+                       bool includeMatching) {
   ISystemSetup& setup = toolkit.SystemSetup();
   const bool jobCosting = setup.Int(fJobCostingModule) != 0;
   const bool useLocations = setup.Int(fUseLocations) != 0;

@@ -30,12 +30,13 @@ constexpr std::int64_t TransactionYear(std::int64_t stored) {
 
 // The transaction `transaction` stands on. `companyDataDirectory` resolves link file names. The
 // matching entries look the other side of each entry up on `transaction` and leave it where it was.
-void TransactionToJSON(IToolkit& toolkit, ITable& transaction, TJsonObject& o, const std::string& companyDataDirectory,
-                       bool includeNotes, bool includeLinks, bool includeMatching);
+void TransactionToJSON(IToolkit& toolkit, ITable& transaction, TJsonObject& o,
+                       const std::string& companyDataDirectory, bool includeNotes, bool includeLinks,
+                       bool includeMatching);
 
 // The line `line` stands on; `ourRef` is its transaction's reference as read, `linePosition` the
 // 1-based count of line objects of the transaction so far, this one included.
-void TransactionLineToJSON(IToolkit& toolkit, ITransactionLines& line, std::string_view ourRef, TJsonObject& o,
-                           int linePosition);
+void TransactionLineToJSON(IToolkit& toolkit, ITransactionLines& line, std::string_view ourRef,
+                           TJsonObject& o, int linePosition);
 
 }  // namespace ledgerbeam

@@ -11,7 +11,9 @@ namespace {
 const TFieldName fStCode("stCode"), fStDescLine1("stDescLine1"), fSlLocationCode("slLocationCode");
 }
 
-int TExportStockItemBalances::CSVColumnList() const { return cclStockBalances; }
+int TExportStockItemBalances::CSVColumnList() const {
+  return cclStockBalances;
+}
 
 TReadStatus TExportStockItemBalances::OpenSource() {
   ITable& stock = ExchToolkit()->Table(TToolkitTable::ttStock);
@@ -19,7 +21,9 @@ TReadStatus TExportStockItemBalances::OpenSource() {
   return FRange.Open(stock);
 }
 
-TReadStatus TExportStockItemBalances::Advance() { return FStock->ReadNext(); }
+TReadStatus TExportStockItemBalances::Advance() {
+  return FStock->ReadNext();
+}
 
 std::string TExportStockItemBalances::DescribeRecord() {
   std::string text = PlainText(FStock->Text(fStCode)) + ", " + PlainText(FStock->Text(fStDescLine1));
@@ -34,7 +38,9 @@ void TExportStockItemBalances::BuildRecord(TJsonObject& record) {
     StockItemBalanceToJSON(*ExchToolkit(), *FStock, record);
 }
 
-std::string TExportStockItemBalances::KeyText() { return PlainText(FStock->Text(fStCode)); }
+std::string TExportStockItemBalances::KeyText() {
+  return PlainText(FStock->Text(fStCode));
+}
 
 void TExportStockItemBalances::LocationsReadFailed(ITable& locations, TReadStatus status) {
   try {
@@ -80,9 +86,13 @@ void TExportStockItemBalances::Execute() {
   FinishTask(status);
 }
 
-int TExportSystemSettings::CSVColumnList() const { return cclSystemSettings; }
+int TExportSystemSettings::CSVColumnList() const {
+  return cclSystemSettings;
+}
 
-void TExportSystemSettings::BuildRecord(TJsonObject& record) { SystemSettingsToJSON(*ExchToolkit(), record); }
+void TExportSystemSettings::BuildRecord(TJsonObject& record) {
+  SystemSettingsToJSON(*ExchToolkit(), record);
+}
 
 void TExportSystemSettings::Execute() {
   ClearEarlierFiles();

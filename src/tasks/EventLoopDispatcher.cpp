@@ -1,6 +1,5 @@
 #include "tasks/EventLoopDispatcher.h"
 
-
 namespace ledgerbeam {
 
 void TEventLoopDispatcher::Post(std::function<void()> fn) {
@@ -20,7 +19,8 @@ void TEventLoopDispatcher::ProcessPending() {
   for (auto& fn : batch) fn();
 }
 
-bool TEventLoopDispatcher::ProcessUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+bool TEventLoopDispatcher::ProcessUntil(const std::function<bool()>& done,
+                                        std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (!done()) {
     std::function<void()> next;

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,8 +11,6 @@
 #include <cstring>
 #include <optional>
 #include <stdexcept>
-#include <strings.h>
-
 
 namespace ledgerbeam {
 
@@ -37,7 +36,9 @@ std::string BaseName(const std::string& path) {
 
 }  // namespace
 
-TExportFile::~TExportFile() { Abandon(); }
+TExportFile::~TExportFile() {
+  Abandon();
+}
 
 void TExportFile::Create(const std::string& path) {
   Abandon();
@@ -92,7 +93,7 @@ void TExportFile::Commit() {
   if (FHandle < 0) return;
   const int fd = FHandle;
   FHandle = -1;
-  struct stat st{};
+  struct stat st {};
   int error = 0;
   if (::fdatasync(fd) != 0) {
     error = errno;
@@ -127,10 +128,14 @@ std::vector<std::string> EExportRecordsLost::Descriptions() const {
   return descriptions;
 }
 
-TExportFileSeries::TExportFileSeries(std::string folder, std::string name, std::string extension, TLayout layout,
-                                     std::string header)
-    : FFolder(std::move(folder)), FName(std::move(name)), FExtension(std::move(extension)), FHeader(std::move(header)),
-      FLayout(layout), FFile(std::make_unique<TExportFile>()) {}
+TExportFileSeries::TExportFileSeries(std::string folder, std::string name, std::string extension,
+                                     TLayout layout, std::string header)
+    : FFolder(std::move(folder)),
+      FName(std::move(name)),
+      FExtension(std::move(extension)),
+      FHeader(std::move(header)),
+      FLayout(layout),
+      FFile(std::make_unique<TExportFile>()) {}
 
 std::string TExportFileSeries::FileName(const std::string& name, int number, const std::string& extension) {
   char digits[16];
@@ -199,7 +204,8 @@ void TExportFileSeries::DiscardOpen() {
   --FFileNumber;
 }
 
-void TExportFileSeries::WriteRecord(std::string_view text, std::uint64_t ordinal, std::string_view description) {
+void TExportFileSeries::WriteRecord(std::string_view text, std::uint64_t ordinal,
+                                    std::string_view description) {
   if (!FFile->IsOpen()) throw std::runtime_error("No export file is open.");
   if (FLayout == flJSON) {
     if (FRecordsInFile > 0) FPending.append(",\r\n");
@@ -240,7 +246,9 @@ void TExportFileSeries::ClearPending() {
   FPendingRows = 0;
 }
 
-TExportFileSeries::TMark TExportFileSeries::Mark() const { return {FFile->Length(), FRecordsInFile - FPendingRows}; }
+TExportFileSeries::TMark TExportFileSeries::Mark() const {
+  return {FFile->Length(), FRecordsInFile - FPendingRows};
+}
 
 void TExportFileSeries::TakeBack(const TMark& mark) {
   FFile->CutBack(mark.Length);
@@ -310,13 +318,14 @@ void DeleteExportFiles(const std::string& folder, const std::string& prefix, con
   std::string path;
   while (dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
-    if (name.size() < prefix.size() || strncasecmp(name.c_str(), prefix.c_str(), prefix.size()) != 0) continue;
+    if (name.size() < prefix.size() || strncasecmp(name.c_str(), prefix.c_str(), prefix.size()) != 0)
+      continue;
     const bool finished = EndsWithNoCase(name, extension) && name.size() >= prefix.size() + extension.size();
     const bool partial =
         EndsWithNoCase(name, partialExtension) && name.size() >= prefix.size() + partialExtension.size();
     if (!finished && !partial) continue;
     path = folder + name;
-    struct stat st{};
+    struct stat st {};
     // A link is removed itself, never what it points at.
     if (::lstat(path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) continue;
     if (::unlink(path.c_str()) != 0) break;

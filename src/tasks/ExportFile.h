@@ -64,7 +64,9 @@ class EExportRecordsLost : public std::runtime_error {
  public:
   EExportRecordsLost(const std::string& message, std::vector<TLostRecord> records, std::string fileName = {},
                      TOrdinalSet fileRecords = {})
-      : std::runtime_error(message), FRecords(std::move(records)), FFileName(std::move(fileName)),
+      : std::runtime_error(message),
+        FRecords(std::move(records)),
+        FFileName(std::move(fileName)),
         FFileRecords(std::move(fileRecords)) {}
   const std::vector<TLostRecord>& Records() const { return FRecords; }
   std::vector<std::string> Descriptions() const;

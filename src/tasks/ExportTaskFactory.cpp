@@ -1,14 +1,14 @@
 #include "tasks/ExportTaskFactory.h"
 
+#include "exchequer/Exchequer.h"
 #include "tasks/BalancesSettingsTasks.h"
 #include "tasks/JobsTask.h"
+#include "tasks/OpenItemsTask.h"
 #include "tasks/OpenToolkitTask.h"
 #include "tasks/ReferenceTasks.h"
-#include "exchequer/Exchequer.h"
-#include "tasks/TransactionsSQLTask.h"
-#include "tasks/TradersTask.h"
-#include "tasks/OpenItemsTask.h"
 #include "tasks/StockTask.h"
+#include "tasks/TradersTask.h"
+#include "tasks/TransactionsSQLTask.h"
 #include "tasks/TransactionsTask.h"
 #include "tasks/VATRatesTask.h"
 
@@ -45,7 +45,8 @@ std::vector<const TExportTaskKind*> ChosenExportTaskKinds(const TExportSettings&
   return chosen;
 }
 
-std::unique_ptr<TExportTaskThread> CreateExportTask(const std::string& identifier, const TExportSettings& settings) {
+std::unique_ptr<TExportTaskThread> CreateExportTask(const std::string& identifier,
+                                                    const TExportSettings& settings) {
   if (identifier == kOpenToolkitIdentifier) {
     auto task = std::make_unique<TOpenToolkit>();
     task->SetExportFileFormat(ffNone);
@@ -55,8 +56,8 @@ std::unique_ptr<TExportTaskThread> CreateExportTask(const std::string& identifie
     // Links and matching exist only inside JSON records; notes go to a series of their own in CSV.
     const bool json = settings.ExportFileFormat != ffCSV;
     // An SQL-edition installation lists its transactions with a query on each company's database.
-    std::unique_ptr<TExportTransactions> task =
-        IsSQLEdition() ? std::make_unique<TExportTransactions_MSSQL>() : std::make_unique<TExportTransactions>();
+    std::unique_ptr<TExportTransactions> task = IsSQLEdition() ? std::make_unique<TExportTransactions_MSSQL>()
+                                                               : std::make_unique<TExportTransactions>();
     task->SetIncludeLinks(settings.TransactionLinks && json);
     task->SetIncludeNotes(settings.TransactionNotes);
     task->SetIncludeTransactionMatching(settings.TransactionMatching && json);

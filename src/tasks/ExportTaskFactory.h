@@ -11,8 +11,8 @@
 namespace ledgerbeam {
 
 struct TExportTaskKind {
-  const char* DisplayName;  // "Export VAT Rates"
-  const char* Identifier;   // "ExportVATRates"
+  const char* DisplayName;          // "Export VAT Rates"
+  const char* Identifier;           // "ExportVATRates"
   bool TExportSettings::*Selected;  // the option that chooses it (none for the company opening)
 };
 
@@ -24,6 +24,7 @@ std::vector<const TExportTaskKind*> ChosenExportTaskKinds(const TExportSettings&
 
 // A new task for the kind, with its own properties set from the settings (the common ones are the
 // controller's); null for a kind this build cannot export.
-std::unique_ptr<TExportTaskThread> CreateExportTask(const std::string& identifier, const TExportSettings& settings);
+std::unique_ptr<TExportTaskThread> CreateExportTask(const std::string& identifier,
+                                                    const TExportSettings& settings);
 
 }  // namespace ledgerbeam

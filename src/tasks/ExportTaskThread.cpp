@@ -31,7 +31,9 @@ struct TExportTaskThread::TTaskLink {
 
 TExportTaskThread::TExportTaskThread() : FLink(std::make_shared<TTaskLink>()) {}
 
-TExportTaskThread::~TExportTaskThread() { Stop(); }
+TExportTaskThread::~TExportTaskThread() {
+  Stop();
+}
 
 void TExportTaskThread::Stop() {
   Detach();
@@ -162,8 +164,10 @@ void TExportTaskThread::CallHost(const std::function<void(IExportTaskHost&)>& fn
   if (call->Done && call->Error) std::rethrow_exception(call->Error);
 }
 
-void TExportTaskThread::AddExportError(const std::string& recordDescription, const std::string& errorMessage) {
-  if (FErrorsRecordset) FErrorsRecordset->AddExportError(FTaskNo, FCompanyID, FTaskName, recordDescription, errorMessage);
+void TExportTaskThread::AddExportError(const std::string& recordDescription,
+                                       const std::string& errorMessage) {
+  if (FErrorsRecordset)
+    FErrorsRecordset->AddExportError(FTaskNo, FCompanyID, FTaskName, recordDescription, errorMessage);
 }
 
 void TExportTaskThread::ReportStatus(TExportTaskStatus status, const std::string& description,
@@ -175,7 +179,8 @@ void TExportTaskThread::ReportStatus(TExportTaskStatus status, const std::string
   });
 }
 
-void TExportTaskThread::ReportProgress(const std::string& description, std::int32_t exported, std::int32_t failed) {
+void TExportTaskThread::ReportProgress(const std::string& description, std::int32_t exported,
+                                       std::int32_t failed) {
   if (!FDispatcher) return;
   const long long now = TickCountMs();
   const bool due = now - FLastProgressTick >= kProgressIntervalMs;

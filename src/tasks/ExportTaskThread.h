@@ -3,8 +3,8 @@
 // to the run controller (their host) on the main thread through a dispatcher.
 #include <atomic>
 #include <condition_variable>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,8 +27,8 @@ class IExportTaskHost {
   virtual ~IExportTaskHost() = default;
   virtual void UpdateExportTaskStatus(std::int16_t intExportTaskNo, TExportTaskStatus NewTaskStatus,
                                       const std::string& sRecordDescription, const std::string& sMessage,
-                                      const std::string& sCancelCompanyTasksError, std::int32_t intRecordsExported,
-                                      std::int32_t intRecordsFailed) = 0;
+                                      const std::string& sCancelCompanyTasksError,
+                                      std::int32_t intRecordsExported, std::int32_t intRecordsFailed) = 0;
   // The task's worker has ended (its final report has been applied).
   virtual void ExportTaskTerminated(TExportTaskThread& task) = 0;
 };

@@ -23,7 +23,8 @@ inline bool IsSetFilterDate(const TFilterDate& date) {
 inline std::chrono::sys_days DayOf(const TCalendarDate& date) {
   using namespace std::chrono;
   if (!date.Valid()) return FilterDayZero();
-  return sys_days(year(date.Year) / month(static_cast<unsigned>(date.Month)) / day(static_cast<unsigned>(date.Day)));
+  return sys_days(year(date.Year) / month(static_cast<unsigned>(date.Month)) /
+                  day(static_cast<unsigned>(date.Day)));
 }
 
 }  // namespace ledgerbeam

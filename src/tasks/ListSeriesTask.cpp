@@ -85,7 +85,8 @@ void TListSeriesTask::PrepareRecord(const TJsonObject& record) {
   for (std::size_t i = 0; i < FPiecesUsed; ++i) {
     TPiece& piece = FPieces[i];
     int& rows = FRowsInFile[piece.List];
-    if (!lists[piece.List].OpensWithMain && (rows < 0 || (MaxRecordsPerFile() > 0 && rows >= MaxRecordsPerFile()))) {
+    if (!lists[piece.List].OpensWithMain &&
+        (rows < 0 || (MaxRecordsPerFile() > 0 && rows >= MaxRecordsPerFile()))) {
       piece.NewFile = true;
       rows = 0;
     }
@@ -110,7 +111,8 @@ void TListSeriesTask::HandRecordOver() {
   // The files the record's rows begin with (the first piece of a list opening one) are opened before
   // any of its rows is written: the rows of earlier records are handed over and the full files closed.
   bool opensFiles = false;
-  for (std::size_t i = 0; i < FPiecesUsed; ++i) opensFiles = opensFiles || (FPieces[i].NewFile && FirstOfList(i));
+  for (std::size_t i = 0; i < FPiecesUsed; ++i)
+    opensFiles = opensFiles || (FPieces[i].NewFile && FirstOfList(i));
   if (opensFiles) {
     Group().HandOver();
     for (std::size_t i = 0; i < FPiecesUsed; ++i) {

@@ -8,7 +8,8 @@
 namespace ledgerbeam {
 namespace {
 
-const TFieldName fOurRef("thOurRef"), fAcCode("thAcCode"), fOutstanding("thOutstanding"), fDocType("thDocType");
+const TFieldName fOurRef("thOurRef"), fAcCode("thAcCode"), fOutstanding("thOutstanding"),
+    fDocType("thDocType");
 
 constexpr int kTransactionsByOutstandingFlag = 11;
 // Document types that are never open items.
@@ -16,7 +17,9 @@ constexpr std::int64_t kFirstSkippedDocType = 26, kLastSkippedDocType = 30;
 
 }  // namespace
 
-int TExportOpenItems::CSVColumnList() const { return cclOpenItems; }
+int TExportOpenItems::CSVColumnList() const {
+  return cclOpenItems;
+}
 
 TReadStatus TExportOpenItems::OpenSource() {
   ITable& transactions = ExchToolkit()->Table(TToolkitTable::ttTransactions);
@@ -26,7 +29,9 @@ TReadStatus TExportOpenItems::OpenSource() {
   return transactions.ReadGreaterOrEqual(transactions.BuildKey(LedgerLetter()));
 }
 
-bool TExportOpenItems::BeyondEnd() { return TrimText(FTransactions->Text(fOutstanding)) != LedgerLetter(); }
+bool TExportOpenItems::BeyondEnd() {
+  return TrimText(FTransactions->Text(fOutstanding)) != LedgerLetter();
+}
 
 bool TExportOpenItems::Selected() {
   const std::int64_t docType = FTransactions->Int(fDocType);
@@ -38,7 +43,9 @@ std::string TExportOpenItems::DescribeRecord() {
          std::string(TrimRightText(PlainText(FTransactions->Text(fAcCode))));
 }
 
-std::string TExportOpenItems::KeyText() { return std::string(TrimRightText(PlainText(FTransactions->Text(fOurRef)))); }
+std::string TExportOpenItems::KeyText() {
+  return std::string(TrimRightText(PlainText(FTransactions->Text(fOurRef))));
+}
 
 void TExportOpenItems::BuildRecord(TJsonObject& record) {
   OpenItemToJSON(*ExchToolkit(), *FTransactions, record, CompanyID());

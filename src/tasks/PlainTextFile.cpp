@@ -17,7 +17,9 @@ std::string SystemErrorText(const char* what, const std::string& path, int error
 
 }  // namespace
 
-TPlainTextFile::~TPlainTextFile() { Discard(); }
+TPlainTextFile::~TPlainTextFile() {
+  Discard();
+}
 
 bool TPlainTextFile::Create(const std::string& path, std::string& errorText) {
   Discard();
@@ -26,7 +28,8 @@ bool TPlainTextFile::Create(const std::string& path, std::string& errorText) {
   constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
   FHandle = ::open(partial.c_str(), kFlags, 0644);
   // A leftover of an earlier save that did not end (or a link planted there) is removed itself.
-  if (FHandle < 0 && errno == EEXIST && ::unlink(partial.c_str()) == 0) FHandle = ::open(partial.c_str(), kFlags, 0644);
+  if (FHandle < 0 && errno == EEXIST && ::unlink(partial.c_str()) == 0)
+    FHandle = ::open(partial.c_str(), kFlags, 0644);
   if (FHandle >= 0) return true;
   errorText = SystemErrorText("Cannot create file", path, errno);
   return false;

@@ -10,7 +10,9 @@
 
 namespace ledgerbeam {
 
-std::string TRecordExportTask::CSVHeader() const { return GetCSVHeader(CSVColumnList()); }
+std::string TRecordExportTask::CSVHeader() const {
+  return GetCSVHeader(CSVColumnList());
+}
 
 TExportFileSeries& TRecordExportTask::MainSeries() {
   if (!FMainSeries) {
@@ -21,9 +23,9 @@ TExportFileSeries& TRecordExportTask::MainSeries() {
     } else {
       header = CSVHeader() + "\r\n";
     }
-    FMainSeries = std::make_unique<TExportFileSeries>(ExportFolderPath(), MainSeriesName(), ExportFileExtension(),
-                                                      json ? TExportFileSeries::flJSON : TExportFileSeries::flCSV,
-                                                      std::move(header));
+    FMainSeries = std::make_unique<TExportFileSeries>(
+        ExportFolderPath(), MainSeriesName(), ExportFileExtension(),
+        json ? TExportFileSeries::flJSON : TExportFileSeries::flCSV, std::move(header));
     FGroup.SetLossHandler([this](const EExportRecordsLost& e) { RecordsLost(e); });
     FGroup.Add(*FMainSeries);
   }
@@ -33,7 +35,8 @@ TExportFileSeries& TRecordExportTask::MainSeries() {
 void TRecordExportTask::ClearEarlierFiles() {
   if (!CompanyFolderUsable()) return;
   DeleteExportFiles(ExportFolderPath(), RecordType(), ExportFileExtension());
-  for (const std::string& name : SecondarySeriesNames()) DeleteExportFiles(ExportFolderPath(), name, ExportFileExtension());
+  for (const std::string& name : SecondarySeriesNames())
+    DeleteExportFiles(ExportFolderPath(), name, ExportFileExtension());
 }
 
 void TRecordExportTask::EnsureCompanyFolder() {
@@ -191,7 +194,9 @@ void TRecordExportTask::FinishTask(TReadStatus lastStatus) {
   // failed records like those that could not be read: they never end the task by themselves.
   if (Terminated()) {
     c.TaskStatus = etsCancelled;
-    c.sTaskMessage = FOuterError ? FOuterErrorMessage : c.intTotalRecordErrors >= 1 ? kErrorsLoggedMessage : "";
+    c.sTaskMessage = FOuterError                   ? FOuterErrorMessage
+                     : c.intTotalRecordErrors >= 1 ? kErrorsLoggedMessage
+                                                   : "";
   } else if (FOuterError) {
     c.TaskStatus = etsError;
     c.sTaskMessage = FOuterErrorMessage;

@@ -29,47 +29,92 @@ TReadStatus TNavigatedTableTask::OpenSource() {
   return FTable->ReadFirst();
 }
 
-int TExportCostCentresDepartments::CSVColumnList() const { return cclCCDept; }
+int TExportCostCentresDepartments::CSVColumnList() const {
+  return cclCCDept;
+}
 TToolkitTable TExportCostCentresDepartments::Table() const {
   return FCodeType == cdCostCentre ? TToolkitTable::ttCostCentres : TToolkitTable::ttDepartments;
 }
-std::string TExportCostCentresDepartments::DescribeRecord() { return Pair(Current(), fCdCode, fCdName); }
-void TExportCostCentresDepartments::BuildRecord(TJsonObject& record) { CCDeptToJSON(Current(), record); }
-std::string TExportCostCentresDepartments::KeyText() { return PlainText(Current().Text(fCdCode)); }
+std::string TExportCostCentresDepartments::DescribeRecord() {
+  return Pair(Current(), fCdCode, fCdName);
+}
+void TExportCostCentresDepartments::BuildRecord(TJsonObject& record) {
+  CCDeptToJSON(Current(), record);
+}
+std::string TExportCostCentresDepartments::KeyText() {
+  return PlainText(Current().Text(fCdCode));
+}
 
-int TExportGLAccounts::CSVColumnList() const { return cclGLAccounts; }
-std::string TExportGLAccounts::DescribeRecord() { return KeyText() + ", " + PlainText(Current().Text(fGlName)); }
-void TExportGLAccounts::BuildRecord(TJsonObject& record) { GLAccountToJSON(*ExchToolkit(), Current(), record); }
-std::string TExportGLAccounts::KeyText() { return std::to_string(Current().Int(fGlCode)); }
+int TExportGLAccounts::CSVColumnList() const {
+  return cclGLAccounts;
+}
+std::string TExportGLAccounts::DescribeRecord() {
+  return KeyText() + ", " + PlainText(Current().Text(fGlName));
+}
+void TExportGLAccounts::BuildRecord(TJsonObject& record) {
+  GLAccountToJSON(*ExchToolkit(), Current(), record);
+}
+std::string TExportGLAccounts::KeyText() {
+  return std::to_string(Current().Int(fGlCode));
+}
 
-int TExportLocations::CSVColumnList() const { return cclLocations; }
-std::string TExportLocations::DescribeRecord() { return Pair(Current(), fLoCode, fLoName); }
-void TExportLocations::BuildRecord(TJsonObject& record) { LocationToJSON(Current(), record); }
-std::string TExportLocations::KeyText() { return PlainText(Current().Text(fLoCode)); }
+int TExportLocations::CSVColumnList() const {
+  return cclLocations;
+}
+std::string TExportLocations::DescribeRecord() {
+  return Pair(Current(), fLoCode, fLoName);
+}
+void TExportLocations::BuildRecord(TJsonObject& record) {
+  LocationToJSON(Current(), record);
+}
+std::string TExportLocations::KeyText() {
+  return PlainText(Current().Text(fLoCode));
+}
 
-int TExportEmployees::CSVColumnList() const { return cclEmployees; }
-std::string TExportEmployees::DescribeRecord() { return Pair(Current(), fEmCode, fEmName); }
-void TExportEmployees::BuildRecord(TJsonObject& record) { EmployeeToJSON(Current(), record); }
+int TExportEmployees::CSVColumnList() const {
+  return cclEmployees;
+}
+std::string TExportEmployees::DescribeRecord() {
+  return Pair(Current(), fEmCode, fEmName);
+}
+void TExportEmployees::BuildRecord(TJsonObject& record) {
+  EmployeeToJSON(Current(), record);
+}
 
-int TExportAnalysisCodes::CSVColumnList() const { return cclAnalysisCodes; }
-std::string TExportAnalysisCodes::DescribeRecord() { return Pair(Current(), fAnCode, fAnDescription); }
-void TExportAnalysisCodes::BuildRecord(TJsonObject& record) { AnalysisCodeToJSON(Current(), record); }
+int TExportAnalysisCodes::CSVColumnList() const {
+  return cclAnalysisCodes;
+}
+std::string TExportAnalysisCodes::DescribeRecord() {
+  return Pair(Current(), fAnCode, fAnDescription);
+}
+void TExportAnalysisCodes::BuildRecord(TJsonObject& record) {
+  AnalysisCodeToJSON(Current(), record);
+}
 
-int TExportCurrencies::CSVColumnList() const { return cclCurrencies; }
+int TExportCurrencies::CSVColumnList() const {
+  return cclCurrencies;
+}
 
 bool TExportCurrencies::KeysRemain() {
   // The highest currency number is read again before every currency.
   return ExchToolkit()->SystemSetup().Int(fSsMaxCurrency) >= FPosition;
 }
 
-IToolkitObject& TExportCurrencies::EntryAt(int position) { return ExchToolkit()->SystemSetup().Currency(position); }
-
-std::string TExportCurrencies::DescribeRecord() {
-  return std::to_string(FPosition) + ", " + PlainText(FEntry->Text(fScSymbol)) + ", " + PlainText(FEntry->Text(fScDesc));
+IToolkitObject& TExportCurrencies::EntryAt(int position) {
+  return ExchToolkit()->SystemSetup().Currency(position);
 }
 
-void TExportCurrencies::BuildRecord(TJsonObject& record) { CurrencyToJSON(FPosition, *FEntry, record); }
+std::string TExportCurrencies::DescribeRecord() {
+  return std::to_string(FPosition) + ", " + PlainText(FEntry->Text(fScSymbol)) + ", " +
+         PlainText(FEntry->Text(fScDesc));
+}
 
-std::string TExportCurrencies::KeyText() { return std::to_string(FPosition) + ", " + PlainText(FEntry->Text(fScDesc)); }
+void TExportCurrencies::BuildRecord(TJsonObject& record) {
+  CurrencyToJSON(FPosition, *FEntry, record);
+}
+
+std::string TExportCurrencies::KeyText() {
+  return std::to_string(FPosition) + ", " + PlainText(FEntry->Text(fScDesc));
+}
 
 }  // namespace ledgerbeam

@@ -25,7 +25,9 @@ class TExportCostCentresDepartments : public TNavigatedTableTask {
   void SetCodeType(TCostCentreDepartment value) { FCodeType = value; }
 
  protected:
-  std::string RecordTypeName() const override { return FCodeType == cdCostCentre ? "CostCentres" : "Departments"; }
+  std::string RecordTypeName() const override {
+    return FCodeType == cdCostCentre ? "CostCentres" : "Departments";
+  }
   int CSVColumnList() const override;
   TToolkitTable Table() const override;
   const char* TableInterface() const override { return "{DE2CBE2F-7505-4D1D-8BB2-F8979058FD53}"; }

@@ -7,27 +7,41 @@ namespace ledgerbeam {
 
 std::string ExportTaskStatusText(TExportTaskStatus status) {
   switch (status) {
-    case etsInProgress: return "In Progress ...";
-    case etsSuccess: return "Success";
-    case etsPartialSuccess: return "Partial Success";
-    case etsError: return "Error";
-    case etsSkipped: return "Skipped";
-    case etsCancelled: return "Cancelled By User";
+    case etsInProgress:
+      return "In Progress ...";
+    case etsSuccess:
+      return "Success";
+    case etsPartialSuccess:
+      return "Partial Success";
+    case etsError:
+      return "Error";
+    case etsSkipped:
+      return "Skipped";
+    case etsCancelled:
+      return "Cancelled By User";
   }
   return {};
 }
 
-std::string CountText(std::int32_t count) { return count != 0 ? std::to_string(count) : std::string(); }
+std::string CountText(std::int32_t count) {
+  return count != 0 ? std::to_string(count) : std::string();
+}
 
 namespace {
 TRowStateIcon StateIconOf(TExportTaskStatus status) {
   switch (status) {
-    case etsSuccess: return rsiSuccess;
-    case etsPartialSuccess: return rsiWarning;
-    case etsError: return rsiError;
-    case etsSkipped: return rsiWarning;
-    case etsCancelled: return rsiError;
-    default: return rsiNone;
+    case etsSuccess:
+      return rsiSuccess;
+    case etsPartialSuccess:
+      return rsiWarning;
+    case etsError:
+      return rsiError;
+    case etsSkipped:
+      return rsiWarning;
+    case etsCancelled:
+      return rsiError;
+    default:
+      return rsiNone;
   }
 }
 }  // namespace
@@ -134,7 +148,8 @@ void TExportRunController::StartTask(int row) {
   std::unique_ptr<TExportTaskThread> task = CreateExportTask(r.Identifier, FSettings);
   if (!task) {
     // A kind this build cannot export: the row fails and the run goes on.
-    UpdateExportTaskStatus(row, etsError, "", "This kind of data cannot be exported by this version.", "", 0, 0);
+    UpdateExportTaskStatus(row, etsError, "", "This kind of data cannot be exported by this version.", "", 0,
+                           0);
     FDispatcher.Post([this] { StartNextExportTask(); });
     return;
   }
@@ -171,10 +186,10 @@ void TExportRunController::FinishRun() {
   if (FView) FView->RunFinished();
 }
 
-void TExportRunController::UpdateExportTaskStatus(std::int16_t intExportTaskNo, TExportTaskStatus NewTaskStatus,
-                                                  const std::string& sRecordDescription, const std::string& sMessage,
-                                                  const std::string& sCancelCompanyTasksError,
-                                                  std::int32_t intRecordsExported, std::int32_t intRecordsFailed) {
+void TExportRunController::UpdateExportTaskStatus(
+    std::int16_t intExportTaskNo, TExportTaskStatus NewTaskStatus, const std::string& sRecordDescription,
+    const std::string& sMessage, const std::string& sCancelCompanyTasksError, std::int32_t intRecordsExported,
+    std::int32_t intRecordsFailed) {
   if (intExportTaskNo < 0 || intExportTaskNo >= static_cast<int>(FRows.size())) return;
   TExportProgressRow& row = FRows[intExportTaskNo];
   row.Status = NewTaskStatus;
@@ -206,9 +221,15 @@ void TExportRunController::ResolvePause(TPauseChoice choice) {
     case pcContinue:
       if (task && task->TaskPaused()) task->ToggleTaskPaused();
       return;
-    case pcSkipTask: FExportStatus = esSkipToNextTask; break;
-    case pcSkipCompany: FExportStatus = esSkipToNextCompany; break;
-    case pcCancelExport: FExportStatus = esCancelAllTasks; break;
+    case pcSkipTask:
+      FExportStatus = esSkipToNextTask;
+      break;
+    case pcSkipCompany:
+      FExportStatus = esSkipToNextCompany;
+      break;
+    case pcCancelExport:
+      FExportStatus = esCancelAllTasks;
+      break;
   }
   if (task) task->Terminate();
 }

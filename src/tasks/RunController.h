@@ -29,7 +29,7 @@ struct TExportProgressRow {
   std::int32_t Failed = 0;    // records failed, as last reported
   std::string Message;
   TRowStateIcon StateIcon = rsiNone;
-  bool Finished = false;   // a final status has been shown
+  bool Finished = false;  // a final status has been shown
   TExportTaskStatus Status = etsInProgress;
 };
 

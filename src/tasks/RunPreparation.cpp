@@ -23,9 +23,13 @@ std::shared_ptr<IToolkit> OpenInstallation(std::string& errorText) {
   return toolkit;
 }
 
-std::string TInstallationSummary::ShownESN() const { return ESN.empty() ? "Cannot Read ESN" : ESN; }
+std::string TInstallationSummary::ShownESN() const {
+  return ESN.empty() ? "Cannot Read ESN" : ESN;
+}
 
-std::string TInstallationSummary::ShownRelease() const { return ReleaseName.empty() ? ToolkitVersion : ReleaseName; }
+std::string TInstallationSummary::ShownRelease() const {
+  return ReleaseName.empty() ? ToolkitVersion : ReleaseName;
+}
 
 TInstallationSummary InstallationSummary() {
   const TExchInstallation& installation = Installation();
@@ -112,13 +116,14 @@ TCompanyMatch MatchSettingsCompanies(const std::vector<TSelectedCompany>& wanted
 }
 
 TExportSettings TakeRunOptions(TExportSettings loaded, bool sqlEdition, std::chrono::year_month_day today) {
-  for (std::string TExportSettings::*code : {&TExportSettings::StockStartCode, &TExportSettings::StockEndCode,
-                                             &TExportSettings::StockLocBalStartCode,
-                                             &TExportSettings::StockLocBalEndCode})
+  for (std::string TExportSettings::*code :
+       {&TExportSettings::StockStartCode, &TExportSettings::StockEndCode,
+        &TExportSettings::StockLocBalStartCode, &TExportSettings::StockLocBalEndCode})
     loaded.*code = TakeStockCode(loaded.*code);
   for (TSettingsDate TExportSettings::*date :
-       {&TExportSettings::TransactionFilterCreatedSinceDate, &TExportSettings::TransactionFilterCreatedUptoDate,
-        &TExportSettings::CustomerFilterDate, &TExportSettings::SupplierFilterDate})
+       {&TExportSettings::TransactionFilterCreatedSinceDate,
+        &TExportSettings::TransactionFilterCreatedUptoDate, &TExportSettings::CustomerFilterDate,
+        &TExportSettings::SupplierFilterDate})
     if (!(loaded.*date)) loaded.*date = today;
   for (TTraderFilterField TExportSettings::*filter :
        {&TExportSettings::CustomerFilterField, &TExportSettings::SupplierFilterField})
@@ -138,7 +143,8 @@ TExportSettings TakeRunOptions(const TExportSettings& loaded) {
 
 bool ChoosesSomeKind(const TExportSettings& settings) {
   const auto kinds = ChosenExportTaskKinds(settings);
-  return std::any_of(kinds.begin(), kinds.end(), [](const TExportTaskKind* kind) { return kind->Selected != nullptr; });
+  return std::any_of(kinds.begin(), kinds.end(),
+                     [](const TExportTaskKind* kind) { return kind->Selected != nullptr; });
 }
 
 // ---- After a run
@@ -154,9 +160,11 @@ TRunTotals SumRunRows(const std::vector<TExportProgressRow>& rows) {
   return totals;
 }
 
-TRunExitStatus RunExitStatus(const TRunTotals& totals, std::size_t failedRecordsListed, bool errorsListSaved) {
+TRunExitStatus RunExitStatus(const TRunTotals& totals, std::size_t failedRecordsListed,
+                             bool errorsListSaved) {
   // A failed record is never a success, even in a row that ends "Success".
-  const bool allWell = totals.EveryRowSucceeded && totals.Failed == 0 && failedRecordsListed == 0 && errorsListSaved;
+  const bool allWell =
+      totals.EveryRowSucceeded && totals.Failed == 0 && failedRecordsListed == 0 && errorsListSaved;
   return allWell ? resAllWell : resSomeFailed;
 }
 

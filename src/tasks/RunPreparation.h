@@ -85,7 +85,7 @@ struct TRunTotals {
   std::map<std::string, int> RowsByStatus;  // status text (without description): rows
   std::int64_t Exported = 0;
   std::int64_t Failed = 0;
-  bool EveryRowSucceeded = true;            // every row ended "Success"
+  bool EveryRowSucceeded = true;  // every row ended "Success"
 };
 TRunTotals SumRunRows(const std::vector<TExportProgressRow>& rows);
 

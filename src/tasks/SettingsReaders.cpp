@@ -111,8 +111,9 @@ bool ParseIsoDate(const std::string& text, std::chrono::year_month_day& date) {
       !Skip(text, pos, '-') || !ReadDigits(text, pos, 2, day))
     return false;
   if (pos != text.size() && !IsTimeOfDay(text, pos)) return false;
-  date = std::chrono::year_month_day{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
-                                     std::chrono::day{static_cast<unsigned>(day)}};
+  date =
+      std::chrono::year_month_day{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+                                  std::chrono::day{static_cast<unsigned>(day)}};
   return date.ok() && year >= 1;
 }
 

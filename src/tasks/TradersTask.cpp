@@ -33,7 +33,9 @@ constexpr TListSeriesTask::TListSeries kSupplierLists[] = {
 
 }  // namespace
 
-int TExportTraders::CSVColumnList() const { return cclTraders; }
+int TExportTraders::CSVColumnList() const {
+  return cclTraders;
+}
 
 std::string TExportTraders::CSVHeader() const {
   return TRecordExportTask::CSVHeader() + (FCreationFilter ? ",CreationDate" : "");
@@ -55,9 +57,11 @@ std::span<const TListSeriesTask::TListSeries> TExportTraders::ListSeries() const
 void TExportTraders::ComposeListRows(const TJsonObject& record) {
   AddListRows(tlNotes, record.Find("acNotes"));
   AddListRows(tlContacts, record.Find("acContacts"));
-  if (const TJsonValue* discounts = record.Find("acDiscounts"); discounts != nullptr && discounts->IsArray()) {
+  if (const TJsonValue* discounts = record.Find("acDiscounts");
+      discounts != nullptr && discounts->IsArray()) {
     AddListRows(tlDiscounts, discounts);
-    for (const TJsonValue& discount : discounts->Items()) AddListRows(tlQtyBreaks, discount.Find("adQtyBreaks"));
+    for (const TJsonValue& discount : discounts->Items())
+      AddListRows(tlQtyBreaks, discount.Find("adQtyBreaks"));
   }
   AddListRows(tlMultiBuys, record.Find("acMultiBuy"));
 }
@@ -65,18 +69,20 @@ void TExportTraders::ComposeListRows(const TJsonObject& record) {
 void TExportTraders::ReadCreationDates() {
   FCreationFilter = false;
   FCreationDates.clear();
-  if (FFilterByField != tffCreatedSince || !IsSetFilterDate(FFilterDate) || !IsSQLEdition())
-    return;
+  if (FFilterByField != tffCreatedSince || !IsSetFilterDate(FFilterDate) || !IsSQLEdition()) return;
   FCreationFilter = true;
   const std::string letter = FTraderType == acCustomer ? "C" : "S";
   char date[16];
   std::snprintf(date, sizeof date, "%04d%02u%02u", static_cast<int>(FFilterDate->year()),
                 static_cast<unsigned>(FFilterDate->month()), static_cast<unsigned>(FFilterDate->day()));
   const std::string sql =
-      "SELECT RTRIM(CS.acCode) AS acCode, N.EXCHQCHKcode2Trans1 AS CreationDate FROM EXCHQCHK N INNER JOIN CUSTSUPP "
-      "CS ON CS.acCode = N.EXCHQCHKcode1Trans7 AND CS.acCustSupp = '" + letter + "' AND CS.acSubType = '" + letter +
+      "SELECT RTRIM(CS.acCode) AS acCode, N.EXCHQCHKcode2Trans1 AS CreationDate FROM EXCHQCHK N INNER JOIN "
+      "CUSTSUPP "
+      "CS ON CS.acCode = N.EXCHQCHKcode1Trans7 AND CS.acCustSupp = '" +
+      letter + "' AND CS.acSubType = '" + letter +
       "' WHERE (N.RecPfix = 'N') AND (N.SubType = 65) AND (N.NType = 3) AND (N.NoteLine LIKE 'CREATED%') "
-      "AND (N.EXCHQCHKcode2Trans1 >= '" + date + "')";
+      "AND (N.EXCHQCHKcode2Trans1 >= '" +
+      date + "')";
   TSQLRecordset rows;
   std::string error;
   if (!SQLQueryAsRecordset(CompanyID(), sql, rows, nullptr, error, "TExportTraders.Execute",
@@ -97,7 +103,8 @@ std::vector<std::string> TExportTraders::SecondarySeriesNames() const {
 
 TReadStatus TExportTraders::OpenSource() {
   ReadCreationDates();
-  if (const TExchCompany* company = FindExchCompany(CompanyID())) FCompanyDataDirectory = company->DataDirectory;
+  if (const TExchCompany* company = FindExchCompany(CompanyID()))
+    FCompanyDataDirectory = company->DataDirectory;
   ITable& accounts = ExchToolkit()->Table(FTraderType == acCustomer ? TToolkitTable::ttCustomers
                                                                     : TToolkitTable::ttSuppliers);
   RequireInterface(accounts, "IAccount4");
@@ -123,7 +130,9 @@ std::string TExportTraders::DescribeRecord() {
          std::string(TrimRightText(PlainText(Current().Text(fCompany))));
 }
 
-std::string TExportTraders::KeyText() { return std::string(TrimRightText(PlainText(Current().Text(fCode)))); }
+std::string TExportTraders::KeyText() {
+  return std::string(TrimRightText(PlainText(Current().Text(fCode))));
+}
 
 void TExportTraders::BuildRecord(TJsonObject& record) {
   TTraderOptions options;

@@ -30,7 +30,9 @@ class TExportTraders : public TListSeriesTask {
   void SetFilterDate(TDate value) { FFilterDate = value; }
 
  protected:
-  std::string RecordTypeName() const override { return FTraderType == acCustomer ? "Customers" : "Suppliers"; }
+  std::string RecordTypeName() const override {
+    return FTraderType == acCustomer ? "Customers" : "Suppliers";
+  }
   int CSVColumnList() const override;
   std::string CSVHeader() const override;
   void AppendMainCSVRow(std::string& row, const TJsonObject& record) const override;

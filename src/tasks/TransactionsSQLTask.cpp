@@ -15,26 +15,27 @@ constexpr int kTransactionsByOurRef = 0;
 
 std::string DateDigits(const TExportTransactions::TDate& date) {
   char text[16];
-  std::snprintf(text, sizeof text, "%04d%02u%02u", static_cast<int>(date->year()), static_cast<unsigned>(date->month()),
-                static_cast<unsigned>(date->day()));
+  std::snprintf(text, sizeof text, "%04d%02u%02u", static_cast<int>(date->year()),
+                static_cast<unsigned>(date->month()), static_cast<unsigned>(date->day()));
   return text;
 }
 
 }  // namespace
 
-std::string TExportTransactions_MSSQL::SelectionSQL(int startPeriod, int startYear, int finishPeriod, int finishYear,
-                                                     bool creationFilters, bool byStart, const TDate& since,
-                                                     bool byEnd, const TDate& upto) {
-  std::string sql = "SELECT thOurRef, thPeriod, thYear FROM DOCUMENT WHERE (thDocType NOT BETWEEN 46 AND 50) ";
+std::string TExportTransactions_MSSQL::SelectionSQL(int startPeriod, int startYear, int finishPeriod,
+                                                    int finishYear, bool creationFilters, bool byStart,
+                                                    const TDate& since, bool byEnd, const TDate& upto) {
+  std::string sql =
+      "SELECT thOurRef, thPeriod, thYear FROM DOCUMENT WHERE (thDocType NOT BETWEEN 46 AND 50) ";
   if (!(startPeriod == 1 && startYear == 1900)) {
     const std::string year = std::to_string(startYear - 1900);
-    sql += "AND ((thYear > " + year + ") OR ((thYear = " + year + ") AND (thPeriod >= " +
-           std::to_string(startPeriod) + "))) ";
+    sql += "AND ((thYear > " + year + ") OR ((thYear = " + year +
+           ") AND (thPeriod >= " + std::to_string(startPeriod) + "))) ";
   }
   if (!(finishPeriod == 99 && finishYear == 9999)) {
     const std::string year = std::to_string(finishYear - 1900);
-    sql += "AND ((thYear < " + year + ") OR ((thYear = " + year + ") AND (thPeriod <= " +
-           std::to_string(finishPeriod) + "))) ";
+    sql += "AND ((thYear < " + year + ") OR ((thYear = " + year +
+           ") AND (thPeriod <= " + std::to_string(finishPeriod) + "))) ";
   }
   if (creationFilters) {
     if (byStart && IsSetFilterDate(since)) sql += "AND (thCreationDate >= '" + DateDigits(since) + "') ";
@@ -47,11 +48,10 @@ bool TExportTransactions_MSSQL::ListTransactions(TExchSQLConnection& connection,
                                                  std::string& errorText) {
   if (!OpenExchCompanyConnection(CompanyID(), connection, kCallerName, errorText)) return false;
   TakeTransactions();
-  const std::string sql =
-      SelectionSQL(FExportStartPeriod, FExportStartYear, FExportFinishPeriod, FExportFinishYear, FCreationFilters,
-                   FFilterByCreationStartDate, FFilterCreatedSinceDate, FFilterByCreationEndDate, FFilterCreatedUptoDate);
-  return SQLQueryAsRecordset(CompanyID(), sql, rows, &connection, errorText, kCallerName,
-                             &SQLStatements());
+  const std::string sql = SelectionSQL(
+      FExportStartPeriod, FExportStartYear, FExportFinishPeriod, FExportFinishYear, FCreationFilters,
+      FFilterByCreationStartDate, FFilterCreatedSinceDate, FFilterByCreationEndDate, FFilterCreatedUptoDate);
+  return SQLQueryAsRecordset(CompanyID(), sql, rows, &connection, errorText, kCallerName, &SQLStatements());
 }
 
 void TExportTransactions_MSSQL::ExportRow(const TSQLRecordset& rows) {
@@ -59,17 +59,19 @@ void TExportTransactions_MSSQL::ExportRow(const TSQLRecordset& rows) {
   const std::string ourRef(TrimText(rows.Field("thOurRef")));
   // The database's numbers are read without overflow, whatever they hold.
   const long long period = std::strtoll(std::string(rows.Field("thPeriod")).c_str(), nullptr, 10);
-  const long long year = TransactionYear(std::strtoll(std::string(rows.Field("thYear")).c_str(), nullptr, 10));
-  FRowDescription = ourRef + ", " + PeriodText(static_cast<int>(std::clamp<long long>(period, -99999, 99999)),
-                                               static_cast<int>(std::clamp<long long>(year, -99999, 99999)));
+  const long long year =
+      TransactionYear(std::strtoll(std::string(rows.Field("thYear")).c_str(), nullptr, 10));
+  FRowDescription = ourRef + ", " +
+                    PeriodText(static_cast<int>(std::clamp<long long>(period, -99999, 99999)),
+                               static_cast<int>(std::clamp<long long>(year, -99999, 99999)));
   FContext.sRecordDescription = FRowDescription;
   DescribeReport();
 
   FTransactions->SetIndexNumber(kTransactionsByOurRef);
   const TReadStatus status = FTransactions->ReadEqual(FTransactions->BuildKey({TKeyPart(ourRef)}));
   if (status != rsOK) {
-    AddExportError(FContext.sRecordDescription,
-                   "Failed to retrieve transaction " + ourRef + " (Toolkit Error Code " + std::to_string(status) + ")");
+    AddExportError(FContext.sRecordDescription, "Failed to retrieve transaction " + ourRef +
+                                                    " (Toolkit Error Code " + std::to_string(status) + ")");
     ++FContext.intTotalRecordErrors;
     return;
   }

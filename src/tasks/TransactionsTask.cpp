@@ -45,9 +45,13 @@ std::string TExportTransactions::MainSeriesName() const {
   return ExportFileFormat() == ffCSV ? kHeadersSeries : RecordType();
 }
 
-int TExportTransactions::CSVColumnList() const { return cclTransactionHeaders; }
+int TExportTransactions::CSVColumnList() const {
+  return cclTransactionHeaders;
+}
 
-std::span<const TListSeriesTask::TListSeries> TExportTransactions::ListSeries() const { return kTransactionLists; }
+std::span<const TListSeriesTask::TListSeries> TExportTransactions::ListSeries() const {
+  return kTransactionLists;
+}
 
 void TExportTransactions::ClearEarlierFiles() {
   if (!CompanyFolderUsable()) return;
@@ -60,22 +64,26 @@ ITable& TExportTransactions::TakeTransactions() {
   RequireInterface(transactions, kTransactionInterface9);
   FTransactions = &transactions;
   FCreationFilters = transactions.Supports(kTransactionInterface11);
-  if (const TExchCompany* company = FindExchCompany(CompanyID())) FCompanyDataDirectory = company->DataDirectory;
+  if (const TExchCompany* company = FindExchCompany(CompanyID()))
+    FCompanyDataDirectory = company->DataDirectory;
   return transactions;
 }
 
 TReadStatus TExportTransactions::OpenSource() {
   ITable& transactions = TakeTransactions();
   transactions.SetIndexNumber(kTransactionsByPeriod);
-  return transactions.ReadGreaterOrEqual(
-      transactions.BuildKey({TKeyPart(std::int64_t{FExportStartYear} - 1900), TKeyPart(std::int64_t{FExportStartPeriod})}));
+  return transactions.ReadGreaterOrEqual(transactions.BuildKey(
+      {TKeyPart(std::int64_t{FExportStartYear} - 1900), TKeyPart(std::int64_t{FExportStartPeriod})}));
 }
 
-TReadStatus TExportTransactions::Advance() { return FTransactions->ReadNext(); }
+TReadStatus TExportTransactions::Advance() {
+  return FTransactions->ReadNext();
+}
 
 bool TExportTransactions::BeyondEnd() {
   const std::int64_t year = TransactionYear(FTransactions->Int(fYear));
-  return year > FExportFinishYear || (year == FExportFinishYear && FTransactions->Int(fPeriod) > FExportFinishPeriod);
+  return year > FExportFinishYear ||
+         (year == FExportFinishYear && FTransactions->Int(fPeriod) > FExportFinishPeriod);
 }
 
 bool TExportTransactions::Selected() {
@@ -94,14 +102,17 @@ bool TExportTransactions::Selected() {
 
 std::string TExportTransactions::DescribeRecord() {
   return std::string(TrimRightText(PlainText(FTransactions->Text(fOurRef)))) + ", " +
-         PeriodText(static_cast<int>(FTransactions->Int(fPeriod)), static_cast<int>(TransactionYear(FTransactions->Int(fYear))));
+         PeriodText(static_cast<int>(FTransactions->Int(fPeriod)),
+                    static_cast<int>(TransactionYear(FTransactions->Int(fYear))));
 }
 
-std::string TExportTransactions::KeyText() { return std::string(TrimRightText(PlainText(FTransactions->Text(fOurRef)))); }
+std::string TExportTransactions::KeyText() {
+  return std::string(TrimRightText(PlainText(FTransactions->Text(fOurRef))));
+}
 
 void TExportTransactions::BuildRecord(TJsonObject& record) {
-  TransactionToJSON(*ExchToolkit(), *FTransactions, record, FCompanyDataDirectory, IncludeNotes(), IncludeLinks(),
-                    FIncludeTransactionMatching);
+  TransactionToJSON(*ExchToolkit(), *FTransactions, record, FCompanyDataDirectory, IncludeNotes(),
+                    IncludeLinks(), FIncludeTransactionMatching);
 }
 
 }  // namespace ledgerbeam

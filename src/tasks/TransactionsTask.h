@@ -61,7 +61,6 @@ class TExportTransactions : public TListSeriesTask {
   ITable* FTransactions = nullptr;
   bool FCreationFilters = false;  // the transactions object offers the creation date
   std::string FCompanyDataDirectory;
-
 };
 
 // A period and a year in full as "03/2021".

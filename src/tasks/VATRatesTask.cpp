@@ -1,7 +1,7 @@
 #include "tasks/VATRatesTask.h"
 
-#include "records/Exchequer2CSV.h"
 #include "common/Conventions.h"
+#include "records/Exchequer2CSV.h"
 #include "records/VATRateRecord.h"
 
 namespace ledgerbeam {
@@ -9,7 +9,9 @@ namespace {
 const TFieldName fSvCode("svCode"), fSvDesc("svDesc");
 }
 
-int TExportVATRates::CSVColumnList() const { return cclVATRates; }
+int TExportVATRates::CSVColumnList() const {
+  return cclVATRates;
+}
 
 IToolkitObject& TExportVATRates::EntryAt(int position) {
   return ExchToolkit()->SystemSetup().VATRate(std::string(1, kVATCodeList[position]));
@@ -23,6 +25,8 @@ void TExportVATRates::BuildRecord(TJsonObject& record) {
   VATRateToJSON(std::string(1, kVATCodeList[FPosition]), *FEntry, record);
 }
 
-std::string TExportVATRates::KeyText() { return PlainText(FEntry->Text(fSvCode)); }
+std::string TExportVATRates::KeyText() {
+  return PlainText(FEntry->Text(fSvCode));
+}
 
 }  // namespace ledgerbeam

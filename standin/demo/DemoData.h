@@ -19,7 +19,8 @@ TDemoCompanyProfile DemoCompanyProfile(int index);
 std::string DemoSiteNumber(std::uint64_t seed);
 // Fills an empty company database (and writes the files its links name below the data directory);
 // returns the number of records written.
-std::uint64_t FillDemoCompany(TCompanyDatabase& db, const TDemoCompanyProfile& profile, const std::string& dataDirectory,
-                              std::uint64_t seed, int scale, bool withFaults);
+std::uint64_t FillDemoCompany(TCompanyDatabase& db, const TDemoCompanyProfile& profile,
+                              const std::string& dataDirectory, std::uint64_t seed, int scale,
+                              bool withFaults);
 
 }  // namespace ledgerbeam::standin

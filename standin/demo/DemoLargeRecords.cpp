@@ -48,8 +48,13 @@ std::uint64_t LargeStockItem(TCompanyDatabase& db, int rows) {
     serial.Set("OwnerCode", kDemoLargeStockCode).Set("EntryNo", n).Set("snType", 0);
     serial.Set("snSerialNo", Code("LSN", n, 9)).Set("snBatchNo", "").Set("snBatchQuantity", 1.0);
     serial.Set("snBatchQuantitySold", sold ? 1.0 : 0.0).Set("snBinCode", "A-" + std::to_string(n % 40));
-    serial.Set("snCompanyRate", 1.0).Set("snDailyRate", 1.0).Set("snCostPrice", 12.5).Set("snCostPriceCurrency", 1);
-    serial.Set("snInDate", "20240115").Set("snInDocRef", Code("PIN", 100 + n % 5000, 6)).Set("snInDocLine", 1);
+    serial.Set("snCompanyRate", 1.0)
+        .Set("snDailyRate", 1.0)
+        .Set("snCostPrice", 12.5)
+        .Set("snCostPriceCurrency", 1);
+    serial.Set("snInDate", "20240115")
+        .Set("snInDocRef", Code("PIN", 100 + n % 5000, 6))
+        .Set("snInDocLine", 1);
     serial.Set("snInLocation", "MAI").Set("snOutDate", sold ? "20250301" : "");
     serial.Set("snOutDocRef", sold ? Code("SIN", 100 + n % 5000, 6) : "").Set("snOutDocLine", sold ? 1 : 0);
     serial.Set("snOutLocation", sold ? "MAI" : "").Set("snSalesPrice", sold ? 19.99 : 0.0);
@@ -63,7 +68,8 @@ std::uint64_t LargePayment(TCompanyDatabase& db, int entries) {
   std::vector<std::string> invoices =
       QueryTexts(db, "SELECT thOurRef FROM Transactions WHERE thDocType = 0 ORDER BY _k0 LIMIT 1000");
   if (invoices.empty()) invoices.push_back("SIN999998");
-  const std::vector<std::string> customers = QueryTexts(db, "SELECT acCode FROM Customers ORDER BY _k0 LIMIT 1");
+  const std::vector<std::string> customers =
+      QueryTexts(db, "SELECT acCode FROM Customers ORDER BY _k0 LIMIT 1");
   const std::string account = customers.empty() ? "" : customers[0];
   const int folio = NextNumber(db, "SELECT max(thFolioNum) FROM Transactions");
   const double value = 10.0 * entries;
@@ -84,7 +90,8 @@ std::uint64_t LargePayment(TCompanyDatabase& db, int entries) {
   TRowInserter match(db, "TransactionMatching");
   for (int n = 1; n <= entries; ++n) {
     match.Set("OwnerCode", kDemoLargePaymentRef).Set("EntryNo", n);
-    match.Set("maDocRef", invoices[static_cast<std::size_t>(n - 1) % invoices.size()]).Set("maPayRef", kDemoLargePaymentRef);
+    match.Set("maDocRef", invoices[static_cast<std::size_t>(n - 1) % invoices.size()])
+        .Set("maPayRef", kDemoLargePaymentRef);
     match.Set("maBaseValue", 10.0).Set("maDocValue", 10.0).Set("maPayValue", 10.0);
     match.Set("maDocCurrency", 1).Set("maPayCurrency", 1).Set("maType", 0);
     match.Set("maDocYourRef", "PO-" + std::to_string(n)).Set("maCustomRef", "").Insert();
@@ -107,7 +114,9 @@ std::uint64_t LargeCustomer(TCompanyDatabase& db, int contacts) {
     contact.Set("OwnerCode", code).Set("EntryNo", n).Set("ContactKey", key).Set("acoContactId", n);
     contact.Set("acoName", "Contact " + std::to_string(n)).Set("acoJobTitle", n % 3 ? "Buyer" : "");
     contact.Set("acoPhone", "0113 496 " + Code("", n % 10000, 4)).Set("acoFax", "");
-    contact.Set("acoEmail", "contact" + std::to_string(n) + "@large.example.com").Set("acoHasOwnAddress", 0).Insert();
+    contact.Set("acoEmail", "contact" + std::to_string(n) + "@large.example.com")
+        .Set("acoHasOwnAddress", 0)
+        .Insert();
     ++records;
     // Every other contact has a role.
     if (n % 2 == 0) {

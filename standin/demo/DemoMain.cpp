@@ -9,12 +9,14 @@
 
 namespace {
 int Usage() {
-  std::cerr << "usage: ledgerbeam-demo --folder DIR [--companies N] [--seed N] [--scale N] [--with-faults]\n"
-               "                       [--large-records] [--edition pervasive|sql --sql-server SERVER]\n"
-               "  --large-records adds to the first company a stock item with 200,000 serial numbers, a payment\n"
-               "  with 200,000 matching entries and a customer with 50,000 contacts\n"
-               "  --edition sql writes the SQL edition: a database on the PostgreSQL server SERVER (a host name or\n"
-               "  a socket folder; the administrator's login from PGUSER, PGPASSWORD, PGPORT)\n";
+  std::cerr
+      << "usage: ledgerbeam-demo --folder DIR [--companies N] [--seed N] [--scale N] [--with-faults]\n"
+         "                       [--large-records] [--edition pervasive|sql --sql-server SERVER]\n"
+         "  --large-records adds to the first company a stock item with 200,000 serial numbers, a payment\n"
+         "  with 200,000 matching entries and a customer with 50,000 contacts\n"
+         "  --edition sql writes the SQL edition: a database on the PostgreSQL server SERVER (a host name "
+         "or\n"
+         "  a socket folder; the administrator's login from PGUSER, PGPASSWORD, PGPORT)\n";
   return 2;
 }
 }  // namespace
@@ -50,10 +52,12 @@ int main(int argc, char** argv) {
     }
   }
   if (options.Folder.empty() || options.Companies < 1 || options.Scale < 1) return Usage();
-  if ((edition != "pervasive" && edition != "sql") || (edition == "sql") != !sqlServer.empty()) return Usage();
+  if ((edition != "pervasive" && edition != "sql") || (edition == "sql") != !sqlServer.empty())
+    return Usage();
   try {
     const auto result = ledgerbeam::standin::WriteDemoInstallation(options);
-    std::cout << "Wrote " << result.CompanyFolders.size() << " companies, " << result.Records << " records.\n";
+    std::cout << "Wrote " << result.CompanyFolders.size() << " companies, " << result.Records
+              << " records.\n";
     if (edition == "sql") {
       const auto sql = ledgerbeam::standin::MakeSQLEdition(result, options.Folder, sqlServer);
       std::cout << "SQL edition: database " << sql.Database << " on " << sqlServer << "\n";

@@ -31,7 +31,8 @@ TConnection Connect(const std::string& server, const std::string& database) {
     throw std::runtime_error("Cannot connect to the PostgreSQL server " + server + ": " +
                              PQerrorMessage(connection.get()));
   // The server's notices ("does not exist, skipping") are not the demo's business.
-  PQsetNoticeProcessor(connection.get(), [](void*, const char*) {}, nullptr);
+  PQsetNoticeProcessor(
+      connection.get(), [](void*, const char*) {}, nullptr);
   return connection;
 }
 
@@ -39,7 +40,8 @@ void Run(PGconn* connection, const std::string& sql) {
   std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(connection, sql.c_str()), &PQclear);
   const ExecStatusType status = PQresultStatus(result.get());
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-    throw std::runtime_error("SQL failed (" + std::string(PQerrorMessage(connection)) + "): " + sql.substr(0, 200));
+    throw std::runtime_error("SQL failed (" + std::string(PQerrorMessage(connection)) +
+                             "): " + sql.substr(0, 200));
 }
 
 std::string Identifier(PGconn* connection, const std::string& name) {
@@ -95,11 +97,20 @@ std::string NewPassword() {
 void AppendCopyValue(std::string& out, const char* value) {
   for (const char* p = value ? value : ""; *p; ++p) {
     switch (*p) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default: out.push_back(*p);
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out.push_back(*p);
     }
   }
 }
@@ -156,33 +167,42 @@ void FillCompanySchema(PGconn* connection, const std::string& schema, const std:
     throw std::runtime_error("Cannot open " + path);
   }
   std::unique_ptr<sqlite3, decltype(&sqlite3_close)> guard(source, &sqlite3_close);
-  Run(connection, "CREATE TABLE " + schema + ".DOCUMENT (thOurRef VARCHAR(10), thFolioNum INTEGER, thDocType INTEGER, "
-                  "thYear INTEGER, thPeriod INTEGER, thAcCode VARCHAR(10), thCreationDate VARCHAR(8))");
-  Run(connection, "CREATE TABLE " + schema + ".CUSTSUPP (acCode VARCHAR(10), acCustSupp CHAR(1), acSubType CHAR(1))");
-  Run(connection, "CREATE TABLE " + schema + ".EXCHQCHK (RecPfix CHAR(1), SubType INTEGER, NType INTEGER, "
-                  "NoteLine VARCHAR(100), EXCHQCHKcode1Trans7 VARCHAR(10), EXCHQCHKcode2Trans1 VARCHAR(8))");
+  Run(connection, "CREATE TABLE " + schema +
+                      ".DOCUMENT (thOurRef VARCHAR(10), thFolioNum INTEGER, thDocType INTEGER, "
+                      "thYear INTEGER, thPeriod INTEGER, thAcCode VARCHAR(10), thCreationDate VARCHAR(8))");
+  Run(connection,
+      "CREATE TABLE " + schema + ".CUSTSUPP (acCode VARCHAR(10), acCustSupp CHAR(1), acSubType CHAR(1))");
+  Run(connection,
+      "CREATE TABLE " + schema +
+          ".EXCHQCHK (RecPfix CHAR(1), SubType INTEGER, NType INTEGER, "
+          "NoteLine VARCHAR(100), EXCHQCHKcode1Trans7 VARCHAR(10), EXCHQCHKcode2Trans1 VARCHAR(8))");
   if (HasTable(source, "Transactions"))
     CopyRows(connection, source,
              "SELECT thOurRef, thFolioNum, thDocType + " + std::to_string(kDocumentTypeOffset) +
                  ", thYear, thPeriod, thAcCode, thCreationDate FROM Transactions",
-             schema + ".DOCUMENT", "thOurRef, thFolioNum, thDocType, thYear, thPeriod, thAcCode, thCreationDate");
+             schema + ".DOCUMENT",
+             "thOurRef, thFolioNum, thDocType, thYear, thPeriod, thAcCode, thCreationDate");
   // Accounts and their creation audit notes, from the customer and supplier lists.
   for (const auto& [table, letter] : {std::pair{"Customers", "C"}, std::pair{"Suppliers", "S"}}) {
     if (!HasTable(source, table)) continue;
     CopyRows(connection, source,
-             std::string("SELECT acCode, '") + letter + "', '" + letter + "' FROM " + table, schema + ".CUSTSUPP",
-             "acCode, acCustSupp, acSubType");
+             std::string("SELECT acCode, '") + letter + "', '" + letter + "' FROM " + table,
+             schema + ".CUSTSUPP", "acCode, acCustSupp, acSubType");
   }
   // Creation audit notes: most accounts have one, dated from a hash of the code; some have an
   // amendment note as well, and notes of other kinds stand beside them.
-  Run(connection, "INSERT INTO " + schema + ".EXCHQCHK SELECT 'N', 65, 3, 'CREATED ' || acCode, acCode, "
-                  "to_char(date '2018-01-01' + (abs(hashtext(acCode)) % 2400), 'YYYYMMDD') FROM " + schema +
-                  ".CUSTSUPP WHERE abs(hashtext(acCode)) % 7 <> 0");
-  Run(connection, "INSERT INTO " + schema + ".EXCHQCHK SELECT 'N', 65, 3, 'AMENDED ' || acCode, acCode, "
-                  "to_char(date '2025-01-01' + (abs(hashtext(acCode)) % 300), 'YYYYMMDD') FROM " + schema +
-                  ".CUSTSUPP WHERE abs(hashtext(acCode)) % 3 = 0");
-  Run(connection, "INSERT INTO " + schema + ".EXCHQCHK SELECT 'N', 66, 3, 'CREATED ' || acCode, acCode, "
-                  "'20260101' FROM " + schema + ".CUSTSUPP WHERE abs(hashtext(acCode)) % 5 = 0");
+  Run(connection, "INSERT INTO " + schema +
+                      ".EXCHQCHK SELECT 'N', 65, 3, 'CREATED ' || acCode, acCode, "
+                      "to_char(date '2018-01-01' + (abs(hashtext(acCode)) % 2400), 'YYYYMMDD') FROM " +
+                      schema + ".CUSTSUPP WHERE abs(hashtext(acCode)) % 7 <> 0");
+  Run(connection, "INSERT INTO " + schema +
+                      ".EXCHQCHK SELECT 'N', 65, 3, 'AMENDED ' || acCode, acCode, "
+                      "to_char(date '2025-01-01' + (abs(hashtext(acCode)) % 300), 'YYYYMMDD') FROM " +
+                      schema + ".CUSTSUPP WHERE abs(hashtext(acCode)) % 3 = 0");
+  Run(connection, "INSERT INTO " + schema +
+                      ".EXCHQCHK SELECT 'N', 66, 3, 'CREATED ' || acCode, acCode, "
+                      "'20260101' FROM " +
+                      schema + ".CUSTSUPP WHERE abs(hashtext(acCode)) % 5 = 0");
   Run(connection, "CREATE INDEX ON " + schema + ".DOCUMENT (thYear, thPeriod)");
 }
 
@@ -213,14 +233,15 @@ TSQLEdition MakeSQLEdition(const TDemoInstallation& installation, const std::str
     Run(db.get(), "GRANT SELECT ON ALL TABLES IN SCHEMA " + schema + " TO " + role);
     Run(db.get(), "ALTER ROLE " + role + " IN DATABASE " + Identifier(db.get(), edition.Database) +
                       " SET search_path TO " + schema);
-    company.ConnectionString =
-        "Data Source=" + server + ";Initial Catalog=" + edition.Database + ";User Id=" + login + ";Password=" + password;
+    company.ConnectionString = "Data Source=" + server + ";Initial Catalog=" + edition.Database +
+                               ";User Id=" + login + ";Password=" + password;
   }
   WriteStandinInstallation(installation.ProgramsFolder, registered);
 
   edition.OdbcSysIni = fs::weakly_canonical(folder).string();
   std::ofstream ini(edition.OdbcSysIni + "/odbcinst.ini", std::ios::trunc);
-  ini << "[" << kRegisteredDriverName << "]\nDescription=PostgreSQL ODBC driver standing in for the SQL Server driver\n"
+  ini << "[" << kRegisteredDriverName
+      << "]\nDescription=PostgreSQL ODBC driver standing in for the SQL Server driver\n"
       << "Driver=" << kPostgresODBCDriver << "\n";
   if (!ini) throw std::runtime_error("Cannot write " + edition.OdbcSysIni + "/odbcinst.ini");
   return edition;

@@ -16,7 +16,8 @@ struct TSQLEdition {
 
 // `server`: a host name or a socket folder; the administrator's login comes from the usual
 // PostgreSQL environment variables (PGUSER, PGPASSWORD, PGPORT). Throws std::runtime_error.
-TSQLEdition MakeSQLEdition(const TDemoInstallation& installation, const std::string& folder, const std::string& server);
+TSQLEdition MakeSQLEdition(const TDemoInstallation& installation, const std::string& folder,
+                           const std::string& server);
 
 // Runs statements on a database of the server as the administrator (tests change the data with it).
 void RunSQLAsAdministrator(const std::string& server, const std::string& database, const std::string& sql);

@@ -19,7 +19,8 @@ class TAccountUpdater {
   TAccountUpdater(TCompanyDatabase& db, const std::string& table, std::vector<std::string> columns)
       : FDb(db), FColumns(std::move(columns)) {
     std::string sql = "UPDATE " + table + " SET ";
-    for (std::size_t i = 0; i < FColumns.size(); ++i) sql += (i ? ", " : "") + FColumns[i] + " = ?" + std::to_string(i + 1);
+    for (std::size_t i = 0; i < FColumns.size(); ++i)
+      sql += (i ? ", " : "") + FColumns[i] + " = ?" + std::to_string(i + 1);
     sql += " WHERE _k0 = ?" + std::to_string(FColumns.size() + 1);
     if (sqlite3_prepare_v2(db.Handle(), sql.c_str(), -1, &FStmt, nullptr) != SQLITE_OK)
       throw std::runtime_error(std::string("Cannot update ") + table + ": " + sqlite3_errmsg(db.Handle()));
@@ -54,41 +55,115 @@ class TAccountUpdater {
 };
 
 // The account fields the demo completes, in the order they are set below.
-const std::vector<std::string> kDetailColumns = {
-    "acAccStatus", "acAccType", "acAllowOrderPayments", "acAltCode", "acArea", "acBalance", "acBankAcc", "acBankRef",
-    "acBankSort", "acBookOrdVal", "acBudget", "acCCName", "acCCEnd", "acCCNumber", "acCCStart", "acCCSwitch",
-    "acCosts", "acCreditLimit", "acCredits", "acCreditStatus", "acDebits", "acDefaultToQR", "acDefSettleDays",
-    "acDefSettleDisc", "acDefTagNo", "acDelAddressLine1", "acDelAddressLine2", "acDelAddressLine3",
-    "acDelAddressLine4", "acDelAddressLine5", "acDeliveryCountryCode", "acDeliveryPostCode", "acDirDebMode",
-    "acDiscount", "acDiscountBand", "acDocDeliveryMode", "acDrCrGL", "acECMember", "acFormSet", "acInvoiceTo",
-    "acLastOperator", "acLastUsed", "acLongACCode", "acMandateDate", "acMandateID", "acMargin", "acOfficeType",
-    "acOrderConsolidationMode", "acOrderPaymentsGLCode", "acOwnTradTerm", "acPayTerms", "acPayType", "acPPDMode",
-    "acSales", "acSendHTML", "acSendReader", "acSOPAutoWOff", "acSSDDeliveryTerms", "acSSDModeOfTransport",
-    "acStateDeliveryMode", "acStatement", "acStatementTo", "acSubType", "acTheirAcc", "acTimeStamp",
-    "acTradeTerms1", "acTradeTerms2", "acUseForEbus", "acUserDef1", "acUserDef2", "acUserDef3", "acUserDef4",
-    "acUserDef5", "acUserDef6", "acUserDef7", "acUserDef8", "acUserDef9", "acUserDef10", "acVATCountryCode",
-    "acVATRegNo", "acWebLiveCatalog", "acWebPrevCatalog", "acZIPAttachments"};
+const std::vector<std::string> kDetailColumns = {"acAccStatus",
+                                                 "acAccType",
+                                                 "acAllowOrderPayments",
+                                                 "acAltCode",
+                                                 "acArea",
+                                                 "acBalance",
+                                                 "acBankAcc",
+                                                 "acBankRef",
+                                                 "acBankSort",
+                                                 "acBookOrdVal",
+                                                 "acBudget",
+                                                 "acCCName",
+                                                 "acCCEnd",
+                                                 "acCCNumber",
+                                                 "acCCStart",
+                                                 "acCCSwitch",
+                                                 "acCosts",
+                                                 "acCreditLimit",
+                                                 "acCredits",
+                                                 "acCreditStatus",
+                                                 "acDebits",
+                                                 "acDefaultToQR",
+                                                 "acDefSettleDays",
+                                                 "acDefSettleDisc",
+                                                 "acDefTagNo",
+                                                 "acDelAddressLine1",
+                                                 "acDelAddressLine2",
+                                                 "acDelAddressLine3",
+                                                 "acDelAddressLine4",
+                                                 "acDelAddressLine5",
+                                                 "acDeliveryCountryCode",
+                                                 "acDeliveryPostCode",
+                                                 "acDirDebMode",
+                                                 "acDiscount",
+                                                 "acDiscountBand",
+                                                 "acDocDeliveryMode",
+                                                 "acDrCrGL",
+                                                 "acECMember",
+                                                 "acFormSet",
+                                                 "acInvoiceTo",
+                                                 "acLastOperator",
+                                                 "acLastUsed",
+                                                 "acLongACCode",
+                                                 "acMandateDate",
+                                                 "acMandateID",
+                                                 "acMargin",
+                                                 "acOfficeType",
+                                                 "acOrderConsolidationMode",
+                                                 "acOrderPaymentsGLCode",
+                                                 "acOwnTradTerm",
+                                                 "acPayTerms",
+                                                 "acPayType",
+                                                 "acPPDMode",
+                                                 "acSales",
+                                                 "acSendHTML",
+                                                 "acSendReader",
+                                                 "acSOPAutoWOff",
+                                                 "acSSDDeliveryTerms",
+                                                 "acSSDModeOfTransport",
+                                                 "acStateDeliveryMode",
+                                                 "acStatement",
+                                                 "acStatementTo",
+                                                 "acSubType",
+                                                 "acTheirAcc",
+                                                 "acTimeStamp",
+                                                 "acTradeTerms1",
+                                                 "acTradeTerms2",
+                                                 "acUseForEbus",
+                                                 "acUserDef1",
+                                                 "acUserDef2",
+                                                 "acUserDef3",
+                                                 "acUserDef4",
+                                                 "acUserDef5",
+                                                 "acUserDef6",
+                                                 "acUserDef7",
+                                                 "acUserDef8",
+                                                 "acUserDef9",
+                                                 "acUserDef10",
+                                                 "acVATCountryCode",
+                                                 "acVATRegNo",
+                                                 "acWebLiveCatalog",
+                                                 "acWebPrevCatalog",
+                                                 "acZIPAttachments"};
 
 const std::int64_t kStatuses[] = {0, 1, 2, 3, 7};
 const std::vector<std::string> kRoles = {"Accounts", "Buyer", "Director", "Despatch", "Credit Control  "};
 const std::vector<std::string> kJobTitles = {"Purchasing Manager", "Accounts Assistant", "Directeur général",
                                              "Stores Supervisor", ""};
-const std::vector<std::string> kNames = {"Anne Hughes", "Raj Patel", "Siân Evans", "Jürgen Vogel",
-                                         "Mary O'Neill", "Chloé Martin"};
+const std::vector<std::string> kNames = {"Anne Hughes",  "Raj Patel",    "Siân Evans",
+                                         "Jürgen Vogel", "Mary O'Neill", "Chloé Martin"};
 const std::vector<std::string> kStockCodes = {"A", "B", "C", "C1", "D-0001", "E", "F-0002", "G"};
-const std::vector<std::string> kNoteTexts = {"Prefers invoices by e-mail.", "Credit limit reviewed – no change.",
-                                             "Ask for \"Goods In\" on delivery.", "Account opened after trade fair",
-                                             "Zahlung per Lastschrift"};
+const std::vector<std::string> kNoteTexts = {
+    "Prefers invoices by e-mail.", "Credit limit reviewed – no change.", "Ask for \"Goods In\" on delivery.",
+    "Account opened after trade fair", "Zahlung per Lastschrift"};
 
 // The account's last-used date: around the demo's filter date for the first accounts (on it, the
 // day before, never, the day after), then any date.
 std::string LastUsed(TRandom& r, int index) {
   switch (index % 6) {
-    case 0: return kDemoLastUsedFilterDate;
-    case 1: return "20240229";
-    case 2: return "";
-    case 3: return "20240302";
-    default: return Code("", 2019 + r.Below(7), 4) + Code("", 1 + r.Below(12), 2) + Code("", 1 + r.Below(28), 2);
+    case 0:
+      return kDemoLastUsedFilterDate;
+    case 1:
+      return "20240229";
+    case 2:
+      return "";
+    case 3:
+      return "20240302";
+    default:
+      return Code("", 2019 + r.Below(7), 4) + Code("", 1 + r.Below(12), 2) + Code("", 1 + r.Below(28), 2);
   }
 }
 
@@ -99,9 +174,16 @@ std::string DateOf(TRandom& r) {
 class TTraderWriter {
  public:
   TTraderWriter(TCompanyDatabase& db, const std::string& kind, TRandom& r)
-      : FKind(kind), FAccounts(db, kind + "s", kDetailColumns), FContacts(db, kind + "Contacts"),
-        FRoles(db, kind + "ContactRoles"), FDiscounts(db, kind + "Discounts"), FBreaks(db, kind + "QtyBreaks"),
-        FMultiBuys(db, kind + "MultiBuys"), FNotes(db, kind + "Notes"), FLinks(db, kind + "Links"), R(r) {}
+      : FKind(kind),
+        FAccounts(db, kind + "s", kDetailColumns),
+        FContacts(db, kind + "Contacts"),
+        FRoles(db, kind + "ContactRoles"),
+        FDiscounts(db, kind + "Discounts"),
+        FBreaks(db, kind + "QtyBreaks"),
+        FMultiBuys(db, kind + "MultiBuys"),
+        FNotes(db, kind + "Notes"),
+        FLinks(db, kind + "Links"),
+        R(r) {}
 
   std::uint64_t Records = 0;
 
@@ -200,12 +282,19 @@ class TTraderWriter {
     for (int n = 1; n <= count; ++n) {
       const std::string key = code + "/" + std::to_string(n);
       const bool ownAddress = R.Chance(30);
-      FContacts.Set("OwnerCode", code).Set("EntryNo", n).Set("ContactKey", key).Set("acoContactId", 100 * index + n);
+      FContacts.Set("OwnerCode", code)
+          .Set("EntryNo", n)
+          .Set("ContactKey", key)
+          .Set("acoContactId", 100 * index + n);
       FContacts.Set("acoName", R.Pick(kNames)).Set("acoJobTitle", R.Pick(kJobTitles));
       FContacts.Set("acoPhone", "0113 496 " + Code("", R.Below(10000), 4)).Set("acoFax", "");
-      FContacts.Set("acoEmail", "contact" + std::to_string(n) + "@example.com").Set("acoHasOwnAddress", ownAddress);
-      FContacts.Set("acoAddressLine1", ownAddress ? "2 Side Street" : "").Set("acoAddressLine3", ownAddress ? "York" : "");
-      FContacts.Set("acoPostCode", ownAddress ? "YO1 7AB" : "").Set("acoCountryCode", ownAddress ? "GB" : "").Insert();
+      FContacts.Set("acoEmail", "contact" + std::to_string(n) + "@example.com")
+          .Set("acoHasOwnAddress", ownAddress);
+      FContacts.Set("acoAddressLine1", ownAddress ? "2 Side Street" : "")
+          .Set("acoAddressLine3", ownAddress ? "York" : "");
+      FContacts.Set("acoPostCode", ownAddress ? "YO1 7AB" : "")
+          .Set("acoCountryCode", ownAddress ? "GB" : "")
+          .Insert();
       ++Records;
       // Roles: none, one, or two.
       for (int role = 1, roles = (n + index) % 3; role <= roles; ++role) {
@@ -223,10 +312,16 @@ class TTraderWriter {
       const int type = index < 4 ? (n <= 6 ? n - 1 : 4) : (R.Chance(5) ? 9 : R.Below(6));
       const std::string key = code + "/" + std::to_string(n);
       const bool dated = R.Chance(30);
-      FDiscounts.Set("OwnerCode", code).Set("EntryNo", n).Set("DiscountKey", key).Set("adStockCode", R.Pick(kStockCodes));
-      FDiscounts.Set("adType", type).Set("adCurrency", 1 + R.Below(2)).Set("adPrice", type == 0 ? 1.23456 : 0.0);
+      FDiscounts.Set("OwnerCode", code)
+          .Set("EntryNo", n)
+          .Set("DiscountKey", key)
+          .Set("adStockCode", R.Pick(kStockCodes));
+      FDiscounts.Set("adType", type)
+          .Set("adCurrency", 1 + R.Below(2))
+          .Set("adPrice", type == 0 ? 1.23456 : 0.0);
       FDiscounts.Set("adPriceBand", type == 1 ? "B" : "").Set("adDiscPercent", type == 1 ? 12.3456 : 0.0);
-      FDiscounts.Set("adDiscValue", type == 5 ? -2.5 : 0.0).Set("adMarkupMarginPercent", type == 2 || type == 3 ? 17.5 : 0.0);
+      FDiscounts.Set("adDiscValue", type == 5 ? -2.5 : 0.0)
+          .Set("adMarkupMarginPercent", type == 2 || type == 3 ? 17.5 : 0.0);
       FDiscounts.Set("adUseEffectiveDates", dated).Set("adDateEffectiveFrom", dated ? "20240101" : "");
       FDiscounts.Set("adDateEffectiveTo", dated ? "20241231" : "").Insert();
       ++Records;
@@ -252,7 +347,10 @@ class TTraderWriter {
     for (int n = 1; n <= count; ++n) {
       const int type = index < 4 ? (n <= 3 ? n - 1 : 6) : R.Below(3);
       const bool dated = R.Chance(50);
-      FMultiBuys.Set("OwnerCode", code).Set("EntryNo", n).Set("mbdStockCode", R.Pick(kStockCodes)).Set("mbdType", type);
+      FMultiBuys.Set("OwnerCode", code)
+          .Set("EntryNo", n)
+          .Set("mbdStockCode", R.Pick(kStockCodes))
+          .Set("mbdType", type);
       FMultiBuys.Set("mbdBuyQty", 3.0 + n).Set("mbdApplyQty", 1).Set("mbdCurrency", 1);
       FMultiBuys.Set("mbdRewardValue", type == 1 ? 19.995 : type == 2 ? 10.0 : 0.0);
       FMultiBuys.Set("mbdUseEffectiveDates", dated).Set("mbdDateEffectiveFrom", dated ? "20240401" : "");
@@ -266,17 +364,33 @@ class TTraderWriter {
       for (int pass = 0; pass < 2; ++pass)
         for (int n = 1, count = 1 + R.Below(2); n <= count; ++n) {
           FNotes.Set("OwnerCode", code).Set("ntType", pass).Set("ntLineNo", n);
-          FNotes.Set("ntDate", pass == 1 ? DateOf(R) : "").Set("ntText", R.Pick(kNoteTexts)).Set("ntOperator", "MANAGER");
-          FNotes.Set("ntAlarmSet", 0).Set("ntAlarmUser", "").Set("ntAlarmDate", "").Set("ntAlarmDays", 0).Insert();
+          FNotes.Set("ntDate", pass == 1 ? DateOf(R) : "")
+              .Set("ntText", R.Pick(kNoteTexts))
+              .Set("ntOperator", "MANAGER");
+          FNotes.Set("ntAlarmSet", 0)
+              .Set("ntAlarmUser", "")
+              .Set("ntAlarmDate", "")
+              .Set("ntAlarmDays", 0)
+              .Insert();
           ++Records;
         }
     }
     if (index % 8 == 5) {
-      FLinks.Set("OwnerCode", code).Set("EntryNo", 1).Set("lkType", 1).Set("lkObjectType", 0).Set("lkDate", DateOf(R));
+      FLinks.Set("OwnerCode", code)
+          .Set("EntryNo", 1)
+          .Set("lkType", 1)
+          .Set("lkObjectType", 0)
+          .Set("lkDate", DateOf(R));
       FLinks.Set("lkTime", "093000").Set("lkUser", "MANAGER").Set("lkFileName", "..\\Shared\\terms.pdf");
       FLinks.Set("lkDescription", "Terms & conditions").Insert();
-      FLinks.Set("OwnerCode", code).Set("EntryNo", 2).Set("lkType", 1).Set("lkObjectType", 2).Set("lkDate", DateOf(R));
-      FLinks.Set("lkTime", "093100").Set("lkUser", "MANAGER").Set("lkFileName", "Docs\\contract-" + code + ".pdf");
+      FLinks.Set("OwnerCode", code)
+          .Set("EntryNo", 2)
+          .Set("lkType", 1)
+          .Set("lkObjectType", 2)
+          .Set("lkDate", DateOf(R));
+      FLinks.Set("lkTime", "093100")
+          .Set("lkUser", "MANAGER")
+          .Set("lkFileName", "Docs\\contract-" + code + ".pdf");
       FLinks.Set("lkDescription", "Signed contract (not on this machine)").Insert();
       Records += 2;
     }
@@ -295,7 +409,8 @@ std::uint64_t FillDemoTraderDetails(TCompanyDatabase& db, const TDemoLedger& led
   TRandom r(seed ^ 0x7A3D5EULL);
   std::uint64_t records = 0;
   for (const char* kind : {"Customer", "Supplier"}) {
-    const std::vector<std::string>& codes = std::string(kind) == "Customer" ? ledger.Customers : ledger.Suppliers;
+    const std::vector<std::string>& codes =
+        std::string(kind) == "Customer" ? ledger.Customers : ledger.Suppliers;
     TTraderWriter writer(db, kind, r);
     for (std::size_t i = 0; i < codes.size(); ++i) writer.Write(codes[i], static_cast<int>(i));
     records += writer.Records;
@@ -306,7 +421,8 @@ std::uint64_t FillDemoTraderDetails(TCompanyDatabase& db, const TDemoLedger& led
     udf.Set("Category", category);
     for (int i = 1; i <= 15; ++i) {
       udf.Set("HeaderCaption" + std::to_string(i),
-              i <= 5 ? std::string(category == 20 ? "Customer" : "Supplier") + " field " + std::to_string(i) : "");
+              i <= 5 ? std::string(category == 20 ? "Customer" : "Supplier") + " field " + std::to_string(i)
+                     : "");
       udf.Set("HeaderEnabled" + std::to_string(i), i <= 5 ? 1 : 0);
     }
     udf.Insert();

@@ -17,26 +17,37 @@ const char* const kPrefixes[] = {"SIN", "SRC", "SCR", "SJI", "SJC", "SRF", "SRI"
                                  "PIN", "PPY", "PCR", "PJI", "PJC", "PRF", "PPI", "PQU", "POR", "PDN", "PBT",
                                  "NMT", "ADJ", "TSH", "WOR", "RTS", "RTP", "APS", "APP", "APR"};
 // How often each type occurs (relative weights).
-const int kTypeWeights[] = {260, 120, 20, 8, 4, 8, 8, 20, 60, 30, 4, 180, 90, 15, 6, 3, 5, 5, 10, 40, 20, 3,
-                            40, 10, 30, 10, 5, 5, 5, 5, 5};
+const int kTypeWeights[] = {260, 120, 20, 8,  4,  8, 8,  20, 60, 30, 4, 180, 90, 15, 6, 3,
+                            5,   5,   10, 40, 20, 3, 40, 10, 30, 10, 5, 5,   5,  5,  5};
 constexpr int kTypeCount = 31;
 
 const std::vector<std::string> kLineTexts = {
-    "Hex bolt M8 x 40", "Washer, stainless 10mm", "Pallet wrap 500mm", "Copper pipe 15mm x 3m", "LED panel 600x600",
-    "Consultancy – March", "Carriage & packing", "Café supplies \"premium\"", "Repairs to loading bay door",
-    "Crème brûlée ramekins", "Service contract Q2", "Ethernet cable Cat6, 5m"};
+    "Hex bolt M8 x 40",      "Washer, stainless 10mm",    "Pallet wrap 500mm",
+    "Copper pipe 15mm x 3m", "LED panel 600x600",         "Consultancy – March",
+    "Carriage & packing",    "Café supplies \"premium\"", "Repairs to loading bay door",
+    "Crème brûlée ramekins", "Service contract Q2",       "Ethernet cable Cat6, 5m"};
 const std::vector<std::string> kContinuations = {
-    "  delivered to rear entrance", "as per quotation Q-1182; see note", "colour: RAL 9010 (white)",
-    "batch réf. 44/B", "second part of the description", "Zürich office"};
-const std::vector<std::string> kNoteTexts = {
-    "Customer rang to confirm delivery, all OK.", "Chased for payment – promised by Friday.",
-    "Discount agreed by J. O'Brien, \"one-off\".", "Invoice sent by e-mail, copy posted.",
-    "Line 2 back-ordered;\r\nbalance to follow", "Prüfung erforderlich: Lieferschein fehlt", ""};
+    "  delivered to rear entrance",   "as per quotation Q-1182; see note",
+    "colour: RAL 9010 (white)",       "batch réf. 44/B",
+    "second part of the description", "Zürich office"};
+const std::vector<std::string> kNoteTexts = {"Customer rang to confirm delivery, all OK.",
+                                             "Chased for payment – promised by Friday.",
+                                             "Discount agreed by J. O'Brien, \"one-off\".",
+                                             "Invoice sent by e-mail, copy posted.",
+                                             "Line 2 back-ordered;\r\nbalance to follow",
+                                             "Prüfung erforderlich: Lieferschein fehlt",
+                                             ""};
 const std::vector<std::string> kUsers = {"MANAGER", "ACCOUNTS", "SALES1", "JBLOGGS", "Zoë"};
 
-bool IsPayment(int type) { return type == 1 || type == 12; }
-bool IsPurchase(int type) { return type >= 11 && type <= 21; }
-bool HasAccount(int type) { return type <= 21; }
+bool IsPayment(int type) {
+  return type == 1 || type == 12;
+}
+bool IsPurchase(int type) {
+  return type >= 11 && type <= 21;
+}
+bool HasAccount(int type) {
+  return type <= 21;
+}
 // The outstanding flag of an unsettled document: "C" in the sales ledger, "S" in the purchase ledger
 // (returns and applications, types 26 to 30, included), "W" for a works order, none for the others.
 const char* OutstandingFlag(int type) {
@@ -84,9 +95,16 @@ class TTransactionWriter {
  public:
   TTransactionWriter(TCompanyDatabase& db, const TDemoCompanyProfile& p, const TDemoLedger& ledger,
                      const std::string& dataDirectory, TRandom& r)
-      : FHeader(db, "Transactions"), FLine(db, "TransactionLines"), FMatch(db, "TransactionMatching"),
-        FPayment(db, "TransactionOrderPayments"), FLink(db, "TransactionLinks"), FNote(db, "TransactionNotes"),
-        FProfile(p), FLedger(ledger), FDataDirectory(dataDirectory), R(r) {}
+      : FHeader(db, "Transactions"),
+        FLine(db, "TransactionLines"),
+        FMatch(db, "TransactionMatching"),
+        FPayment(db, "TransactionOrderPayments"),
+        FLink(db, "TransactionLinks"),
+        FNote(db, "TransactionNotes"),
+        FProfile(p),
+        FLedger(ledger),
+        FDataDirectory(dataDirectory),
+        R(r) {}
 
   std::uint64_t Records = 0;
 
@@ -94,19 +112,22 @@ class TTransactionWriter {
     const std::string ourRef = Code(kPrefixes[type], ++FNumbers[type], 6);
     const int day = 1 + R.Below(28);
     const std::string transDate = DateText(year, period, day);
-    const std::string account = !HasAccount(type) ? ""
+    const std::string account = !HasAccount(type)  ? ""
                                 : IsPurchase(type) ? R.Pick(FLedger.Suppliers)
                                                    : R.Pick(FLedger.Customers);
     const int currency = 1 + R.Below(FProfile.Currencies);
     FHeader.Set("thOurRef", ourRef).Set("thFolioNum", folio).Set("thDocType", type).Set("thAcCode", account);
     FHeader.Set("thYear", year - 1900).Set("thPeriod", period).Set("thTransDate", transDate);
-    FHeader.Set("thDueDate", R.Chance(4) ? (R.Chance(50) ? "" : "20230229") : DateText(year, period, std::min(28, day + 14)));
-    FHeader.Set("thCreationDate", R.Chance(3) ? (R.Chance(50) ? "" : "2024131") : DateText(year, period, day));
+    FHeader.Set("thDueDate", R.Chance(4) ? (R.Chance(50) ? "" : "20230229")
+                                         : DateText(year, period, std::min(28, day + 14)));
+    FHeader.Set("thCreationDate",
+                R.Chance(3) ? (R.Chance(50) ? "" : "2024131") : DateText(year, period, day));
     FHeader.Set("thCreationTime", TimeText()).Set("thOriginator", R.Pick(kUsers));
     FHeader.Set("thOperator", R.Pick(kUsers)).Set("thCurrency", currency);
     FHeader.Set("thCompanyRate", 1 + R.Amount(0, 1, 6)).Set("thDailyRate", 1 + R.Amount(0, 1, 6));
     FHeader.Set("thYourRef", R.Chance(60) ? "PO-" + std::to_string(10000 + R.Below(90000)) : "");
-    FHeader.Set("thLongYourRef", R.Chance(20) ? "Order placed by telephone, ref. " + std::to_string(R.Below(999)) : "");
+    FHeader.Set("thLongYourRef",
+                R.Chance(20) ? "Order placed by telephone, ref. " + std::to_string(R.Below(999)) : "");
     FHeader.Set("thJobCode", R.Chance(15) ? Code("JOB", 1 + R.Below(20), 3) : "");
     FHeader.Set("thAnalysisCode", R.Chance(15) ? Code("AN", 1 + R.Below(30), 4) : "");
     FHeader.Set("thOverrideLocation", R.Chance(10) ? "NTH" : "").Set("thWeekMonth", period);
@@ -118,17 +139,28 @@ class TTransactionWriter {
       FHeader.Set("thDeliveryCountryCode", R.Chance(80) ? "GB" : (R.Chance(50) ? "FR" : ""));
     }
     for (int u = 1; u <= 12; ++u)
-      if (u <= 4 || u >= 11) FHeader.Set("thUserField" + std::to_string(u), R.Chance(25) ? "Ref " + std::to_string(u) + " é" : "");
+      if (u <= 4 || u >= 11)
+        FHeader.Set("thUserField" + std::to_string(u), R.Chance(25) ? "Ref " + std::to_string(u) + " é" : "");
     if (type == 8) {
-      FHeader.Set("thOrderPaymentElement", 1).Set("thOrderPaymentFlags", 2).Set("thOrderPaymentOrderRef", ourRef);
-      FHeader.Set("thCreditCardType", "VISA").Set("thCreditCardNumber", "XXXX-XXXX-XXXX-" + Code("", R.Below(10000), 4));
+      FHeader.Set("thOrderPaymentElement", 1)
+          .Set("thOrderPaymentFlags", 2)
+          .Set("thOrderPaymentOrderRef", ourRef);
+      FHeader.Set("thCreditCardType", "VISA")
+          .Set("thCreditCardNumber", "XXXX-XXXX-XXXX-" + Code("", R.Below(10000), 4));
       FHeader.Set("thCreditCardExpiry", "12/27").Set("thCustomData1", "web order");
       for (int n = 1, count = R.Below(3); n <= count; ++n) {
         const double goods = R.Amount(10, 500, 2);
-        FPayment.Set("OwnerCode", ourRef).Set("EntryNo", n).Set("opCurrency", currency).Set("opDateCreated", transDate);
+        FPayment.Set("OwnerCode", ourRef)
+            .Set("EntryNo", n)
+            .Set("opCurrency", currency)
+            .Set("opDateCreated", transDate);
         FPayment.Set("opDescription", n == 1 ? "Deposit" : "Balance").Set("opGoodsValue", goods);
-        FPayment.Set("opLineOrderNo", n).Set("opOrderRef", ourRef).Set("opReceiptRef", Code("SRC", R.Below(9999), 6));
-        FPayment.Set("opSORABSLineNo", n).Set("opTimeCreated", "101500").Set("opTransRef", Code("SIN", R.Below(9999), 6));
+        FPayment.Set("opLineOrderNo", n)
+            .Set("opOrderRef", ourRef)
+            .Set("opReceiptRef", Code("SRC", R.Below(9999), 6));
+        FPayment.Set("opSORABSLineNo", n)
+            .Set("opTimeCreated", "101500")
+            .Set("opTransRef", Code("SIN", R.Below(9999), 6));
         FPayment.Set("opType", n == 1 ? 0 : 1).Set("opUserName", R.Pick(kUsers)).Set("opVATCode", "S");
         FPayment.Set("opVATValue", std::round(goods * 20) / 100).Insert();
         ++Records;
@@ -146,24 +178,38 @@ class TTransactionWriter {
     FHeader.Set("thNetValue", totals.Net).Set("thTotalVAT", totals.Vat).Set("thTotalCost", totals.Cost);
     FHeader.Set("thTotalLineDiscount", totals.Discounts).Set("thAmountSettled", settled);
     FHeader.Set("thOutstanding", !IsPayment(type) && settled < gross ? OutstandingFlag(type) : "");
-    const double values[12] = {gross,   gross,          settled, gross - settled, gross - settled, totals.Net,
-                               totals.Net, totals.Cost, IsPurchase(type) ? -gross : gross,
-                               IsPurchase(type) ? -gross : gross, 0.0, R.Chance(5) ? 0.015 : 0.0};
+    const double values[12] = {gross,
+                               gross,
+                               settled,
+                               gross - settled,
+                               gross - settled,
+                               totals.Net,
+                               totals.Net,
+                               totals.Cost,
+                               IsPurchase(type) ? -gross : gross,
+                               IsPurchase(type) ? -gross : gross,
+                               0.0,
+                               R.Chance(5) ? 0.015 : 0.0};
     for (int t = 0; t < 12; ++t) FHeader.Set("thTotals" + std::to_string(t), values[t]);
     FHeader.Insert();
     ++Records;
 
-    if (IsPayment(type)) Match(ourRef, type, gross, currency);
-    else if (type == 0 || type == 11) FOpenInvoices[type == 11].push_back({ourRef, gross});
+    if (IsPayment(type))
+      Match(ourRef, type, gross, currency);
+    else if (type == 0 || type == 11)
+      FOpenInvoices[type == 11].push_back({ourRef, gross});
     if (R.Chance(8)) WriteLinks(ourRef, transDate);
     if (R.Chance(12)) WriteNotes(ourRef, year, period);
   }
 
  private:
-  TLineValues WriteLines(int folio, int type, int year, int period, const std::string& date, const std::string& account,
-                         int currency) {
+  TLineValues WriteLines(int folio, int type, int year, int period, const std::string& date,
+                         const std::string& account, int currency) {
     TLineValues sum;
-    const int count = IsPayment(type) ? 1 + R.Below(2) : type == 22 ? 2 + R.Below(3) : R.Chance(3) ? 0 : 1 + R.Below(9);
+    const int count = IsPayment(type) ? 1 + R.Below(2)
+                      : type == 22    ? 2 + R.Below(3)
+                      : R.Chance(3)   ? 0
+                                      : 1 + R.Below(9);
     int lineNo = 0;
     int lastStockFolio = 0;
     for (int i = 0; i < count; ++i) {
@@ -173,8 +219,9 @@ class TTransactionWriter {
       const auto& item = FLedger.Stock[R.Below(static_cast<int>(FLedger.Stock.size()))];
       const bool kitParent = stock && R.Chance(10);
       lastStockFolio = stock ? item.second : 0;
-      sum = Add(sum, WriteLine(folio, ++lineNo, type, year, period, date, account, currency, stock ? item.first : "",
-                               oddFirst ? folio : 0, oddFirst ? 0.0 : -1.0, R.Pick(kLineTexts)));
+      sum = Add(sum, WriteLine(folio, ++lineNo, type, year, period, date, account, currency,
+                               stock ? item.first : "", oddFirst ? folio : 0, oddFirst ? 0.0 : -1.0,
+                               R.Pick(kLineTexts)));
       // A kit: its components follow, linked to the kit's stock item.
       if (kitParent)
         for (int k = 0, parts = 1 + R.Below(3); k < parts; ++k) {
@@ -187,7 +234,8 @@ class TTransactionWriter {
       if (!IsPayment(type) && R.Chance(15))
         for (int c = 0, extra = 1 + R.Below(2); c < extra; ++c)
           WriteLine(folio, ++lineNo, type, year, period, date, account, currency, "",
-                    lastStockFolio != 0 && R.Chance(50) ? lastStockFolio : folio, 0.0, R.Pick(kContinuations));
+                    lastStockFolio != 0 && R.Chance(50) ? lastStockFolio : folio, 0.0,
+                    R.Pick(kContinuations));
     }
     return sum;
   }
@@ -209,26 +257,42 @@ class TTransactionWriter {
                         double quantity, const std::string& description) {
     const bool continuation = quantity == 0;
     const int qtyPlaces = std::max(0, FProfile.QtyDecimals + 1);
-    const double qty = continuation ? 0.0 : type == 24 ? R.Amount(0.5, 8, 3) : IsPayment(type) ? 1.0 : R.Amount(1, 40, qtyPlaces);
+    const double qty = continuation      ? 0.0
+                       : type == 24      ? R.Amount(0.5, 8, 3)
+                       : IsPayment(type) ? 1.0
+                                         : R.Amount(1, 40, qtyPlaces);
     const double price = continuation ? 0.0 : R.Amount(0.5, 400, type > 10 ? 4 : 3);
     const bool percent = R.Chance(50);
-    const double discount = continuation || !R.Chance(20) ? 0.0 : percent ? R.Amount(1, 15, 1) : R.Amount(0, 2, 2);
+    const double discount = continuation || !R.Chance(20) ? 0.0
+                            : percent                     ? R.Amount(1, 15, 1)
+                                                          : R.Amount(0, 2, 2);
     const double value = qty * price;
     const double discountValue = percent ? value * discount / 100 : qty * discount;
     const int vatRoll = R.Below(100);
-    const std::string vatCode = continuation ? "" : vatRoll < 70 ? "S" : vatRoll < 82 ? "Z" : vatRoll < 90 ? "E"
-                                : vatRoll < 95 ? "1" : vatRoll < 98 ? "Q" : "";
+    const std::string vatCode = continuation   ? ""
+                                : vatRoll < 70 ? "S"
+                                : vatRoll < 82 ? "Z"
+                                : vatRoll < 90 ? "E"
+                                : vatRoll < 95 ? "1"
+                                : vatRoll < 98 ? "Q"
+                                               : "";
     const double rate = vatCode == "S" ? 0.2 : vatCode == "1" ? 0.05 : 0.0;
     TLineValues v;
     v.Net = std::round((value - discountValue) * 100) / 100;
     v.Vat = std::round(v.Net * rate * 100) / 100;
     v.Discounts = std::round(discountValue * 100) / 100;
     v.Cost = std::round(qty * price * 0.6 * 100) / 100;
-    FLine.Set("tlFolioNum", folio).Set("tlLineNo", lineNo).Set("tlABSLineNo", lineNo).Set("tlAcCode", account);
+    FLine.Set("tlFolioNum", folio)
+        .Set("tlLineNo", lineNo)
+        .Set("tlABSLineNo", lineNo)
+        .Set("tlAcCode", account);
     FLine.Set("tlDocType", type).Set("tlYear", year - 1900).Set("tlPeriod", period).Set("tlLineDate", date);
     FLine.Set("tlCurrency", currency).Set("tlCompanyRate", 1.0).Set("tlDailyRate", 1.0 + R.Amount(0, 1, 6));
     FLine.Set("tlStockCode", stockCode).Set("tlBOMKitLink", kitLink).Set("tlDescr", description);
-    FLine.Set("tlQty", qty).Set("tlQtyMul", 1.0).Set("tlUseQtyMul", R.Chance(10) ? 1 : 0).Set("tlNetValue", price);
+    FLine.Set("tlQty", qty)
+        .Set("tlQtyMul", 1.0)
+        .Set("tlUseQtyMul", R.Chance(10) ? 1 : 0)
+        .Set("tlNetValue", price);
     FLine.Set("tlPayment", IsPayment(type) ? 1 : 0);
     if (!continuation) {
       FLine.Set("tlDiscount", discount).Set("tlDiscFlag", discount != 0 && percent ? "%" : "");
@@ -254,12 +318,16 @@ class TTransactionWriter {
     return continuation ? TLineValues{} : v;
   }
 
-  void MatchEntry(const std::string& owner, const std::string& docRef, const std::string& payRef, double value,
-                  int currency, int type) {
-    FMatch.Set("OwnerCode", owner).Set("EntryNo", ++FMatchEntries).Set("maDocRef", docRef).Set("maPayRef", payRef);
+  void MatchEntry(const std::string& owner, const std::string& docRef, const std::string& payRef,
+                  double value, int currency, int type) {
+    FMatch.Set("OwnerCode", owner)
+        .Set("EntryNo", ++FMatchEntries)
+        .Set("maDocRef", docRef)
+        .Set("maPayRef", payRef);
     FMatch.Set("maBaseValue", value).Set("maDocValue", value).Set("maPayValue", value);
     FMatch.Set("maDocCurrency", currency).Set("maPayCurrency", currency).Set("maType", type);
-    FMatch.Set("maDocYourRef", "PO-" + std::to_string(R.Below(99999))).Set("maCustomRef", R.Chance(20) ? "ALLOC" : "");
+    FMatch.Set("maDocYourRef", "PO-" + std::to_string(R.Below(99999)))
+        .Set("maCustomRef", R.Chance(20) ? "ALLOC" : "");
     FMatch.Insert();
     ++Records;
   }
@@ -298,7 +366,10 @@ class TTransactionWriter {
     for (int n = 1, count = 1 + R.Below(3); n <= count; ++n) {
       // The first link of each owner takes the kinds in turn, so that every kind occurs.
       const TLink& link = choices[n == 1 ? FLinkedOwners++ % 8 : R.Below(8)];
-      FLink.Set("OwnerCode", ourRef).Set("EntryNo", n).Set("lkType", link.Type).Set("lkObjectType", link.DocType);
+      FLink.Set("OwnerCode", ourRef)
+          .Set("EntryNo", n)
+          .Set("lkType", link.Type)
+          .Set("lkObjectType", link.DocType);
       FLink.Set("lkDate", R.Chance(5) ? "" : date).Set("lkTime", TimeText());
       FLink.Set("lkUser", R.Pick(kUsers)).Set("lkFileName", link.File).Set("lkDescription", link.Description);
       FLink.Insert();
@@ -315,11 +386,13 @@ class TTransactionWriter {
       const int count = datedPass ? dated : general;
       for (int n = 1; n <= count; ++n) {
         FNote.Set("OwnerCode", ourRef).Set("ntType", datedPass ? 1 : 0).Set("ntLineNo", n);
-        FNote.Set("ntDate", datedPass ? (R.Chance(10) ? "2024" : DateText(year, period, 1 + R.Below(28))) : "");
+        FNote.Set("ntDate",
+                  datedPass ? (R.Chance(10) ? "2024" : DateText(year, period, 1 + R.Below(28))) : "");
         FNote.Set("ntText", R.Pick(kNoteTexts)).Set("ntOperator", R.Pick(kUsers));
         const bool alarm = R.Chance(40);
         FNote.Set("ntAlarmSet", alarm ? 1 : 0).Set("ntAlarmUser", alarm ? R.Pick(kUsers) : "");
-        FNote.Set("ntAlarmDate", alarm ? DateText(year, period, 28) : "").Set("ntAlarmDays", alarm ? R.Below(10) : 0);
+        FNote.Set("ntAlarmDate", alarm ? DateText(year, period, 28) : "")
+            .Set("ntAlarmDays", alarm ? R.Below(10) : 0);
         FNote.Insert();
         ++Records;
       }
@@ -341,8 +414,9 @@ class TTransactionWriter {
 
 }  // namespace
 
-std::uint64_t FillDemoTransactions(TCompanyDatabase& db, const TDemoCompanyProfile& profile, const TDemoLedger& ledger,
-                                   const std::string& dataDirectory, std::uint64_t seed, int scale, bool withFaults) {
+std::uint64_t FillDemoTransactions(TCompanyDatabase& db, const TDemoCompanyProfile& profile,
+                                   const TDemoLedger& ledger, const std::string& dataDirectory,
+                                   std::uint64_t seed, int scale, bool withFaults) {
   TRandom r(seed ^ 0x7A11'5AC7'10B5ULL);
   WriteLinkedFiles(dataDirectory);
   TTransactionWriter writer(db, profile, ledger, dataDirectory, r);

@@ -21,8 +21,9 @@ struct TDemoLedger {
 
 // Writes 250 transactions per unit of scale (about five lines each) into the company database, and
 // the files their links name below the data directory. Returns the number of records written.
-std::uint64_t FillDemoTransactions(TCompanyDatabase& db, const TDemoCompanyProfile& profile, const TDemoLedger& ledger,
-                                   const std::string& dataDirectory, std::uint64_t seed, int scale, bool withFaults);
+std::uint64_t FillDemoTransactions(TCompanyDatabase& db, const TDemoCompanyProfile& profile,
+                                   const TDemoLedger& ledger, const std::string& dataDirectory,
+                                   std::uint64_t seed, int scale, bool withFaults);
 
 // The folio number of the demo transaction whose second line fails to read with --with-faults.
 constexpr int kDemoFaultyLinesFolio = 7;

@@ -30,7 +30,9 @@ TCompanyDatabase::TCompanyDatabase(const std::string& dataDirectory, bool create
 }
 
 // Closed once the last statement on it is finalized, even when an inserter outlives it.
-TCompanyDatabase::~TCompanyDatabase() { sqlite3_close_v2(FDb); }
+TCompanyDatabase::~TCompanyDatabase() {
+  sqlite3_close_v2(FDb);
+}
 
 void TCompanyDatabase::Execute(const std::string& sql) {
   char* error = nullptr;
@@ -64,8 +66,10 @@ TRowInserter::TRowInserter(TCompanyDatabase& db, const std::string& table) : FDb
     FKeyColumn2 = def->Indexes[0].Column2;
     FIntegerKey = def->Indexes[0].Integer;
     sqlite3_stmt* next = nullptr;
-    const std::string sql = std::string("SELECT coalesce(max(") + kInsertionColumn + "), 0) + 1 FROM " + table;
-    if (sqlite3_prepare_v2(FDb.Handle(), sql.c_str(), -1, &next, nullptr) == SQLITE_OK && sqlite3_step(next) == SQLITE_ROW)
+    const std::string sql =
+        std::string("SELECT coalesce(max(") + kInsertionColumn + "), 0) + 1 FROM " + table;
+    if (sqlite3_prepare_v2(FDb.Handle(), sql.c_str(), -1, &next, nullptr) == SQLITE_OK &&
+        sqlite3_step(next) == SQLITE_ROW)
       FNextInsertion = sqlite3_column_int64(next, 0);
     sqlite3_finalize(next);
   } else if (table == "_faults") {
@@ -84,7 +88,9 @@ TRowInserter::TRowInserter(TCompanyDatabase& db, const std::string& table) : FDb
     throw std::runtime_error(std::string("Cannot prepare insert: ") + sqlite3_errmsg(FDb.Handle()));
 }
 
-TRowInserter::~TRowInserter() { sqlite3_finalize(FStmt); }
+TRowInserter::~TRowInserter() {
+  sqlite3_finalize(FStmt);
+}
 
 int TRowInserter::Slot(const std::string& column) {
   auto it = FSlots.find(column);
@@ -142,7 +148,8 @@ void TRowInserter::Insert() {
     sqlite3_bind_int64(FStmt, FInsertionSlot, FNextInsertion++);
     if (FStoredOwnerSlot != 0) {
       const std::string owner = NormaliseStandinKey(FOwnerText, false);
-      sqlite3_bind_text(FStmt, FStoredOwnerSlot, owner.data(), static_cast<int>(owner.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_text(FStmt, FStoredOwnerSlot, owner.data(), static_cast<int>(owner.size()),
+                        SQLITE_TRANSIENT);
       FOwnerText.clear();
     }
     FKeyText.clear();
@@ -170,8 +177,10 @@ void CreateCompanyDataDirectory(const std::string& dataDirectory, int dictionary
     for (const std::string& sql : StandinSchemaStatements()) db.Execute(sql);
     db.Execute("COMMIT");
   }
-  static const char* kDictionary[] = {"FILE.DDF", "FIELD.DDF", "INDEX.DDF", "ATTRIB.DDF", "RELATE.DDF", "VIEW.DDF"};
-  for (int i = 0; i < dictionaryFiles && i < 6; ++i) std::ofstream(fs::path(dataDirectory) / kDictionary[i]) << "DDF\n";
+  static const char* kDictionary[] = {"FILE.DDF",   "FIELD.DDF",  "INDEX.DDF",
+                                      "ATTRIB.DDF", "RELATE.DDF", "VIEW.DDF"};
+  for (int i = 0; i < dictionaryFiles && i < 6; ++i)
+    std::ofstream(fs::path(dataDirectory) / kDictionary[i]) << "DDF\n";
 }
 
 std::string ExecutableFolder() {
@@ -185,7 +194,8 @@ void InstallPlugins(const std::string& programsFolder, const std::string& plugin
                     const std::vector<std::string>& pervasiveAliases) {
   const fs::path from = pluginFolder.empty() ? fs::path(ExecutableFolder()) : fs::path(pluginFolder);
   for (const char* lib : {"ExchequerRESTAPI.Pervasive.so", "BtrvSQL.so"}) {
-    if (!fs::exists(from / lib)) throw std::runtime_error("Plugin library not found: " + (from / lib).string());
+    if (!fs::exists(from / lib))
+      throw std::runtime_error("Plugin library not found: " + (from / lib).string());
     fs::copy_file(from / lib, fs::path(programsFolder) / lib, fs::copy_options::overwrite_existing);
   }
   std::ofstream aliases(fs::path(programsFolder) / "btrieve-aliases.txt", std::ios::trunc);
@@ -212,9 +222,11 @@ TDemoInstallation WriteDemoInstallation(const TDemoOptions& options) {
     const fs::path data = root / "Companies" / profile.Code;
     CreateCompanyDataDirectory(data.string());
     TCompanyDatabase db(data.string());
-    result.Records += FillDemoCompany(db, profile, data.string(), options.Seed * 1000003ULL + static_cast<std::uint64_t>(i),
-                                      options.Scale, options.WithFaults);
-    if (i == 0 && options.LargeRecords.Any()) result.Records += FillDemoLargeRecords(db, options.LargeRecords);
+    result.Records +=
+        FillDemoCompany(db, profile, data.string(), options.Seed * 1000003ULL + static_cast<std::uint64_t>(i),
+                        options.Scale, options.WithFaults);
+    if (i == 0 && options.LargeRecords.Any())
+      result.Records += FillDemoLargeRecords(db, options.LargeRecords);
     installation.Companies.push_back({profile.Code, profile.Name, data.string() + "/", ""});
     aliases.push_back("EXCH" + profile.Code);
     result.CompanyFolders.push_back(data.string());

@@ -14,18 +14,18 @@ namespace ledgerbeam::standin {
 
 // The sizes of the demo's large single records, added to the first company (0: none).
 struct TDemoLargeRecords {
-  int SerialBatchRows = 0;   // of one stock item valued by serial number
-  int MatchingEntries = 0;   // of one payment
-  int Contacts = 0;          // of one customer
+  int SerialBatchRows = 0;  // of one stock item valued by serial number
+  int MatchingEntries = 0;  // of one payment
+  int Contacts = 0;         // of one customer
   bool Any() const { return SerialBatchRows > 0 || MatchingEntries > 0 || Contacts > 0; }
 };
 
 struct TDemoOptions {
-  std::string Folder;        // the installation is written below it
+  std::string Folder;  // the installation is written below it
   int Companies = 3;
   std::uint64_t Seed = 1;
-  int Scale = 1;             // multiplies the size of the large lists
-  bool WithFaults = false;   // a few records of each company fail on purpose
+  int Scale = 1;            // multiplies the size of the large lists
+  bool WithFaults = false;  // a few records of each company fail on purpose
   TDemoLargeRecords LargeRecords;
   std::string PluginFolder;  // where the built plugin libraries are; empty: beside this program
 };
@@ -60,7 +60,9 @@ class TRowInserter {
   TRowInserter& Set(const std::string& column, const std::string& value);
   TRowInserter& Set(const std::string& column, const char* value) { return Set(column, std::string(value)); }
   TRowInserter& Set(const std::string& column, std::int64_t value);
-  TRowInserter& Set(const std::string& column, int value) { return Set(column, static_cast<std::int64_t>(value)); }
+  TRowInserter& Set(const std::string& column, int value) {
+    return Set(column, static_cast<std::int64_t>(value));
+  }
   TRowInserter& Set(const std::string& column, double value);
   // Raw bytes, stored as they are (to hold text that is not valid UTF-8).
   TRowInserter& SetBytes(const std::string& column, const std::string& bytes);

@@ -1,14 +1,13 @@
 // Stand-in of the Pervasive list library: the database aliases and ODBC data source names known to
 // the Pervasive engine, read from btrieve-aliases.txt and odbc-sources.txt beside this library.
-#include "standin/plugins/PluginFolder.h"
-
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 
-namespace {
+#include "standin/plugins/PluginFolder.h"
 
+namespace {
 
 int CopyList(const char* fileName, char* buffer, int size) {
   std::ifstream in(ledgerbeam::standin::PluginFolder() + "/" + fileName, std::ios::binary);

@@ -52,17 +52,20 @@ TEST(WindowAndCli, TheSameSettingsFileExportsTheSameFiles) {
   // a year of 1899, a creation-date filter without its date, a trader filter this edition lacks, a
   // company ID in lower case and one the installation does not have.
   const std::string settings = w.Installation.Root() + "/awkward.json";
-  WriteFileText(settings, R"({"Environment":{"ESN":")" + ReadESN() + R"("},)"
-                          R"("SelectedCompanies":[{"CompanyID":"demo01"},{"CompanyID":"NOWHERE"}],)"
-                          R"("ExportOptions":{"ExportFileFormat":"JSON","MaxRecordsPerFile":40,)"
-                          R"("Stock":true,"StockStartCode":"c1-and-then-some-more","StockEndCode":"m",)"
-                          R"("StockNotes":true,"StockBOMList":true,"StockAlternateCodes":true,)"
-                          R"("StockItemBalances":true,"StockLocBalStartCode":"a","StockLocBalEndCode":"z-beyond-the-sixteenth",)"
-                          R"("Transactions":true,"TransactionNotes":true,"TransactionStartPeriod":0,)"
-                          R"("TransactionStartYear":1899,"TransactionFinishPeriod":6,"TransactionFinishYear":2025,)"
-                          R"("TransactionFilterByCreationEndDate":true,)"
-                          R"("Customers":true,"CustomerFilterField":2,"CustomerFilterDate":"2024-01-01T00:00:00.000Z",)"
-                          R"("VATRates":true}})");
+  WriteFileText(
+      settings,
+      R"({"Environment":{"ESN":")" + ReadESN() +
+          R"("},)"
+          R"("SelectedCompanies":[{"CompanyID":"demo01"},{"CompanyID":"NOWHERE"}],)"
+          R"("ExportOptions":{"ExportFileFormat":"JSON","MaxRecordsPerFile":40,)"
+          R"("Stock":true,"StockStartCode":"c1-and-then-some-more","StockEndCode":"m",)"
+          R"("StockNotes":true,"StockBOMList":true,"StockAlternateCodes":true,)"
+          R"("StockItemBalances":true,"StockLocBalStartCode":"a","StockLocBalEndCode":"z-beyond-the-sixteenth",)"
+          R"("Transactions":true,"TransactionNotes":true,"TransactionStartPeriod":0,)"
+          R"("TransactionStartYear":1899,"TransactionFinishPeriod":6,"TransactionFinishYear":2025,)"
+          R"("TransactionFilterByCreationEndDate":true,)"
+          R"("Customers":true,"CustomerFilterField":2,"CustomerFilterDate":"2024-01-01T00:00:00.000Z",)"
+          R"("VATRates":true}})");
 
   // The window: loaded through the File menu, then run into its own folder.
   w.Open();
@@ -95,7 +98,8 @@ TEST(WindowAndCli, TheSameSettingsFileExportsTheSameFiles) {
   const TCliResult cli = RunCli(start, w.Installation.Root());
   EXPECT_EQ(cli.Status, 0) << cli.Out << cli.Err;
 
-  const std::map<std::string, std::string> byWindow = ExportFiles(windowFolder), byCli = ExportFiles(cliFolder);
+  const std::map<std::string, std::string> byWindow = ExportFiles(windowFolder),
+                                           byCli = ExportFiles(cliFolder);
   ASSERT_EQ(Keys(byCli), Keys(byWindow));
   for (const char* kind : {"Stock", "StockItemBalances", "Transactions", "Customers", "VATRates"})
     ASSERT_TRUE(byWindow.contains("DEMO01/" + std::string(kind) + "_0000001.json")) << kind;

@@ -3,24 +3,24 @@
 // answered by TScriptedPrompts.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
-#include <QMenu>
-#include <QRadioButton>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <clocale>
 #include <functional>
 #include <memory>
 
-#include "app/MainFrm.h"
 #include "app/CompaniesPage.h"
 #include "app/FolderPage.h"
+#include "app/MainFrm.h"
 #include "app/OptionsPage.h"
 #include "app/ProgressPage.h"
 #include "app/ScriptedPrompts.h"
@@ -28,7 +28,9 @@
 #include "tests/support/TestInstallation.h"
 
 // Test messages show Qt strings as text.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
 
 namespace ledgerbeam::testing {
 
@@ -63,7 +65,8 @@ inline void Settle(int milliseconds) {
 }
 
 // Changes what the stand-in toolkit reports about its installation.
-inline void EditInstallation(const TTestInstallation& inst, const std::function<void(standin::TStandinInstallation&)>& edit) {
+inline void EditInstallation(const TTestInstallation& inst,
+                             const std::function<void(standin::TStandinInstallation&)>& edit) {
   standin::TStandinInstallation recorded = standin::ReadStandinInstallation(inst.ProgramsFolder());
   edit(recorded);
   standin::WriteStandinInstallation(inst.ProgramsFolder(), recorded);
@@ -100,7 +103,8 @@ class TWizard {
     Form->NextButton()->click();
     ASSERT_EQ(Form->CurrentPage(), TMainForm::wpProcessExport);
     StartRun();
-    ASSERT_TRUE(WaitUntil([this] { return !Progress().RunController().Running() && Prompts.CompletionDialogs > 0; }));
+    ASSERT_TRUE(
+        WaitUntil([this] { return !Progress().RunController().Running() && Prompts.CompletionDialogs > 0; }));
   }
 
   void StartRun() {

@@ -2,9 +2,9 @@
 // between them.
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDir>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabBar>
@@ -148,12 +148,22 @@ TEST(WizardCompanies, PercentAndUnderscoreInTheSearchAreWildcards) {
     bool Matches;
   };
   const TCase cases[] = {
-      {"DEMO01", "DEMO_1", true},    {"DEMO01", "demo_1", true},  {"DEMO01", "DEMO_2", false},
-      {"DEMO01", "%", true},         {"", "%", true},             {"DEMO01", "D%1", true},
-      {"DEMO01", "D%2", false},      {"DEMO01", "_____1", true},  {"DEMO01", "_______", false},
-      {"NORTH1", "or%1", true},      {"NORTH1", "ORTH", true},    {"A_B", "A_B", true},
-      {"Ledgerbeam Demo Trading Ltd", "demo%ltd", true},          {"Ledgerbeam Demo Trading Ltd", "ltd%demo", false},
-      {"Straße GmbH", "STRASSE", false}, {"Ärger", "ä_g", true},
+      {"DEMO01", "DEMO_1", true},
+      {"DEMO01", "demo_1", true},
+      {"DEMO01", "DEMO_2", false},
+      {"DEMO01", "%", true},
+      {"", "%", true},
+      {"DEMO01", "D%1", true},
+      {"DEMO01", "D%2", false},
+      {"DEMO01", "_____1", true},
+      {"DEMO01", "_______", false},
+      {"NORTH1", "or%1", true},
+      {"NORTH1", "ORTH", true},
+      {"A_B", "A_B", true},
+      {"Ledgerbeam Demo Trading Ltd", "demo%ltd", true},
+      {"Ledgerbeam Demo Trading Ltd", "ltd%demo", false},
+      {"Straße GmbH", "STRASSE", false},
+      {"Ärger", "ä_g", true},
   };
   for (const TCase& c : cases)
     EXPECT_EQ(MatchesSearch(QString::fromUtf8(c.Text), QString::fromUtf8(c.Pattern)), c.Matches)
@@ -249,21 +259,27 @@ TEST(WizardOptions, EnablingRulesFollowTheItemsTheFormatAndTheFilters) {
   const std::vector<TEnablingCase> cases = {
       {"nothing ticked", [](TOptionsPage&) {},
        [](TOptionsPage& o) {
-         return TExpected{{o.Box("TransactionLinks"), false}, {o.Box("CustomerNotes"), false},
+         return TExpected{{o.Box("TransactionLinks"), false},           {o.Box("CustomerNotes"), false},
                           {o.FilterList("CustomerFilterField"), false}, {o.Edit("StockStartCode"), false},
-                          {o.Edit("StockLocBalEndCode"), false}, {o.Box("JobNotes"), false}};
+                          {o.Edit("StockLocBalEndCode"), false},        {o.Box("JobNotes"), false}};
        }},
-      {"items ticked, JSON", [](TOptionsPage& o) {
+      {"items ticked, JSON",
+       [](TOptionsPage& o) {
          for (const char* item : {"Transactions", "Customers", "Stock", "Jobs", "StockItemBalances"})
            o.Box(item)->click();
        },
        [](TOptionsPage& o) {
-         return TExpected{{o.Box("TransactionLinks"), true}, {o.Box("TransactionMatching"), true},
-                          {o.Edit("TransactionStartYear"), true}, {o.Box("CustomerLinks"), true},
+         return TExpected{{o.Box("TransactionLinks"), true},
+                          {o.Box("TransactionMatching"), true},
+                          {o.Edit("TransactionStartYear"), true},
+                          {o.Box("CustomerLinks"), true},
                           {o.FilterList("CustomerFilterField"), true},
-                          {o.DatePicker("CustomerFilterDate"), false}, {o.Box("StockLinks"), true},
-                          {o.Edit("StockEndCode"), true}, {o.Box("JobLinks"), true},
-                          {o.Edit("StockLocBalStartCode"), true}, {o.FilterList("SupplierFilterField"), false}};
+                          {o.DatePicker("CustomerFilterDate"), false},
+                          {o.Box("StockLinks"), true},
+                          {o.Edit("StockEndCode"), true},
+                          {o.Box("JobLinks"), true},
+                          {o.Edit("StockLocBalStartCode"), true},
+                          {o.FilterList("SupplierFilterField"), false}};
        }},
       {"CSV", [](TOptionsPage& o) { o.CSVButton()->click(); },
        [](TOptionsPage& o) {
@@ -272,12 +288,14 @@ TEST(WizardOptions, EnablingRulesFollowTheItemsTheFormatAndTheFilters) {
                           {o.Box("StockLinks"), false},       {o.Box("JobLinks"), false},
                           {o.Box("JobNotes"), true}};
        }},
-      {"JSON again, a filter chosen", [](TOptionsPage& o) {
+      {"JSON again, a filter chosen",
+       [](TOptionsPage& o) {
          o.JSONButton()->click();
          o.FilterList("CustomerFilterField")->setCurrentIndex(1);
        },
        [](TOptionsPage& o) {
-         return TExpected{{o.Box("TransactionLinks"), true}, {o.Box("StockLinks"), true},
+         return TExpected{{o.Box("TransactionLinks"), true},
+                          {o.Box("StockLinks"), true},
                           {o.DatePicker("CustomerFilterDate"), true}};
        }},
   };
@@ -299,7 +317,8 @@ TEST(WizardOptions, EnablingRulesFollowTheItemsTheFormatAndTheFilters) {
 
 TEST(WizardOptions, WithoutITransaction11TheCreationDateBoxesStayDisabled) {
   TWizard w(1);
-  EditInstallation(w.Installation, [](standin::TStandinInstallation& i) { i.WithheldInterfaces.insert("ITransaction11"); });
+  EditInstallation(w.Installation,
+                   [](standin::TStandinInstallation& i) { i.WithheldInterfaces.insert("ITransaction11"); });
   w.Open();
   w.GoToOptions();
   w.Options().Box("Transactions")->click();
@@ -341,9 +360,9 @@ TEST(WizardOptions, NumericEditsTakeDigitsOnlyAndCorrectTheirValuesWhenLeft) {
     const char* Left;
   };
   const TEditCase cases[] = {
-      {o.Edit("TransactionStartPeriod"), "0", "1"},      {o.Edit("TransactionFinishPeriod"), "00", "1"},
-      {o.Edit("TransactionStartYear"), "1899", "1900"},  {o.Edit("TransactionFinishYear"), "2025", "2025"},
-      {o.Edit("TransactionStartPeriod"), "12", "12"},    {o.MaxRecordsEdit(), "0", "0"},
+      {o.Edit("TransactionStartPeriod"), "0", "1"},     {o.Edit("TransactionFinishPeriod"), "00", "1"},
+      {o.Edit("TransactionStartYear"), "1899", "1900"}, {o.Edit("TransactionFinishYear"), "2025", "2025"},
+      {o.Edit("TransactionStartPeriod"), "12", "12"},   {o.MaxRecordsEdit(), "0", "0"},
   };
   for (const TEditCase& c : cases) {
     c.Edit->setFocus();

@@ -145,8 +145,14 @@ TEST(WizardRun, PauseChoicesApplyToTheTaskThatIsCurrent) {
       {"continue", TExportRunController::pcContinue, 1, {ok, ok, ok, ok, ok, ok}},
       {"skip task", TExportRunController::pcSkipTask, 1, {ok, cancelled, ok, ok, ok, ok}},
       {"skip company", TExportRunController::pcSkipCompany, 1, {ok, cancelled, cancelled, ok, ok, ok}},
-      {"skip company in its last task", TExportRunController::pcSkipCompany, 2, {ok, ok, cancelled, ok, ok, ok}},
-      {"cancel", TExportRunController::pcCancelExport, 1, {ok, cancelled, cancelled, cancelled, cancelled, cancelled}},
+      {"skip company in its last task",
+       TExportRunController::pcSkipCompany,
+       2,
+       {ok, ok, cancelled, ok, ok, ok}},
+      {"cancel",
+       TExportRunController::pcCancelExport,
+       1,
+       {ok, cancelled, cancelled, cancelled, cancelled, cancelled}},
   };
   for (const TPauseCase& c : cases) {
     TWizard w(2);
@@ -227,7 +233,7 @@ TEST(WizardRun, AMessageIsShownWholeFromItsColumn) {
   const QString message = w.Cell(1, colMessage);
   ASSERT_FALSE(message.isEmpty());
   EXPECT_TRUE(w.Progress().ProgressList()->item(1, colMessage)->font().underline());
-  w.Progress().lvwExportProgressClick(1, colStatus);  // another column shows nothing
+  w.Progress().lvwExportProgressClick(1, colStatus);   // another column shows nothing
   w.Progress().lvwExportProgressClick(0, colMessage);  // an empty message shows nothing
   const auto before = w.Prompts.Messages.size();
   w.Progress().lvwExportProgressClick(1, colMessage);
@@ -337,7 +343,8 @@ TEST(WizardResponsiveness, WhileRecordsStreamTheWindowRepaintsAndPauseAnswersWit
   });
   QString statusWhilePaused;
   w.Prompts.WhilePaused = [&] {
-    ASSERT_FALSE(f.Progress().RunController().Rows()[1].Finished) << "the task ended before it could be paused";
+    ASSERT_FALSE(f.Progress().RunController().Rows()[1].Finished)
+        << "the task ended before it could be paused";
     Settle(80);  // a report under way lands
     statusWhilePaused = w.Cell(1, colStatus);
     Settle(150);

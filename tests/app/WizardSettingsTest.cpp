@@ -21,9 +21,10 @@ void WriteFile(const std::string& path, const std::string& text) {
 }
 
 // A settings file of this installation with the given options.
-std::string SettingsText(const std::string& companies, const std::string& options, const std::string& esn = ReadESN()) {
-  return R"({"Environment":{"ESN":")" + esn + R"("},"SelectedCompanies":[)" + companies + R"(],"ExportOptions":{)" +
-         options + "}}";
+std::string SettingsText(const std::string& companies, const std::string& options,
+                         const std::string& esn = ReadESN()) {
+  return R"({"Environment":{"ESN":")" + esn + R"("},"SelectedCompanies":[)" + companies +
+         R"(],"ExportOptions":{)" + options + "}}";
 }
 
 QStringList SelectedIDs(TMainForm& f) {
@@ -104,8 +105,9 @@ TEST(WizardSettings, SavedSettingsComeBackIntoEveryControl) {
   loaded.SelectedCompanies = saved.SelectedCompanies;  // collected when the page is left
   EXPECT_TRUE(loaded == saved);
   EXPECT_EQ(o.DatePicker("CustomerFilterDate")->date(), QDate(2023, 12, 31));
-  EXPECT_TRUE(o.DatePicker("CustomerFilterDate")->isEnabled());  // the enabling rules follow the loaded values
-  EXPECT_FALSE(o.Box("CustomerLinks")->isEnabled());        // CSV
+  EXPECT_TRUE(
+      o.DatePicker("CustomerFilterDate")->isEnabled());  // the enabling rules follow the loaded values
+  EXPECT_FALSE(o.Box("CustomerLinks")->isEnabled());     // CSV
   EXPECT_FALSE(f.SettingsModified());
   EXPECT_EQ(f.CurrentSettingsFile(), path);
   EXPECT_TRUE(w.Prompts.Messages.empty());
@@ -138,7 +140,8 @@ TEST(WizardSettings, AFileIsCheckedWholeBeforeAnyControlChanges) {
       {"an array", "[1,2]", "Error reading/parsing the export settings file : "},
       {"no options", R"({"Environment":{},"SelectedCompanies":[]})",
        "Error parsing the export settings - the file is missing key parts of the data structure."},
-      {"a value out of range", SettingsText(R"({"CompanyID":"DEMO01"})", R"("VATRates":true,"MaxRecordsPerFile":-5)"),
+      {"a value out of range",
+       SettingsText(R"({"CompanyID":"DEMO01"})", R"("VATRates":true,"MaxRecordsPerFile":-5)"),
        "MaxRecordsPerFile"},
       {"a date that is no date", SettingsText("", R"("VATRates":true,"CustomerFilterDate":"soon")"),
        "CustomerFilterDate"},
@@ -152,7 +155,8 @@ TEST(WizardSettings, AFileIsCheckedWholeBeforeAnyControlChanges) {
     ASSERT_EQ(w.Prompts.Messages.size(), 2u) << c.Name;
     EXPECT_EQ(w.Prompts.Messages[1].Caption, "Load Exchequer Export Settings") << c.Name;
     EXPECT_EQ(w.Prompts.Messages[1].Icon, TPromptIcon::Error) << c.Name;
-    EXPECT_TRUE(w.Prompts.Messages[1].Text.contains(c.Expected)) << c.Name << ": " << w.Prompts.Messages[1].Text.toStdString();
+    EXPECT_TRUE(w.Prompts.Messages[1].Text.contains(c.Expected))
+        << c.Name << ": " << w.Prompts.Messages[1].Text.toStdString();
     // Nothing changed.
     EXPECT_EQ(SelectedIDs(f).size(), 2) << c.Name;
     EXPECT_FALSE(f.Options().Box("VATRates")->isChecked()) << c.Name;
@@ -177,13 +181,15 @@ TEST(WizardSettings, PeriodsAndYearsOfAFileAreTakenAsTheEditsTakeThemOrRefused) 
       {R"("TransactionStartYear":-2147481749)", o.Edit("TransactionStartYear"), "1900", nullptr},
       {R"("TransactionStartPeriod":0)", o.Edit("TransactionStartPeriod"), "1", nullptr},
       {R"("TransactionFinishYear":10000)", o.Edit("TransactionFinishYear"), nullptr, "TransactionFinishYear"},
-      {R"("TransactionFinishPeriod":100)", o.Edit("TransactionFinishPeriod"), nullptr, "TransactionFinishPeriod"},
+      {R"("TransactionFinishPeriod":100)", o.Edit("TransactionFinishPeriod"), nullptr,
+       "TransactionFinishPeriod"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Option);
     c.Edit->setText(QStringLiteral("42"));
     f.Companies().SelectAllButton()->click();  // modified: loading asks to save first
-    WriteFile(path, SettingsText(R"({"CompanyID":"DEMO01"})", std::string(R"("Transactions":true,)") + c.Option));
+    WriteFile(path,
+              SettingsText(R"({"CompanyID":"DEMO01"})", std::string(R"("Transactions":true,)") + c.Option));
     w.Prompts.Messages.clear();
     w.Prompts.Answers = {TPromptAnswer::No};  // the modified settings are not saved first
     w.Prompts.FileNames = {QString::fromStdString(path)};
@@ -217,8 +223,9 @@ TEST(WizardSettings, AnotherInstallationsFileLoadsOnlyAfterTheESNQuestion) {
   EXPECT_EQ(question.Caption, "Load Exchequer Export Settings");
   EXPECT_EQ(question.Icon, TPromptIcon::Warning);
   EXPECT_EQ(question.Default, TPromptAnswer::Yes);
-  EXPECT_TRUE(question.Text.contains("\r\n\r\nSettings File ESN : 111-222-333-444-555-666\r\n\r\nExchequer Installation ESN : " +
-                                     QString::fromStdString(ReadESN())));
+  EXPECT_TRUE(question.Text.contains(
+      "\r\n\r\nSettings File ESN : 111-222-333-444-555-666\r\n\r\nExchequer Installation ESN : " +
+      QString::fromStdString(ReadESN())));
   EXPECT_TRUE(SelectedIDs(f).isEmpty());
   EXPECT_FALSE(f.Options().Box("VATRates")->isChecked());
 
@@ -238,8 +245,10 @@ TEST(WizardSettings, MissingKeysTakeTheirDefaultsAndAFilterTheListLacksBecomesNo
   TOptionsPage& o = w.Options();
   const std::string path = w.Installation.Root() + "/partial.json";
   // "Created Since" (2) saved on the SQL edition; this is the Pervasive edition.
-  WriteFile(path, SettingsText(R"({"CompanyID":"DEMO01"})",
-                               R"("Customers":true,"CustomerFilterField":2,"SupplierFilterField":1,"Suppliers":true)"));
+  WriteFile(
+      path,
+      SettingsText(R"({"CompanyID":"DEMO01"})",
+                   R"("Customers":true,"CustomerFilterField":2,"SupplierFilterField":1,"Suppliers":true)"));
   w.Prompts.FileNames = {QString::fromStdString(path)};
   f.LoadAction()->trigger();
   EXPECT_TRUE(w.Prompts.Messages.empty());

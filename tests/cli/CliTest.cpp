@@ -1,7 +1,7 @@
 // The headless program as a user runs it: the companies listing, the export's exit statuses and
 // messages, the errors list file and the output in a pipe.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -30,7 +30,6 @@ namespace {
 std::string Quoted(const std::string& text) {
   return "'" + text + "'";
 }
-
 
 class LedgerbeamCli : public ::testing::Test {
  protected:
@@ -181,25 +180,31 @@ TEST_F(LedgerbeamCli, ExportExitStatuses) {
       {"not a settings file", "{\"Environment\": ", "", true, 2, "export settings"},
       {"no settings file", "", "", true, 2, "export settings"},
       {"transactions with every option",
-       text(vat + R"(,"Transactions":true,"TransactionLinks":true,"TransactionNotes":true,"TransactionMatching":true,)"
-                  R"("TransactionStartPeriod":3,"TransactionStartYear":2021,"TransactionFinishPeriod":2,)"
-                  R"("TransactionFinishYear":2022,"TransactionFilterByCreationStartDate":true,)"
-                  R"("TransactionFilterCreatedSinceDate":"2021-01-01T00:00:00.000Z")",
-            ESN),
+       text(
+           vat +
+               R"(,"Transactions":true,"TransactionLinks":true,"TransactionNotes":true,"TransactionMatching":true,)"
+               R"("TransactionStartPeriod":3,"TransactionStartYear":2021,"TransactionFinishPeriod":2,)"
+               R"("TransactionFinishYear":2022,"TransactionFilterByCreationStartDate":true,)"
+               R"("TransactionFilterCreatedSinceDate":"2021-01-01T00:00:00.000Z")",
+           ESN),
        "", true, 0, ""},
       {"customers, suppliers and open items with every option",
-       text(vat + R"(,"Customers":true,"CustomerLinks":true,"CustomerNotes":true,"CustomerContacts":true,)"
-                  R"("CustomerDiscounts":true,"CustomerFilterField":1,"CustomerFilterDate":"2024-03-01T00:00:00.000Z",)"
-                  R"("Suppliers":true,"SupplierLinks":true,"SupplierNotes":true,"SupplierContacts":true,)"
-                  R"("SupplierDiscounts":true,"SupplierFilterField":2,"SupplierFilterDate":"2024-03-01T00:00:00.000Z",)"
-                  R"("SalesLedgerOpenItems":true,"PurchaseLedgerOpenItems":true)",
-            ESN),
+       text(
+           vat +
+               R"(,"Customers":true,"CustomerLinks":true,"CustomerNotes":true,"CustomerContacts":true,)"
+               R"("CustomerDiscounts":true,"CustomerFilterField":1,"CustomerFilterDate":"2024-03-01T00:00:00.000Z",)"
+               R"("Suppliers":true,"SupplierLinks":true,"SupplierNotes":true,"SupplierContacts":true,)"
+               R"("SupplierDiscounts":true,"SupplierFilterField":2,"SupplierFilterDate":"2024-03-01T00:00:00.000Z",)"
+               R"("SalesLedgerOpenItems":true,"PurchaseLedgerOpenItems":true)",
+           ESN),
        "", true, 0, ""},
       {"stock items and jobs with every option",
-       text(vat + R"(,"Stock":true,"StockStartCode":"b","StockEndCode":"C","StockLinks":true,"StockNotes":true,)"
-                  R"("StockBOMList":true,"StockSerialBatchData":true,"StockQtyBreaksMultiBuy":true,)"
-                  R"("StockAlternateCodes":true,"Jobs":true,"JobLinks":true,"JobNotes":true)",
-            ESN),
+       text(
+           vat +
+               R"(,"Stock":true,"StockStartCode":"b","StockEndCode":"C","StockLinks":true,"StockNotes":true,)"
+               R"("StockBOMList":true,"StockSerialBatchData":true,"StockQtyBreaksMultiBuy":true,)"
+               R"("StockAlternateCodes":true,"Jobs":true,"JobLinks":true,"JobNotes":true)",
+           ESN),
        "", true, 0, ""},
       {"nothing chosen", text("", ESN), "", true, 2, "no kind of data"},
       {"unknown company", text(vat, ESN, "NOWHERE"), "", true, 2, "none of the settings file's companies"},
@@ -234,8 +239,9 @@ TEST_F(LedgerbeamCli, TheExportFolderIsCheckedAsTheWindowChecksIt) {
   };
   const TCase cases[] = {
       {file, "ledgerbeam-cli: The export folder " + file + " is not a folder.\n"},
-      {"/proc", "ledgerbeam-cli: Cannot write to the chosen export folder path - check the folder path and file name "
-                "are valid and you have appropriate permissions.\n"},
+      {"/proc",
+       "ledgerbeam-cli: Cannot write to the chosen export folder path - check the folder path and file name "
+       "are valid and you have appropriate permissions.\n"},
   };
   for (const TCase& c : cases) {
     const TCliResult result = Run(ExportArguments(settings, c.Folder));
@@ -253,9 +259,10 @@ TEST_F(LedgerbeamCli, CompaniesTheInstallationLacksAreNamedAndLeftOut) {
   const std::string folder = Inst.MakeFolder("out");
   const TCliResult result = Run(ExportArguments(settings, folder));
   EXPECT_EQ(result.Status, 0) << result.Err;
-  EXPECT_EQ(result.Err,
-            "ledgerbeam-cli: the settings file's company GONE1 is not registered in this installation; it is left "
-            "out.\n");
+  EXPECT_EQ(
+      result.Err,
+      "ledgerbeam-cli: the settings file's company GONE1 is not registered in this installation; it is left "
+      "out.\n");
   EXPECT_TRUE(fs::exists(folder + "/NORTH1/VATRates_0000001.json"));
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
@@ -265,9 +272,11 @@ TEST_F(LedgerbeamCli, PeriodsAndYearsAreTakenAsTheWizardTakesThemOrRefused) {
     const std::size_t start = out.find("DEMO01  Export Transactions: ");
     return start == std::string::npos ? std::string() : out.substr(start, out.find('\n', start) - start);
   };
-  const TCliResult whole = Run(ExportArguments(SettingsFile(R"("Transactions":true)", ESN), Inst.MakeFolder("out")));
+  const TCliResult whole =
+      Run(ExportArguments(SettingsFile(R"("Transactions":true)", ESN), Inst.MakeFolder("out")));
   ASSERT_EQ(whole.Status, 0) << whole.Err;
-  ASSERT_EQ(transactionsLine(whole.Out).rfind("DEMO01  Export Transactions: Success (exported ", 0), 0u) << whole.Out;
+  ASSERT_EQ(transactionsLine(whole.Out).rfind("DEMO01  Export Transactions: Success (exported ", 0), 0u)
+      << whole.Out;
   struct TCase {
     const char* Options;
     const char* RefusedKey;  // null: the run is the whole range's
@@ -280,17 +289,18 @@ TEST_F(LedgerbeamCli, PeriodsAndYearsAreTakenAsTheWizardTakesThemOrRefused) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Options);
-    const TCliResult result = Run(
-        ExportArguments(SettingsFile(std::string(R"("Transactions":true,)") + c.Options, ESN), Inst.MakeFolder("out")));
+    const TCliResult result = Run(ExportArguments(
+        SettingsFile(std::string(R"("Transactions":true,)") + c.Options, ESN), Inst.MakeFolder("out")));
     if (c.RefusedKey == nullptr) {
       EXPECT_EQ(result.Status, 0) << result.Err;
       EXPECT_EQ(transactionsLine(result.Out), transactionsLine(whole.Out));
     } else {
       EXPECT_EQ(result.Status, 2);
       EXPECT_EQ(result.Out, "");
-      EXPECT_EQ(result.Err.rfind("ledgerbeam-cli: Error reading/parsing the export settings file : the value of \"" +
-                                     std::string(c.RefusedKey) + "\" is larger than ",
-                                 0),
+      EXPECT_EQ(result.Err.rfind(
+                    "ledgerbeam-cli: Error reading/parsing the export settings file : the value of \"" +
+                        std::string(c.RefusedKey) + "\" is larger than ",
+                    0),
                 0u)
           << result.Err;
     }
@@ -360,7 +370,9 @@ TEST_F(LedgerbeamCli, ErrorsListFileOnlyWhenRecordsFailed) {
 
 TEST_F(LedgerbeamCli, ControlCharactersOfTheInstallationAreShownEscaped) {
   standin::TStandinInstallation installation = Registered();
-  installation.Companies[0].Name = "Evil \x1B]0;owned\x07 Ltd \xC2\x9B""2J";
+  installation.Companies[0].Name =
+      "Evil \x1B]0;owned\x07 Ltd \xC2\x9B"
+      "2J";
   Register(installation);
   const TCliResult result = Run("companies");
   ASSERT_EQ(result.Status, 0) << result.Err;
@@ -385,7 +397,9 @@ bool HasRawControl(const std::string& text) {
 }
 
 TEST_F(LedgerbeamCli, TextsFromFilesAndTheInstallationReachTheTerminalEscaped) {
-  const std::string hostile = "\x1B]0;pwned\x07\x1B[2J\xC2\x9B""31m\x7F\r";
+  const std::string hostile =
+      "\x1B]0;pwned\x07\x1B[2J\xC2\x9B"
+      "31m\x7F\r";
   const std::string hostileJSON = R"(\u001b]0;pwned\u0007\u001b[2J\u009b31m\u007f\r)";
   standin::TStandinInstallation installation = Registered();
   installation.ESN = "INST" + hostile;
@@ -462,7 +476,6 @@ TEST_F(LedgerbeamCli, ArgumentsAreCheckedPerCommand) {
   }
 }
 
-
 TEST_F(LedgerbeamCli, ASecondRunIntoTheSameFolderIsRefused) {
   const std::string folder = Inst.MakeFolder("out");
   TExportFolderLock otherRun;
@@ -489,9 +502,11 @@ class LedgerbeamCliUnderFire : public LedgerbeamCli {
 
   std::string JSONSettings() const {
     const std::string path = Inst.Root() + "/json-settings.json";
-    WriteFileText(path, R"({"Environment":{"ESN":")" + ESN + R"("},"SelectedCompanies":[{"CompanyID":"DEMO01"}],)"
-                            R"("ExportOptions":{"ExportFileFormat":"JSON","MaxRecordsPerFile":10,"VATRates":true,)"
-                            R"("GLAccounts":true,"Currencies":true}})");
+    WriteFileText(path,
+                  R"({"Environment":{"ESN":")" + ESN +
+                      R"("},"SelectedCompanies":[{"CompanyID":"DEMO01"}],)"
+                      R"("ExportOptions":{"ExportFileFormat":"JSON","MaxRecordsPerFile":10,"VATRates":true,)"
+                      R"("GLAccounts":true,"Currencies":true}})");
     return path;
   }
 
@@ -512,7 +527,8 @@ TEST_F(LedgerbeamCliUnderFire, AnInterruptOrHangUpAsTheProgramStartsCancelsTheRu
     const std::string folder = Inst.MakeFolder("out");
     const TCliResult result = Start(JSONSettings(), folder, {.PendingSignal = signal});
     EXPECT_EQ(result.Status, 1) << result.Err;
-    EXPECT_NE(result.Out.find("DEMO01  Export VAT Rates: Cancelled By User\n"), std::string::npos) << result.Out;
+    EXPECT_NE(result.Out.find("DEMO01  Export VAT Rates: Cancelled By User\n"), std::string::npos)
+        << result.Out;
     EXPECT_NE(result.Out.find("DEMO01  Export G/L Accounts: Cancelled By User\n"), std::string::npos);
     EXPECT_FALSE(fs::exists(folder + "/DEMO01/VATRates_0000001.json"));
   }
@@ -532,16 +548,19 @@ TEST_F(LedgerbeamCliUnderFire, AFileSizeLimitIsAWriteErrorLikeAFullDisk) {
   EXPECT_EQ(result.Status, 1) << result.Err;
   // The records that do not fit are failed records (the system's text goes to the errors list,
   // which the same limit keeps from being saved here).
-  EXPECT_TRUE(std::regex_search(result.Out, std::regex(R"(DEMO01  Export G/L Accounts: (Partial Success|Error) )"
-                                                       R"(\(exported \d+, failed [1-9]\d*\) - Errors logged)")))
+  EXPECT_TRUE(
+      std::regex_search(result.Out, std::regex(R"(DEMO01  Export G/L Accounts: (Partial Success|Error) )"
+                                               R"(\(exported \d+, failed [1-9]\d*\) - Errors logged)")))
       << result.Out;
-  EXPECT_NE(result.Out.find(" records failed; run with --errors-csv FILE to save the list."), std::string::npos);
+  EXPECT_NE(result.Out.find(" records failed; run with --errors-csv FILE to save the list."),
+            std::string::npos);
   ExpectFinishedFilesWhole(folder);
 }
 
 TEST_F(LedgerbeamCliUnderFire, AnErrorsListCutShortByAFileSizeLimitIsNotLeftUnderItsName) {
   const std::string settings = Inst.Root() + "/transactions.json";
-  WriteFileText(settings, R"({"Environment":{"ESN":")" + ESN + R"("},"SelectedCompanies":[{"CompanyID":"DEMO01"}],)"
+  WriteFileText(settings, R"({"Environment":{"ESN":")" + ESN +
+                              R"("},"SelectedCompanies":[{"CompanyID":"DEMO01"}],)"
                               R"("ExportOptions":{"ExportFileFormat":"JSON","Transactions":true}})");
   const std::string folder = Inst.MakeFolder("out"), errors = Inst.Root() + "/errors.csv";
   const TCliResult result = Start(settings, folder, {.FileSizeLimit = 1500}, {"--errors-csv", errors});

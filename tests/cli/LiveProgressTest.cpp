@@ -20,11 +20,14 @@ TEST(LiveProgress, ShowsTheRateAndTheElapsedTime) {
       {120, 0, 900, "DEMO01  Export Stock Items  In Progress ... (A-0001)  exported 120, failed 0  0:00"},
       // The rate counts failed records too: they were read and dealt with.
       {4000, 640, 2000,
-       "DEMO01  Export Stock Items  In Progress ... (A-0001)  exported 4000, failed 640  2320 records/s  0:02"},
+       "DEMO01  Export Stock Items  In Progress ... (A-0001)  exported 4000, failed 640  2320 records/s  "
+       "0:02"},
       {90000, 0, 754000,
-       "DEMO01  Export Stock Items  In Progress ... (A-0001)  exported 90000, failed 0  119 records/s  12:34"},
+       "DEMO01  Export Stock Items  In Progress ... (A-0001)  exported 90000, failed 0  119 records/s  "
+       "12:34"},
       {2147483647, 2147483647, 3723000,
-       "DEMO01  Export Stock Items  In Progress ... (A-0001)  exported 2147483647, failed 2147483647  1153630 "
+       "DEMO01  Export Stock Items  In Progress ... (A-0001)  exported 2147483647, failed 2147483647  "
+       "1153630 "
        "records/s  1:02:03"},
   };
   for (const TCase& c : cases) {

@@ -22,7 +22,8 @@ TEST(TerminalText, EveryPrintingMemberEscapes) {
       {"Line", [&](TTerminal& t) { t.Line(hostile); }, "a\\x1B[2J\\u009B\\x7F\\x0D\\x0Ab\\x0D\\xFF\n"},
       {"Message", [&](TTerminal& t) { t.Message(hostile); }, "a\\x1B[2J\\u009B\\x7F\r\nb\\x0D\\xFF\n"},
       {"LiveLine", [&](TTerminal& t) { t.LiveLine(hostile, 12); }, "\r\033[Ka\\x1B[2J\\u00"},
-      {"JSON", [&](TTerminal& t) { t.JSON("{\"a\":\"\x1B\xC2\x9B\x7F\"}"); }, "{\"a\":\"\\u001b\\u009b\\u007f\"}\n"},
+      {"JSON", [&](TTerminal& t) { t.JSON("{\"a\":\"\x1B\xC2\x9B\x7F\"}"); },
+       "{\"a\":\"\\u001b\\u009b\\u007f\"}\n"},
   };
   for (const TCase& c : cases) {
     std::ostringstream stream;

@@ -12,10 +12,14 @@ namespace {
 
 TEST(DataAccess, DriverVersionIsTheThirdWordOfASQLServerDriverName) {
   const std::pair<const char*, double> cases[] = {
-      {"ODBC Driver 17 for SQL Server", 17}, {"ODBC Driver 18 for SQL Server", 18},
-      {"SQL Server", 0},                     {"ODBC Driver for SQL Server", 0},
-      {"ODBC Driver 18 for PostgreSQL", 0},  {"ODBC Driver 1x for SQL Server", 0},
-      {"odbc driver 18 for SQL Server", 0},  {"ODBC Driver 13.1 for SQL Server", 13.1},
+      {"ODBC Driver 17 for SQL Server", 17},
+      {"ODBC Driver 18 for SQL Server", 18},
+      {"SQL Server", 0},
+      {"ODBC Driver for SQL Server", 0},
+      {"ODBC Driver 18 for PostgreSQL", 0},
+      {"ODBC Driver 1x for SQL Server", 0},
+      {"odbc driver 18 for SQL Server", 0},
+      {"ODBC Driver 13.1 for SQL Server", 13.1},
   };
   for (const auto& [name, version] : cases) EXPECT_EQ(ODBCDriverVersion(name), version) << name;
 }
@@ -36,16 +40,17 @@ TEST(DataAccess, DriversAreListedFromTheDriverManagersFile) {
   UseODBCDrivers(
       "[SQL Server]\nDriver=/nowhere/a.so\n\n[ODBC Driver 17 for SQL Server]\nDriver=/nowhere/b.so\n\n"
       "[ODBC Driver 18 for SQL Server]\nDriver=/nowhere/c.so\n");
-  EXPECT_EQ(ListODBCDrivers(),
-            (std::vector<std::string>{"SQL Server", "ODBC Driver 17 for SQL Server", "ODBC Driver 18 for SQL Server"}));
+  EXPECT_EQ(ListODBCDrivers(), (std::vector<std::string>{"SQL Server", "ODBC Driver 17 for SQL Server",
+                                                         "ODBC Driver 18 for SQL Server"}));
   EXPECT_EQ(LatestSQLServerODBCDriver(), "ODBC Driver 18 for SQL Server");
 }
 
 TEST(DataAccess, ConnectionText) {
   const std::string v17 = "ODBC Driver 17 for SQL Server", v18 = "ODBC Driver 18 for SQL Server";
-  EXPECT_EQ(CompanyConnectionText(v18, "SQL01\\EXCH", "Exchequer", "demo", "secret"),
-            "DRIVER={ODBC Driver 18 for SQL Server};DATABASE=Exchequer;UID=demo;PWD={secret};SERVER=SQL01\\EXCH;"
-            "Trusted_Connection=No;APP=Ledgerbeam;Encrypt=Optional");
+  EXPECT_EQ(
+      CompanyConnectionText(v18, "SQL01\\EXCH", "Exchequer", "demo", "secret"),
+      "DRIVER={ODBC Driver 18 for SQL Server};DATABASE=Exchequer;UID=demo;PWD={secret};SERVER=SQL01\\EXCH;"
+      "Trusted_Connection=No;APP=Ledgerbeam;Encrypt=Optional");
   EXPECT_EQ(CompanyConnectionText(v17, "SQL01", "Exchequer", "demo", "secret"),
             "DRIVER={ODBC Driver 17 for SQL Server};DATABASE=Exchequer;UID=demo;PWD={secret};SERVER=SQL01;"
             "Trusted_Connection=No;APP=Ledgerbeam");
@@ -55,7 +60,8 @@ TEST(DataAccess, ConnectionText) {
             "SERVER={a;DATABASE=master};Trusted_Connection=No;APP=Ledgerbeam");
   // The text is handed over as a C string: a NUL ends its value, never the text, so the server
   // and the attributes after it are always there.
-  EXPECT_EQ(CompanyConnectionText(v17, std::string("SQL01\0x", 7), "Exchequer", "demo", std::string("se\0;UID=sa", 10)),
+  EXPECT_EQ(CompanyConnectionText(v17, std::string("SQL01\0x", 7), "Exchequer", "demo",
+                                  std::string("se\0;UID=sa", 10)),
             "DRIVER={ODBC Driver 17 for SQL Server};DATABASE=Exchequer;UID=demo;PWD={se};SERVER=SQL01;"
             "Trusted_Connection=No;APP=Ledgerbeam");
   // Without a named driver the client's own SQL Server driver is used.
@@ -108,14 +114,17 @@ TEST_F(SQLCompanies, AFailedConnectionGivesTheServersSentenceAndTheConnectionLin
   TExchSQLConnection connection;
   std::string error;
   EXPECT_FALSE(OpenExchCompanyConnection("sql1", connection, "Test", error));
-  const std::string lines = "\r\n\r\nSQL Server Name: 127.0.0.1\r\nSQL Database Name: Exchequer\r\nSQL User Name: sqluser";
+  const std::string lines =
+      "\r\n\r\nSQL Server Name: 127.0.0.1\r\nSQL Database Name: Exchequer\r\nSQL User Name: sqluser";
   ASSERT_GT(error.size(), lines.size()) << error;
   EXPECT_EQ(error.substr(error.size() - lines.size()), lines) << error;
   const std::string sentence = error.substr(0, error.size() - lines.size());
-  const std::string why = "No \"ODBC Driver NN for SQL Server\" is registered with the ODBC driver manager, so the "
-                          "FreeTDS driver (";
+  const std::string why =
+      "No \"ODBC Driver NN for SQL Server\" is registered with the ODBC driver manager, so the "
+      "FreeTDS driver (";
   EXPECT_EQ(sentence.substr(0, why.size()), why) << sentence;
-  EXPECT_GT(sentence.size(), sentence.find("was tried in its place: ") + 24) << "the driver's own words follow";
+  EXPECT_GT(sentence.size(), sentence.find("was tried in its place: ") + 24)
+      << "the driver's own words follow";
   EXPECT_EQ(sentence.find('['), std::string::npos) << sentence;
   EXPECT_EQ(error.find("Pa55word!"), std::string::npos);
   EXPECT_EQ(connection.DescribedConnection().find("Pa55word!"), std::string::npos);

@@ -13,8 +13,8 @@
 #include "exchequer/PluginLibraries.h"
 #include "standin/StandinInstallation.h"
 #include "standin/demo/DemoWriter.h"
-#include "tests/support/TestEnvironment.h"
 #include "tests/support/FileText.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestInstallation.h"
 
 namespace fs = std::filesystem;

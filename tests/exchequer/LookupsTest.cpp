@@ -167,9 +167,9 @@ TEST_F(CodeLookups, DescriptionsAreReadOnceWhileTheMemoLasts) {
     int ReadsWithMemo, ReadsWithout;  // in all, after the lookup
   };
   const TCase cases[] = {
-      {"CC1", true, "Sales", 1, 1},   {"CC2", true, "Admin", 2, 2}, {"CC1", true, "Sales", 2, 3},
-      {"cc9", false, "", 3, 4},       {"cc9", false, "", 3, 5},     {"1000", true, "Bank", 4, 6},
-      {"2000", false, "", 5, 7},      {"1000", true, "Bank", 5, 8}, {"CC2", true, "Admin", 5, 9},
+      {"CC1", true, "Sales", 1, 1}, {"CC2", true, "Admin", 2, 2}, {"CC1", true, "Sales", 2, 3},
+      {"cc9", false, "", 3, 4},     {"cc9", false, "", 3, 5},     {"1000", true, "Bank", 4, 6},
+      {"2000", false, "", 5, 7},    {"1000", true, "Bank", 5, 8}, {"CC2", true, "Admin", 5, 9},
   };
   for (const bool memo : {true, false}) {
     SCOPED_TRACE(memo ? "with the memo" : "without");
@@ -177,7 +177,8 @@ TEST_F(CodeLookups, DescriptionsAreReadOnceWhileTheMemoLasts) {
     if (memo) toolkit.StartLookupMemo();
     for (const TCase& c : cases) {
       const bool number = std::isdigit(static_cast<unsigned char>(c.Code[0])) != 0;
-      TDescription d = number ? GLAccountName(toolkit, std::stoll(c.Code)) : CostCentreDescription(toolkit, c.Code);
+      TDescription d =
+          number ? GLAccountName(toolkit, std::stoll(c.Code)) : CostCentreDescription(toolkit, c.Code);
       EXPECT_EQ(d.Found(), c.Found) << c.Code;
       EXPECT_EQ(d.Text(), c.Text) << c.Code;
       EXPECT_EQ(toolkit.Reads, memo ? c.ReadsWithMemo : c.ReadsWithout) << c.Code;
@@ -212,14 +213,18 @@ TEST(LookupMemo, FollowsTheOpenCompany) {
   for (int company = 0; company < 2; ++company) {
     auto db = inst.CompanyDatabase(company);
     db->Execute("DELETE FROM CostCentres");
-    TRowInserter(*db, "CostCentres").Set("cdCode", "CC1").Set("cdName", company == 0 ? "Demo" : "North").Insert();
+    TRowInserter(*db, "CostCentres")
+        .Set("cdCode", "CC1")
+        .Set("cdName", company == 0 ? "Demo" : "North")
+        .Insert();
   }
   std::string error;
   std::shared_ptr<IToolkit> toolkit = CreateExchToolkit(error);
   ASSERT_TRUE(toolkit) << error;
   ASSERT_TRUE(ReadExchCompanies(toolkit, error)) << error;
   EXPECT_EQ(toolkit->LookupMemo(), nullptr);
-  const std::pair<const char*, const char*> cases[] = {{"DEMO01", "Demo"}, {"NORTH1", "North"}, {"DEMO01", "Demo"}};
+  const std::pair<const char*, const char*> cases[] = {
+      {"DEMO01", "Demo"}, {"NORTH1", "North"}, {"DEMO01", "Demo"}};
   for (const auto& [company, name] : cases) {
     ASSERT_TRUE(OpenExchCompany(toolkit.get(), company, error)) << error;
     EXPECT_NE(toolkit->LookupMemo(), nullptr);

@@ -45,7 +45,8 @@ const char* const kAllOptions =
 
 // The stock codes of the items an errors list names as failed for a task: a failed item is described
 // by its code (as stored, trailing blanks and all) and its description, joined by ", ".
-std::set<std::string> FailedStockCodes(const std::string& errorsCsv, const std::string& company, const std::string& task) {
+std::set<std::string> FailedStockCodes(const std::string& errorsCsv, const std::string& company,
+                                       const std::string& task) {
   std::set<std::string> codes;
   std::vector<TCSVRow> rows;
   if (!ParseCSV(ReadFileText(errorsCsv), rows, ';')) return codes;
@@ -62,7 +63,8 @@ std::set<std::string> FailedStockCodes(const std::string& errorsCsv, const std::
 std::string QueryText(sqlite3* db, const std::string& sql) {
   sqlite3_stmt* stmt = nullptr;
   std::string text;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+      sqlite3_step(stmt) == SQLITE_ROW)
     if (const unsigned char* p = sqlite3_column_text(stmt, 0)) text = reinterpret_cast<const char*>(p);
   sqlite3_finalize(stmt);
   return text;
@@ -77,14 +79,30 @@ class ExportUnderFaults : public ::testing::TestWithParam<const char*> {
     for (int c = 0; c < 2; ++c) {
       auto db = Inst.CompanyDatabase(c);
       standin::TRowInserter fault(*db, "_faults");
-      fault.Set("object", "StockSerialBatch").Set("key", "2").Set("field", "snBatchNo")
-          .Set("message", "Serial record is damaged").Set("status", 0).Insert();
-      fault.Set("object", "CustomerContacts").Set("key", "2").Set("field", "acoName")
-          .Set("message", "Contact record is damaged").Set("status", 0).Insert();
-      fault.Set("object", "Stock").Set("key", "A-0004").Set("field", "stUnitOfStock")
-          .Set("message", "Stock record locked by another user").Set("status", 0).Insert();
-      fault.Set("object", "Jobs").Set("key", "JOB003").Set("field", "")
-          .Set("message", "Jobs file is damaged").Set("status", 22).Insert();
+      fault.Set("object", "StockSerialBatch")
+          .Set("key", "2")
+          .Set("field", "snBatchNo")
+          .Set("message", "Serial record is damaged")
+          .Set("status", 0)
+          .Insert();
+      fault.Set("object", "CustomerContacts")
+          .Set("key", "2")
+          .Set("field", "acoName")
+          .Set("message", "Contact record is damaged")
+          .Set("status", 0)
+          .Insert();
+      fault.Set("object", "Stock")
+          .Set("key", "A-0004")
+          .Set("field", "stUnitOfStock")
+          .Set("message", "Stock record locked by another user")
+          .Set("status", 0)
+          .Insert();
+      fault.Set("object", "Jobs")
+          .Set("key", "JOB003")
+          .Set("field", "")
+          .Set("message", "Jobs file is damaged")
+          .Set("status", 22)
+          .Insert();
     }
   }
 
@@ -93,9 +111,11 @@ class ExportUnderFaults : public ::testing::TestWithParam<const char*> {
 
   std::string Settings(int maxRecords = 40, const std::string& options = kAllOptions) const {
     const std::string path = Inst.Root() + "/settings-" + Format() + ".json";
-    WriteFileText(path, R"({"Environment":{"ESN":")" + ESN + R"("},"SelectedCompanies":[{"CompanyID":"DEMO01"},)"
-                            R"({"CompanyID":"NORTH1"}],"ExportOptions":{"ExportFileFormat":")" + Format() +
-                            R"(","MaxRecordsPerFile":)" + std::to_string(maxRecords) + "," + options + "}}");
+    WriteFileText(path, R"({"Environment":{"ESN":")" + ESN +
+                            R"("},"SelectedCompanies":[{"CompanyID":"DEMO01"},)"
+                            R"({"CompanyID":"NORTH1"}],"ExportOptions":{"ExportFileFormat":")" +
+                            Format() + R"(","MaxRecordsPerFile":)" + std::to_string(maxRecords) + "," +
+                            options + "}}");
     return path;
   }
   TCliStart Export(const std::string& folder, const std::string& errorsCsv = "",
@@ -110,10 +130,12 @@ class ExportUnderFaults : public ::testing::TestWithParam<const char*> {
   // The installation's faults are set aside for a clean run.
   void WithoutFaults(const std::function<void()>& run) {
     for (int c = 0; c < 2; ++c)
-      Inst.CompanyDatabase(c)->Execute("CREATE TABLE _faults_aside AS SELECT * FROM _faults; DELETE FROM _faults");
+      Inst.CompanyDatabase(c)->Execute(
+          "CREATE TABLE _faults_aside AS SELECT * FROM _faults; DELETE FROM _faults");
     run();
     for (int c = 0; c < 2; ++c)
-      Inst.CompanyDatabase(c)->Execute("INSERT INTO _faults SELECT * FROM _faults_aside; DROP TABLE _faults_aside");
+      Inst.CompanyDatabase(c)->Execute(
+          "INSERT INTO _faults SELECT * FROM _faults_aside; DROP TABLE _faults_aside");
   }
   // What a clean run writes and prints (of every kind, or of the kinds the options choose).
   void RunClean(const std::string& options = kAllOptions) {
@@ -148,24 +170,28 @@ class ExportUnderFaults : public ::testing::TestWithParam<const char*> {
         for (const TCSVRow& row : clean.Rows) cleanRecords.insert(nlohmann::json(row).dump());
         std::size_t count = 0;
         for (const std::string& record : mine.Records) {
-          EXPECT_EQ(cleanRecords.count(record), 1u) << "a record not as a clean run writes it: " << record.substr(0, 200);
+          EXPECT_EQ(cleanRecords.count(record), 1u)
+              << "a record not as a clean run writes it: " << record.substr(0, 200);
           ++count;
         }
         for (const TCSVRow& row : mine.Rows) {
-          EXPECT_EQ(cleanRecords.count(nlohmann::json(row).dump()), 1u) << "a row not as a clean run writes it: " << row[0];
+          EXPECT_EQ(cleanRecords.count(nlohmann::json(row).dump()), 1u)
+              << "a row not as a clean run writes it: " << row[0];
           ++count;
         }
         const auto unfinishedCompany = unfinished.find(company);
         const TRecordsOfKind records =
             kind.JSONKey == nullptr
                 ? TRecordsOfKind{}
-                : RecordsOfKind(kind, CSV(), series,
-                                unfinishedCompany == unfinished.end() ? TCompanySeries{} : unfinishedCompany->second,
-                                cleanCompany->second);
+                : RecordsOfKind(
+                      kind, CSV(), series,
+                      unfinishedCompany == unfinished.end() ? TCompanySeries{} : unfinishedCompany->second,
+                      cleanCompany->second);
         if (kind.JSONKey != nullptr) count = records.Whole.size();
         const auto row = printed.find({company, kind.TaskName});
         if (row == printed.end()) continue;
-        EXPECT_EQ(static_cast<long long>(count), row->second.Exported) << "the row's count is not what the files hold";
+        EXPECT_EQ(static_cast<long long>(count), row->second.Exported)
+            << "the row's count is not what the files hold";
         const auto failures = listed.find({company, kind.TaskName});
         const long long failed = failures == listed.end() ? 0 : failures->second;
         EXPECT_EQ(failed, row->second.Failed) << "failed records not all listed";
@@ -183,8 +209,10 @@ class ExportUnderFaults : public ::testing::TestWithParam<const char*> {
             const std::set<std::string> failedItems = FailedStockCodes(errorsCsv, company, kind.TaskName);
             for (const std::string& record : missing) {
               const nlohmann::json value = nlohmann::json::parse(record);
-              const std::string code = CSV() ? value.at(0).get<std::string>() : value.at("StockCode").get<std::string>();
-              EXPECT_TRUE(failedItems.count(code)) << "a balance of " << code << " neither in a file nor listed";
+              const std::string code =
+                  CSV() ? value.at(0).get<std::string>() : value.at("StockCode").get<std::string>();
+              EXPECT_TRUE(failedItems.count(code))
+                  << "a balance of " << code << " neither in a file nor listed";
             }
           } else {
             EXPECT_EQ(static_cast<long long>(count) + failed, static_cast<long long>(cleanRecords.size()))
@@ -202,15 +230,19 @@ class ExportUnderFaults : public ::testing::TestWithParam<const char*> {
             for (std::size_t i = 0; i < std::min<std::size_t>(2, r.size()); ++i) keysAnywhere.insert(r[i]);
         for (const TListOfKind& list : kind.Lists) {
           std::map<std::string, std::multiset<std::string>> mineByKey, cleanByKey;
-          for (const TCSVRow& r : SeriesIn(series, list.Series).Rows) mineByKey[r[0]].insert(nlohmann::json(r).dump());
+          for (const TCSVRow& r : SeriesIn(series, list.Series).Rows)
+            mineByKey[r[0]].insert(nlohmann::json(r).dump());
           for (const TCSVRow& r : SeriesIn(cleanCompany->second, list.Series).Rows)
             cleanByKey[r[0]].insert(nlohmann::json(r).dump());
           std::set<std::string> unfinishedKeys;  // rows of these records did not reach a finished file
           if (unfinishedCompany != unfinished.end())
-            for (const TCSVRow& r : SeriesIn(unfinishedCompany->second, list.Series).Rows) unfinishedKeys.insert(r[0]);
+            for (const TCSVRow& r : SeriesIn(unfinishedCompany->second, list.Series).Rows)
+              unfinishedKeys.insert(r[0]);
           for (const auto& [key, rows] : mineByKey) {
-            EXPECT_TRUE(keysAnywhere.count(key)) << list.Series << " rows of " << key << ", which is in no file";
-            EXPECT_EQ(rows, cleanByKey[key]) << list.Series << " rows of " << key << " not as a clean run writes them";
+            EXPECT_TRUE(keysAnywhere.count(key))
+                << list.Series << " rows of " << key << ", which is in no file";
+            EXPECT_EQ(rows, cleanByKey[key])
+                << list.Series << " rows of " << key << " not as a clean run writes them";
           }
           for (const std::string& key : keys)
             if (cleanByKey.count(key) && !unfinishedKeys.count(key)) {
@@ -236,11 +268,12 @@ TEST_P(ExportUnderFaults, ToolkitErrorsInWalksAndListsCostOnlyTheirRecords) {
   ExpectAccountedFor(folder, result, errors);
   // The faults were met: records of walks and of lists failed, and the broken walk ended its task.
   const auto printed = PrintedRows(result.Out);
-  for (const char* task : {"Export Customers", "Export Suppliers", "Export Stock Items", "Export Transactions",
-                           "Export G/L Accounts"})
+  for (const char* task : {"Export Customers", "Export Suppliers", "Export Stock Items",
+                           "Export Transactions", "Export G/L Accounts"})
     EXPECT_GT(printed.at({"DEMO01", task}).Failed, 0) << task;
   EXPECT_EQ(printed.at({"DEMO01", "Export Jobs"}).Status, "Error");
-  EXPECT_EQ(printed.at({"DEMO01", "Export Jobs"}).Message.rfind("22, ", 0), 0u) << printed.at({"DEMO01", "Export Jobs"}).Message;
+  EXPECT_EQ(printed.at({"DEMO01", "Export Jobs"}).Message.rfind("22, ", 0), 0u)
+      << printed.at({"DEMO01", "Export Jobs"}).Message;
 }
 
 // A damaged page of one of a record's lists (the database answers "malformed" when the page is
@@ -254,11 +287,15 @@ TEST_P(ExportUnderFaults, AReadThatFailsInsideAListFailsItsRecordNotTheList) {
   };
   // Each kind with every option of its own.
   const std::map<std::string, std::string> kindOptions = {
-      {"Export Transactions", R"("Transactions":true,"TransactionLinks":true,"TransactionNotes":true,"TransactionMatching":true)"},
-      {"Export Customers", R"("Customers":true,"CustomerLinks":true,"CustomerNotes":true,"CustomerContacts":true,"CustomerDiscounts":true)"},
-      {"Export Suppliers", R"("Suppliers":true,"SupplierLinks":true,"SupplierNotes":true,"SupplierContacts":true,"SupplierDiscounts":true)"},
-      {"Export Stock Items", R"("Stock":true,"StockLinks":true,"StockNotes":true,"StockBOMList":true,"StockSerialBatchData":true,)"
-                             R"("StockQtyBreaksMultiBuy":true,"StockAlternateCodes":true)"},
+      {"Export Transactions",
+       R"("Transactions":true,"TransactionLinks":true,"TransactionNotes":true,"TransactionMatching":true)"},
+      {"Export Customers",
+       R"("Customers":true,"CustomerLinks":true,"CustomerNotes":true,"CustomerContacts":true,"CustomerDiscounts":true)"},
+      {"Export Suppliers",
+       R"("Suppliers":true,"SupplierLinks":true,"SupplierNotes":true,"SupplierContacts":true,"SupplierDiscounts":true)"},
+      {"Export Stock Items",
+       R"("Stock":true,"StockLinks":true,"StockNotes":true,"StockBOMList":true,"StockSerialBatchData":true,)"
+       R"("StockQtyBreaksMultiBuy":true,"StockAlternateCodes":true)"},
       {"Export Jobs", R"("Jobs":true,"JobLinks":true,"JobNotes":true)"},
       {"Export Stock Item Balances", R"("StockItemBalances":true)"},
   };
@@ -305,10 +342,11 @@ TEST_P(ExportUnderFaults, AReadThatFailsInsideAListFailsItsRecordNotTheList) {
         // The page type byte of one of the table's leaf pages (its second, when it has more than one).
         auto db = Inst.CompanyDatabase(0);
         const std::string pageSize = QueryText(db->Handle(), "PRAGMA page_size");
-        const std::string page = QueryText(db->Handle(), std::string("SELECT pageno FROM dbstat WHERE name = '") + damaged.Table +
-                                               "' AND pagetype = 'leaf' ORDER BY pageno LIMIT 1 OFFSET "
-                                               "(SELECT COUNT(*) > 1 FROM dbstat WHERE name = '" + damaged.Table +
-                                               "' AND pagetype = 'leaf')");
+        const std::string page =
+            QueryText(db->Handle(), std::string("SELECT pageno FROM dbstat WHERE name = '") + damaged.Table +
+                                        "' AND pagetype = 'leaf' ORDER BY pageno LIMIT 1 OFFSET "
+                                        "(SELECT COUNT(*) > 1 FROM dbstat WHERE name = '" +
+                                        damaged.Table + "' AND pagetype = 'leaf')");
         ASSERT_FALSE(page.empty());
         db.reset();
         std::fstream file(database, std::ios::in | std::ios::out | std::ios::binary);
@@ -334,7 +372,8 @@ TEST_P(ExportUnderFaults, AReadThatFailsInsideAListFailsItsRecordNotTheList) {
       for (const TExportKind& kind : ExportKinds())
         if (kind.TaskName == std::string(damaged.TaskName)) {
           const auto found = cleanSeries.find(CSV() ? kind.CSVSeries : kind.JSONSeries);
-          if (found != cleanSeries.end()) cleanCount = std::ssize(found->second.Records) + std::ssize(found->second.Rows);
+          if (found != cleanSeries.end())
+            cleanCount = std::ssize(found->second.Records) + std::ssize(found->second.Rows);
         }
       EXPECT_EQ(row->second.Exported + row->second.Failed, cleanCount);
     }
@@ -389,7 +428,8 @@ TEST_P(ExportUnderFaults, TheFolderRemovedMidRunIsNoSuccess) {
   // text. One its task was about to create (a lines file after its headers file) cannot be created,
   // which ends the task. Either way that task's row is no success.
   const std::string told = result.Out + ReadFileText(errors);
-  const bool removed = told.find("was removed (or its folder was) before it was complete") != std::string::npos;
+  const bool removed =
+      told.find("was removed (or its folder was) before it was complete") != std::string::npos;
   const bool notCreated = told.find(" - No such file or directory") != std::string::npos;
   EXPECT_TRUE(removed || notCreated) << told;
   int failedRows = 0;
@@ -404,7 +444,8 @@ TEST_P(ExportUnderFaults, TheFolderMadeReadOnlyMidRunLosesNothingSilently) {
   RunClean();
   // The program runs as an ordinary user, for whom a read-only folder is read-only.
   const std::string folder = Inst.MakeFolder("readonly"), errors = Inst.Root() + "/errors.csv";
-  for (const auto& entry : fs::recursive_directory_iterator(Inst.Root())) (void)::chown(entry.path().c_str(), 65534, 65534);
+  for (const auto& entry : fs::recursive_directory_iterator(Inst.Root()))
+    (void)::chown(entry.path().c_str(), 65534, 65534);
   (void)::chown(Inst.Root().c_str(), 65534, 65534);
   TCliStart start = Export(folder, errors);
   start.User = 65534;
@@ -413,8 +454,9 @@ TEST_P(ExportUnderFaults, TheFolderMadeReadOnlyMidRunLosesNothingSilently) {
   WithoutFaults([&] {
     TCliProcess process(start, Inst.Root());
     ASSERT_TRUE(WaitForAFileUnderWay(folder));
-    fs::permissions(folder + "/DEMO01", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(folder + "/DEMO01", fs::perms::owner_read | fs::perms::owner_exec |
+                                            fs::perms::group_read | fs::perms::group_exec |
+                                            fs::perms::others_read | fs::perms::others_exec);
     result = process.Wait();
   });
   EXPECT_EQ(result.Status, 1) << result.Err;

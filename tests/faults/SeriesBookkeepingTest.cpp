@@ -57,7 +57,8 @@ std::map<std::string, std::vector<int>> FileNumbers(const std::string& companyFo
   for (const auto& file : fs::directory_iterator(companyFolder, ec)) {
     std::smatch m;
     const std::string fileName = file.path().filename().string();
-    if (file.is_regular_file() && std::regex_match(fileName, m, name)) numbers[m[1]].push_back(std::stoi(m[2]));
+    if (file.is_regular_file() && std::regex_match(fileName, m, name))
+      numbers[m[1]].push_back(std::stoi(m[2]));
   }
   for (auto& [series, list] : numbers) std::sort(list.begin(), list.end());
   return numbers;
@@ -110,9 +111,11 @@ class SeriesUnderWriteFailures : public ::testing::TestWithParam<std::tuple<std:
   TCliStart Export(const std::string& folder, const std::string& errorsCsv) const {
     const std::string settings = Inst->Root() + "/settings.json";
     const std::string esn = standin::ReadStandinInstallation(Inst->ProgramsFolder()).ESN;
-    WriteFileText(settings, R"({"Environment":{"ESN":")" + esn + R"("},"SelectedCompanies":[{"CompanyID":"DEMO01"}],)"
-                            R"("ExportOptions":{"ExportFileFormat":")" + std::get<1>(GetParam()) +
-                            R"(","MaxRecordsPerFile":)" + std::to_string(kRecordsPerFile) + "," + Options + "}}");
+    WriteFileText(settings, R"({"Environment":{"ESN":")" + esn +
+                                R"("},"SelectedCompanies":[{"CompanyID":"DEMO01"}],)"
+                                R"("ExportOptions":{"ExportFileFormat":")" +
+                                std::get<1>(GetParam()) + R"(","MaxRecordsPerFile":)" +
+                                std::to_string(kRecordsPerFile) + "," + Options + "}}");
     TCliStart start;
     start.Arguments = {"export", "--settings", settings, "--folder", folder};
     if (!errorsCsv.empty()) start.Arguments.insert(start.Arguments.end(), {"--errors-csv", errorsCsv});
@@ -122,8 +125,8 @@ class SeriesUnderWriteFailures : public ::testing::TestWithParam<std::tuple<std:
 
   // The checks of one run into `folder`. `filesCreatable`: every file the run needs can be created,
   // so nothing may end the task early.
-  void ExpectFilesAndRowAgree(const std::string& folder, const TCliResult& result, const std::string& errorsCsv,
-                              bool filesCreatable) {
+  void ExpectFilesAndRowAgree(const std::string& folder, const TCliResult& result,
+                              const std::string& errorsCsv, bool filesCreatable) {
     const auto printed = PrintedRows(result.Out);
     const auto found = printed.find({"DEMO01", Kind->TaskName});
     ASSERT_NE(found, printed.end()) << result.Out;
@@ -137,10 +140,11 @@ class SeriesUnderWriteFailures : public ::testing::TestWithParam<std::tuple<std:
     const auto company = got.Companies.find("DEMO01");
     const auto unfinished = ReadUnfinished(folder);
     const auto unfinishedCompany = unfinished.find("DEMO01");
-    const TRecordsOfKind records =
-        RecordsOfKind(*Kind, CSV(), company == got.Companies.end() ? TCompanySeries{} : company->second,
-                      unfinishedCompany == unfinished.end() ? TCompanySeries{} : unfinishedCompany->second, Clean);
-    EXPECT_EQ(records.Finished.size(), std::set<std::string>(records.Finished.begin(), records.Finished.end()).size())
+    const TRecordsOfKind records = RecordsOfKind(
+        *Kind, CSV(), company == got.Companies.end() ? TCompanySeries{} : company->second,
+        unfinishedCompany == unfinished.end() ? TCompanySeries{} : unfinishedCompany->second, Clean);
+    EXPECT_EQ(records.Finished.size(),
+              std::set<std::string>(records.Finished.begin(), records.Finished.end()).size())
         << "a record in two finished files";
     EXPECT_EQ(row.Exported, static_cast<long long>(records.Whole.size()))
         << "the exported count is not the records whose rows are all in finished files";
@@ -159,15 +163,18 @@ class SeriesUnderWriteFailures : public ::testing::TestWithParam<std::tuple<std:
       std::smatch m;
       if (std::regex_match(listed[i][3], m, fileRow)) {
         inFiles += std::stoll(m[2]);
-        EXPECT_TRUE(fs::is_regular_file(folder + "/DEMO01/" + std::string(m[1]) + ".partial")) << listed[i][3];
+        EXPECT_TRUE(fs::is_regular_file(folder + "/DEMO01/" + std::string(m[1]) + ".partial"))
+            << listed[i][3];
       } else {
         byDescription.insert(listed[i][3].substr(0, listed[i][3].find(", ")));
       }
     }
-    EXPECT_EQ(static_cast<long long>(byDescription.size()) + inFiles, row.Failed) << "failed records not all listed";
+    EXPECT_EQ(static_cast<long long>(byDescription.size()) + inFiles, row.Failed)
+        << "failed records not all listed";
     for (const std::string& key : std::set<std::string>(byDescription.begin(), byDescription.end())) {
       EXPECT_EQ(byDescription.count(key), 1u) << key << " listed twice";
-      EXPECT_FALSE(records.Anywhere.count(key)) << key << " listed as failed, but rows of it are in the files";
+      EXPECT_FALSE(records.Anywhere.count(key))
+          << key << " listed as failed, but rows of it are in the files";
     }
     EXPECT_LE(static_cast<long long>(records.Unfinished.size()), inFiles)
         << "records with rows in unfinished files not listed by their files";
@@ -240,18 +247,17 @@ TEST_P(SeriesUnderWriteFailures, TheRowTellsWhatTheFilesHold) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(KindsAndFormats, SeriesUnderWriteFailures,
-                         ::testing::Combine(::testing::Values(std::string("Export Transactions"),
-                                                              std::string("Export Customers"),
-                                                              std::string("Export Suppliers"),
-                                                              std::string("Export Stock Items"),
-                                                              std::string("Export Jobs")),
-                                            ::testing::Values(std::string("JSON"), std::string("CSV"))),
-                         [](const auto& info) {
-                           std::string name = std::get<0>(info.param).substr(7) + std::get<1>(info.param);
-                           name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    KindsAndFormats, SeriesUnderWriteFailures,
+    ::testing::Combine(::testing::Values(std::string("Export Transactions"), std::string("Export Customers"),
+                                         std::string("Export Suppliers"), std::string("Export Stock Items"),
+                                         std::string("Export Jobs")),
+                       ::testing::Values(std::string("JSON"), std::string("CSV"))),
+    [](const auto& info) {
+      std::string name = std::get<0>(info.param).substr(7) + std::get<1>(info.param);
+      name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+      return name;
+    });
 
 }  // namespace
 }  // namespace ledgerbeam::testing

@@ -44,28 +44,42 @@ class TFuzzValues : public Interface {
     MaybeFail(field);
     std::string& text = FTexts.emplace_back();
     switch (FSource.Input.ConsumeIntegralInRange(0, 7)) {
-      case 0: break;
-      case 1: text = "20240229"; break;
-      case 2: text = "123456"; break;
-      case 3: text = "A1   "; break;
-      default: text = FSource.Input.ConsumeRandomLengthString(40);
+      case 0:
+        break;
+      case 1:
+        text = "20240229";
+        break;
+      case 2:
+        text = "123456";
+        break;
+      case 3:
+        text = "A1   ";
+        break;
+      default:
+        text = FSource.Input.ConsumeRandomLengthString(40);
     }
     return text;
   }
   std::int64_t Int(const TFieldName& field) override {
     MaybeFail(field);
     switch (FSource.Input.ConsumeIntegralInRange(0, 3)) {
-      case 0: return FSource.Input.ConsumeIntegralInRange<std::int64_t>(0, 3);
-      case 1: return FSource.Input.ConsumeIntegralInRange<std::int64_t>(-2, 40);
-      default: return FSource.Input.ConsumeIntegral<std::int64_t>();
+      case 0:
+        return FSource.Input.ConsumeIntegralInRange<std::int64_t>(0, 3);
+      case 1:
+        return FSource.Input.ConsumeIntegralInRange<std::int64_t>(-2, 40);
+      default:
+        return FSource.Input.ConsumeIntegral<std::int64_t>();
     }
   }
   double Float(const TFieldName& field) override {
     MaybeFail(field);
     switch (FSource.Input.ConsumeIntegralInRange(0, 3)) {
-      case 0: return 0;
-      case 1: return static_cast<double>(FSource.Input.ConsumeIntegral<std::int32_t>()) / 1000.0;
-      default: return FSource.Input.ConsumeFloatingPoint<double>();
+      case 0:
+        return 0;
+      case 1:
+        return static_cast<double>(FSource.Input.ConsumeIntegral<std::int32_t>()) / 1000.0;
+      default:
+        return FSource.Input.ConsumeFloatingPoint<double>();
     }
   }
   bool Supports(std::string_view) override { return FSource.Input.ConsumeIntegralInRange(0, 3) != 0; }
@@ -119,10 +133,14 @@ class TFuzzTableOf : public TFuzzValues<Interface> {
     // Every walk ends: a run makes at most 48 moves, and an input that has run out ends them.
     if (++this->FSource.Reads > 48 || this->FSource.Input.remaining_bytes() == 0) return rsEndOfIndex;
     switch (this->FSource.Input.ConsumeIntegralInRange(0, 7)) {
-      case 0: return rsEndOfIndex;
-      case 1: return rsKeyNotFound;
-      case 2: return 22;  // a status that is no normal end
-      default: return rsOK;
+      case 0:
+        return rsEndOfIndex;
+      case 1:
+        return rsKeyNotFound;
+      case 2:
+        return 22;  // a status that is no normal end
+      default:
+        return rsOK;
     }
   }
 

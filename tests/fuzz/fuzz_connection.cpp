@@ -75,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string built = "Data Source=" + server + ";Initial Catalog=" + database + ";User Id=" + user +
                               ";Password=" + password;
     fuzz::Check(ConnectionStringValue(built, "Data Source") == server, "Data Source comes back", built);
-    fuzz::Check(ConnectionStringValue(built, "initial catalog") == database, "Initial Catalog comes back", built);
+    fuzz::Check(ConnectionStringValue(built, "initial catalog") == database, "Initial Catalog comes back",
+                built);
     fuzz::Check(ConnectionStringValue(built, "USER ID") == user, "User Id comes back", built);
     fuzz::Check(ConnectionStringValue(built, "Password") == password, "Password comes back", built);
   }
@@ -87,10 +88,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Check(ReadConnectionText(seen, attributes), "the connection text is well formed", seen);
   std::vector<std::string> keywords;
   for (const auto& attribute : attributes) keywords.push_back(attribute.first);
-  std::vector<std::string> expected{"DRIVER", "DATABASE", "UID", "PWD", "SERVER", "Trusted_Connection", "APP"};
+  std::vector<std::string> expected{"DRIVER", "DATABASE",           "UID", "PWD",
+                                    "SERVER", "Trusted_Connection", "APP"};
   if (keywords.size() == expected.size() + 1) expected.push_back("Encrypt");
   fuzz::Check(keywords == expected, "the connection text has exactly its attributes", seen);
-  if (!cString(driver).empty()) fuzz::Check(attributes[0].second == cString(driver), "DRIVER is the driver", seen);
+  if (!cString(driver).empty())
+    fuzz::Check(attributes[0].second == cString(driver), "DRIVER is the driver", seen);
   fuzz::Check(attributes[1].second == cString(database), "DATABASE is the database", seen);
   fuzz::Check(attributes[2].second == cString(user), "UID is the user", seen);
   fuzz::Check(attributes[3].second == cString(password), "PWD is the password", seen);

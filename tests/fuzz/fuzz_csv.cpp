@@ -39,7 +39,9 @@ std::string FieldText(std::string_view text) {
 // A value for one column, with the field it should give.
 TJsonValue ColumnValue(FuzzedDataProvider& input, char decimalSeparator, std::string& field) {
   switch (input.ConsumeIntegralInRange(0, 7)) {
-    case 0: field.clear(); return TJsonValue::Null();
+    case 0:
+      field.clear();
+      return TJsonValue::Null();
     case 1: {
       const bool b = input.ConsumeBool();
       field = b ? "true" : "false";
@@ -63,7 +65,9 @@ TJsonValue ColumnValue(FuzzedDataProvider& input, char decimalSeparator, std::st
       AppendFloatText(field, d, decimalSeparator);
       return TJsonValue::Float(d);
     }
-    case 5: field.clear(); return TJsonValue::Object();
+    case 5:
+      field.clear();
+      return TJsonValue::Object();
     default: {
       const std::string text = input.ConsumeRandomLengthString(48);
       field = FieldText(text);
@@ -73,8 +77,8 @@ TJsonValue ColumnValue(FuzzedDataProvider& input, char decimalSeparator, std::st
 }
 
 struct TColumnPlan {
-  std::string_view Top;       // the record member
-  std::string_view Rest;      // the path below it, or empty
+  std::string_view Top;   // the record member
+  std::string_view Rest;  // the path below it, or empty
   TJsonValue Value;
   std::string Field;
   bool Present = false;
@@ -136,7 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!headerChecked[listNo]) {
     const std::string header = GetCSVHeader(listNo);
     const auto headerFields = fuzz::ReadCSVRecord(header);
-    fuzz::Check(headerFields && headerFields->size() == list.Count(), "the header has one field per column", header);
+    fuzz::Check(headerFields && headerFields->size() == list.Count(), "the header has one field per column",
+                header);
     headerChecked[listNo] = true;
   }
 
@@ -154,7 +159,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::vector<std::size_t> order(list.Count());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    const std::size_t rotate = order.empty() ? 0 : input.ConsumeIntegralInRange<std::size_t>(0, order.size() - 1);
+    const std::size_t rotate =
+        order.empty() ? 0 : input.ConsumeIntegralInRange<std::size_t>(0, order.size() - 1);
     std::rotate(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(rotate), order.end());
     if (input.ConsumeBool()) std::reverse(order.begin(), order.end());
 
@@ -177,8 +183,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Check(fields->size() == list.Count(), "the row has one field per column", written);
     for (std::size_t i = 0; i < list.Count(); ++i)
       if ((*fields)[i] != expected[i])
-        fuzz::Fail("a field gives back its value",
-                   std::string(list[i].Header) + ": expected [" + expected[i] + "] in " + std::string(written));
+        fuzz::Fail("a field gives back its value", std::string(list[i].Header) + ": expected [" +
+                                                       expected[i] + "] in " + std::string(written));
     fuzz::Check(JSONToCSV(listNo, record) == written, "JSONToCSV gives the same row", written);
   }
   return 0;

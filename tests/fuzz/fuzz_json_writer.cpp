@@ -24,12 +24,12 @@ using TJson = nlohmann::ordered_json;
 // What a built value is expected to read back as.
 struct TExpected {
   TJsonKind Kind = TJsonKind::jkNull;
-  std::string Text;       // strings: the sanitized text
-  bool IsFloat = false;   // numbers: written from a double
+  std::string Text;      // strings: the sanitized text
+  bool IsFloat = false;  // numbers: written from a double
   double Float = 0;
   std::int64_t Integer = 0;
-  std::vector<std::string> Keys;   // objects: the keys, sanitized
-  std::vector<TExpected> Items;    // objects' member values, arrays' items
+  std::vector<std::string> Keys;  // objects: the keys, sanitized
+  std::vector<TExpected> Items;   // objects' member values, arrays' items
 };
 
 class TBuilder {
@@ -55,7 +55,9 @@ class TBuilder {
  private:
   TJsonValue Leaf(TExpected& expected) {
     switch (FInput.ConsumeIntegralInRange(0, 5)) {
-      case 0: expected.Kind = TJsonKind::jkNull; return TJsonValue::Null();
+      case 0:
+        expected.Kind = TJsonKind::jkNull;
+        return TJsonValue::Null();
       case 1: {
         const bool b = FInput.ConsumeBool();
         expected.Kind = b ? TJsonKind::jkTrue : TJsonKind::jkFalse;
@@ -114,18 +116,26 @@ class TBuilder {
 
 void Compare(const TJson& parsed, const TExpected& expected, const std::string& text) {
   switch (expected.Kind) {
-    case TJsonKind::jkNull: fuzz::Check(parsed.is_null(), "null reads back", text); return;
-    case TJsonKind::jkTrue: fuzz::Check(parsed == true, "true reads back", text); return;
-    case TJsonKind::jkFalse: fuzz::Check(parsed == false, "false reads back", text); return;
+    case TJsonKind::jkNull:
+      fuzz::Check(parsed.is_null(), "null reads back", text);
+      return;
+    case TJsonKind::jkTrue:
+      fuzz::Check(parsed == true, "true reads back", text);
+      return;
+    case TJsonKind::jkFalse:
+      fuzz::Check(parsed == false, "false reads back", text);
+      return;
     case TJsonKind::jkString:
-      fuzz::Check(parsed.is_string() && parsed.get<std::string>() == expected.Text, "a string reads back", text);
+      fuzz::Check(parsed.is_string() && parsed.get<std::string>() == expected.Text, "a string reads back",
+                  text);
       return;
     case TJsonKind::jkNumber:
       fuzz::Check(parsed.is_number(), "a number reads back as a number", text);
       if (!expected.IsFloat) {
-        fuzz::Check(parsed.is_number_integer() && (parsed.is_number_unsigned()
-                                                        ? parsed.get<std::uint64_t>() == static_cast<std::uint64_t>(expected.Integer)
-                                                        : parsed.get<std::int64_t>() == expected.Integer),
+        fuzz::Check(parsed.is_number_integer() &&
+                        (parsed.is_number_unsigned()
+                             ? parsed.get<std::uint64_t>() == static_cast<std::uint64_t>(expected.Integer)
+                             : parsed.get<std::int64_t>() == expected.Integer),
                     "an integer reads back exactly", text);
       } else {
         const double wanted = std::isfinite(expected.Float) ? expected.Float : 0;
@@ -136,7 +146,8 @@ void Compare(const TJson& parsed, const TExpected& expected, const std::string& 
       }
       return;
     case TJsonKind::jkObject: {
-      fuzz::Check(parsed.is_object() && parsed.size() == expected.Items.size(), "an object keeps its members", text);
+      fuzz::Check(parsed.is_object() && parsed.size() == expected.Items.size(), "an object keeps its members",
+                  text);
       std::size_t i = 0;
       for (auto it = parsed.begin(); it != parsed.end(); ++it, ++i) {
         fuzz::Check(it.key() == expected.Keys[i], "a key reads back in its place", text);
@@ -145,7 +156,8 @@ void Compare(const TJson& parsed, const TExpected& expected, const std::string& 
       return;
     }
     case TJsonKind::jkArray: {
-      fuzz::Check(parsed.is_array() && parsed.size() == expected.Items.size(), "an array keeps its items", text);
+      fuzz::Check(parsed.is_array() && parsed.size() == expected.Items.size(), "an array keeps its items",
+                  text);
       for (std::size_t i = 0; i < parsed.size(); ++i) Compare(parsed[i], expected.Items[i], text);
       return;
     }

@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
          (name[groups * 3 + 2] == '\\' || name[groups * 3 + 2] == '/'))
     ++groups;
   const std::string rest = name.substr(groups * 3);
-  fuzz::Check(resolved.size() >= rest.size() && resolved.compare(resolved.size() - rest.size(), rest.size(), rest) == 0,
+  fuzz::Check(resolved.size() >= rest.size() &&
+                  resolved.compare(resolved.size() - rest.size(), rest.size(), rest) == 0,
               "the resolved name ends with the stored name", resolved);
   const std::string folder = resolved.substr(0, resolved.size() - rest.size());
   if (folder.empty()) return 0;

@@ -49,7 +49,9 @@ class TTopLevelMembers : public nlohmann::json_sax<nlohmann::json> {
   bool end_object() override { return --FDepth, true; }
   bool start_array(std::size_t) override { return ++FDepth, true; }
   bool end_array() override { return --FDepth, true; }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return false;
+  }
 
  private:
   int FDepth = 0;
@@ -97,23 +99,62 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         options.IncludeLinks = options.IncludeContacts = links;
         options.IncludeNotes = options.IncludeDiscounts = notes;
         options.CompanyDataFolder = kDataFolder;
-        TraderToJSON(toolkit, toolkit.Table(more ? TToolkitTable::ttCustomers : TToolkitTable::ttSuppliers), record,
-                     options);
+        TraderToJSON(toolkit, toolkit.Table(more ? TToolkitTable::ttCustomers : TToolkitTable::ttSuppliers),
+                     record, options);
         break;
       }
-      case 3: listNo = cclOpenItems; OpenItemToJSON(toolkit, table, record, "DEMO01"); break;
-      case 4: listNo = cclStockBalances; StockItemBalanceToJSON(toolkit, toolkit.Table(TToolkitTable::ttStock), record); break;
-      case 5: listNo = cclStockBalances; StockLocationBalanceToJSON(toolkit, toolkit.Table(TToolkitTable::ttStock).Child("Locations"), record); break;
-      case 6: listNo = cclCCDept; CCDeptToJSON(toolkit.Table(TToolkitTable::ttCostCentres), record); break;
-      case 7: listNo = cclGLAccounts; GLAccountToJSON(toolkit, toolkit.Table(TToolkitTable::ttGeneralLedger), record); break;
-      case 8: listNo = cclLocations; LocationToJSON(toolkit.Table(TToolkitTable::ttLocations), record); break;
-      case 9: listNo = cclVATRates; VATRateToJSON(more ? "S" : "", toolkit.SystemSetup().VATRate("S"), record); break;
-      case 10: listNo = cclCurrencies; CurrencyToJSON(input.ConsumeIntegralInRange(0, 300), toolkit.SystemSetup().Currency(1), record); break;
-      case 11: listNo = cclEmployees; EmployeeToJSON(toolkit.Table(TToolkitTable::ttEmployees), record); break;
-      case 12: listNo = cclAnalysisCodes; AnalysisCodeToJSON(toolkit.Table(TToolkitTable::ttAnalysisCodes), record); break;
-      case 13: listNo = cclSystemSettings; SystemSettingsToJSON(toolkit, record); break;
-      case 14: listNo = -1; NotesToJSONArray("ACC01", table.Child("Notes"), record.AddArray("notes")); break;
-      case 15: listNo = -1; LinksToJSONArray(table.Child("Links"), kDataFolder, record.AddArray("links")); break;
+      case 3:
+        listNo = cclOpenItems;
+        OpenItemToJSON(toolkit, table, record, "DEMO01");
+        break;
+      case 4:
+        listNo = cclStockBalances;
+        StockItemBalanceToJSON(toolkit, toolkit.Table(TToolkitTable::ttStock), record);
+        break;
+      case 5:
+        listNo = cclStockBalances;
+        StockLocationBalanceToJSON(toolkit, toolkit.Table(TToolkitTable::ttStock).Child("Locations"), record);
+        break;
+      case 6:
+        listNo = cclCCDept;
+        CCDeptToJSON(toolkit.Table(TToolkitTable::ttCostCentres), record);
+        break;
+      case 7:
+        listNo = cclGLAccounts;
+        GLAccountToJSON(toolkit, toolkit.Table(TToolkitTable::ttGeneralLedger), record);
+        break;
+      case 8:
+        listNo = cclLocations;
+        LocationToJSON(toolkit.Table(TToolkitTable::ttLocations), record);
+        break;
+      case 9:
+        listNo = cclVATRates;
+        VATRateToJSON(more ? "S" : "", toolkit.SystemSetup().VATRate("S"), record);
+        break;
+      case 10:
+        listNo = cclCurrencies;
+        CurrencyToJSON(input.ConsumeIntegralInRange(0, 300), toolkit.SystemSetup().Currency(1), record);
+        break;
+      case 11:
+        listNo = cclEmployees;
+        EmployeeToJSON(toolkit.Table(TToolkitTable::ttEmployees), record);
+        break;
+      case 12:
+        listNo = cclAnalysisCodes;
+        AnalysisCodeToJSON(toolkit.Table(TToolkitTable::ttAnalysisCodes), record);
+        break;
+      case 13:
+        listNo = cclSystemSettings;
+        SystemSettingsToJSON(toolkit, record);
+        break;
+      case 14:
+        listNo = -1;
+        NotesToJSONArray("ACC01", table.Child("Notes"), record.AddArray("notes"));
+        break;
+      case 15:
+        listNo = -1;
+        LinksToJSONArray(table.Child("Links"), kDataFolder, record.AddArray("links"));
+        break;
       case 16: {
         listNo = cclStock;
         TStockRecordLists lists;
@@ -151,6 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckListRows(cclStockMultiBuys, record, "stMultiBuy");
   CheckListRows(cclStockAltCodes, record, "stAltStockCode");
   if (const TJsonValue* discounts = record.Find("acDiscounts"))
-    for (const TJsonValue& discount : discounts->Items()) CheckListRows(cclTraderQtyBreaks, discount, "adQtyBreaks");
+    for (const TJsonValue& discount : discounts->Items())
+      CheckListRows(cclTraderQtyBreaks, discount, "adQtyBreaks");
   return 0;
 }

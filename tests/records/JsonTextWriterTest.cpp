@@ -21,7 +21,7 @@ TEST(JsonTextWriter, StringEscapes) {
       {"caf\xC3\xA9", R"("caf\u00E9")"},
       {"\xE2\x82\xAC 5", R"("\u20AC 5")"},
       {"\xF0\x9F\x98\x80", R"("\uD83D\uDE00")"},  // outside the BMP: two escapes
-      {"\x7F", "\"\x7F\""},                         // DEL is written as it is
+      {"\x7F", "\"\x7F\""},                       // DEL is written as it is
       {"bad \xFF", R"("bad \uFFFD")"},
       {"", R"("")"},
   };
@@ -41,8 +41,9 @@ TEST(JsonTextWriter, MemberNamesAreEscapedAsStrings) {
   record.AddNull("\x7F");
   const std::string texts[] = {"caf\xC3\xA9", "quote\"", "bad \xFF", ""};
   for (const std::string& text : texts) record.AddNull(TJsonKey::FromStatic(text));
-  EXPECT_EQ(JsonTextOf(record), "{\"plain_Name1\":null,\"a\\/b\":null,\"tab\\there\":null,\"\x7F\":null,"
-                                "\"caf\\u00E9\":null,\"quote\\\"\":null,\"bad \\uFFFD\":null,\"\":null}");
+  EXPECT_EQ(JsonTextOf(record),
+            "{\"plain_Name1\":null,\"a\\/b\":null,\"tab\\there\":null,\"\x7F\":null,"
+            "\"caf\\u00E9\":null,\"quote\\\"\":null,\"bad \\uFFFD\":null,\"\":null}");
 }
 
 TEST(JsonTextWriter, CompactObjectsArraysAndLiterals) {
@@ -86,7 +87,7 @@ TEST(JsonValue, FindWithAHintLooksEverywhere) {
   EXPECT_EQ(record.Find("b", hint)->Text(), "2");
   EXPECT_EQ(record.Find("c", hint)->Text(), "3");
   EXPECT_EQ(record.Find("a", hint)->Text(), "1");  // before the hint
-  EXPECT_EQ(record.Find("A", hint), nullptr);       // names are case-sensitive
+  EXPECT_EQ(record.Find("A", hint), nullptr);      // names are case-sensitive
   EXPECT_EQ(TJsonValue::String("x").Find("a"), nullptr);
 }
 

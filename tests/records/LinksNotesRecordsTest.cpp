@@ -84,7 +84,10 @@ TEST_F(LinksAndNotes, LinkTargetsAreWebAddressesOrExistingFiles) {
   int entry = 0;
   for (const TLinkCase& c : cases)
     rows.ListRow("TransactionLinks", "SIN000001", [&](TRowInserter& r) {
-      r.Set("EntryNo", ++entry).Set("lkType", c.Type).Set("lkObjectType", c.DocType).Set("lkFileName", c.File);
+      r.Set("EntryNo", ++entry)
+          .Set("lkType", c.Type)
+          .Set("lkObjectType", c.DocType)
+          .Set("lkFileName", c.File);
       r.Set("lkDate", "20240229").Set("lkTime", "0930").Set("lkUser", "ANNE  ").Set("lkDescription", "Scan ");
     });
   ITable& owner = Owner("SIN000001");
@@ -101,8 +104,8 @@ TEST_F(LinksAndNotes, LinkTargetsAreWebAddressesOrExistingFiles) {
     EXPECT_EQ(ValueOf(link, "lkFileName"), cases[i].Target);
   }
   EXPECT_EQ(KeysOf(links.Items()[0]),
-            (std::vector<std::string>{"LinkLineNo", "lkType", "lkObjectType", "ObjectTypeName", "lkDate", "lkTime",
-                                      "lkDescription", "lkFileName", "lkUser"}));
+            (std::vector<std::string>{"LinkLineNo", "lkType", "lkObjectType", "ObjectTypeName", "lkDate",
+                                      "lkTime", "lkDescription", "lkFileName", "lkUser"}));
   EXPECT_EQ(ValueOf(links.Items()[0], "lkDate"), "29/02/2024");
   EXPECT_EQ(ValueOf(links.Items()[0], "lkTime"), "0930");
   EXPECT_EQ(ValueOf(links.Items()[0], "lkUser"), "ANNE");
@@ -114,8 +117,15 @@ TEST_F(LinksAndNotes, GeneralNotesComeFirstAndCarryNoDates) {
   rows.Transaction("SIN000002", 2, 0, 2021, 1);
   const auto note = [&](const char* owner, int type, int lineNo, const char* date, const char* text) {
     rows.ListRow("TransactionNotes", owner, [&](TRowInserter& r) {
-      r.Set("ntType", type).Set("ntLineNo", lineNo).Set("ntDate", date).Set("ntText", text).Set("ntAlarmSet", 1);
-      r.Set("ntAlarmDate", "20240301").Set("ntAlarmDays", 3).Set("ntAlarmUser", "BOB ").Set("ntOperator", "ANNE");
+      r.Set("ntType", type)
+          .Set("ntLineNo", lineNo)
+          .Set("ntDate", date)
+          .Set("ntText", text)
+          .Set("ntAlarmSet", 1);
+      r.Set("ntAlarmDate", "20240301")
+          .Set("ntAlarmDays", 3)
+          .Set("ntAlarmUser", "BOB ")
+          .Set("ntOperator", "ANNE");
     });
   };
   // Stored dated first; a note of another owner between them.
@@ -129,10 +139,11 @@ TEST_F(LinksAndNotes, GeneralNotesComeFirstAndCarryNoDates) {
 
   ASSERT_EQ(notes.Items().size(), 3u);
   const TJsonObject& general = notes.Items()[0];
-  EXPECT_EQ(JsonTextOf(general),
-            R"({"Code":"SIN000001","ntType":0,"NoteTypeName":"General","ntLineNo":1,"ntShowDate":false,"ntDate":"",)"
-            R"("ntText":"general","ntAlarmUser":"BOB","ntAlarmSet":false,"ntAlarmDate":"","ntAlarmDays":3,)"
-            R"("ntOperator":"ANNE"})");
+  EXPECT_EQ(
+      JsonTextOf(general),
+      R"({"Code":"SIN000001","ntType":0,"NoteTypeName":"General","ntLineNo":1,"ntShowDate":false,"ntDate":"",)"
+      R"("ntText":"general","ntAlarmUser":"BOB","ntAlarmSet":false,"ntAlarmDate":"","ntAlarmDays":3,)"
+      R"("ntOperator":"ANNE"})");
   EXPECT_EQ(ValueOf(notes.Items()[1], "ntText"), "dated one");
   EXPECT_EQ(ValueOf(notes.Items()[1], "ntDate"), "29/02/2024");
   EXPECT_EQ(ValueOf(notes.Items()[1], "ntAlarmSet"), "true");

@@ -28,19 +28,54 @@ class OpenItemRecord : public TRecordTest {
 
 TEST_F(OpenItemRecord, AnInvoiceWithItsAccountTotalsAndDelivery) {
   Execute("UPDATE Currencies SET scSymbol = '\xC5\x93', scDesc = 'Sterling ' WHERE scCode = 1");
-  TRowInserter(Database(), "Customers").Set("acCode", "AAA001").Set("acCompany", "Test Trading Ltd ").Insert();
+  TRowInserter(Database(), "Customers")
+      .Set("acCode", "AAA001")
+      .Set("acCompany", "Test Trading Ltd ")
+      .Insert();
   Rows.Transaction("SIN000001", 1, 0, 2024, 3, [](TRowInserter& r) {
-    r.Set("thAcCode", "AAA001").Set("thOutstanding", "C").Set("thDueDate", "20240331").Set("thYourRef", "PO-1");
-    r.Set("thLongYourRef", "ALT-1").Set("thTotals0", 120.004).Set("thTotals1", 100.125).Set("thTotals3", 60.0);
+    r.Set("thAcCode", "AAA001")
+        .Set("thOutstanding", "C")
+        .Set("thDueDate", "20240331")
+        .Set("thYourRef", "PO-1");
+    r.Set("thLongYourRef", "ALT-1")
+        .Set("thTotals0", 120.004)
+        .Set("thTotals1", 100.125)
+        .Set("thTotals3", 60.0);
     r.Set("thTotals4", 50.0).Set("thDelAddressLine1", "1 Quay St").Set("thDeliveryPostcode", "LS1 1AA");
     r.Set("thDeliveryCountryCode", "GB").Set("thUserField1", "U1").Set("thUserField10", "U10");
   });
   const TJsonObject o = Build("SIN000001");
-  const std::vector<std::string> keys = {
-      "OurRef",   "AccountNo",   "AccountName", "TranDate", "DueDate",  "YourRef",  "AltRef",   "Currency",
-      "CurrencyDescription", "TotalInCurr", "OutstandingInCurr", "TotalInBase", "OutstandingInBase", "DelAddr1",
-      "DelAddr2", "DelAddr3",    "DelAddr4",    "DelAddr5", "DelPostCode", "DelCountry", "UDF1", "UDF2", "UDF3",
-      "UDF4",     "UDF5",        "UDF6",        "UDF7",     "UDF8",     "UDF9",     "UDF10",    "CompanyID"};
+  const std::vector<std::string> keys = {"OurRef",
+                                         "AccountNo",
+                                         "AccountName",
+                                         "TranDate",
+                                         "DueDate",
+                                         "YourRef",
+                                         "AltRef",
+                                         "Currency",
+                                         "CurrencyDescription",
+                                         "TotalInCurr",
+                                         "OutstandingInCurr",
+                                         "TotalInBase",
+                                         "OutstandingInBase",
+                                         "DelAddr1",
+                                         "DelAddr2",
+                                         "DelAddr3",
+                                         "DelAddr4",
+                                         "DelAddr5",
+                                         "DelPostCode",
+                                         "DelCountry",
+                                         "UDF1",
+                                         "UDF2",
+                                         "UDF3",
+                                         "UDF4",
+                                         "UDF5",
+                                         "UDF6",
+                                         "UDF7",
+                                         "UDF8",
+                                         "UDF9",
+                                         "UDF10",
+                                         "CompanyID"};
   EXPECT_EQ(KeysOf(o), keys);
   EXPECT_EQ(ValueOf(o, "AccountName"), "Test Trading Ltd");
   EXPECT_EQ(ValueOf(o, "Currency"), "\xC2\xA3");

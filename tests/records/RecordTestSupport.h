@@ -43,10 +43,14 @@ inline std::string ValueOf(const TJsonObject& o, std::string_view key) {
   const TJsonValue* v = o.Find(key);
   if (v == nullptr) return "<absent>";
   switch (v->Kind()) {
-    case TJsonKind::jkTrue: return "true";
-    case TJsonKind::jkFalse: return "false";
-    case TJsonKind::jkNull: return "null";
-    default: return v->Text();
+    case TJsonKind::jkTrue:
+      return "true";
+    case TJsonKind::jkFalse:
+      return "false";
+    case TJsonKind::jkNull:
+      return "null";
+    default:
+      return v->Text();
   }
 }
 
@@ -56,7 +60,8 @@ inline std::shared_ptr<IToolkit> OpenDemoCompany(const std::string& company = "D
   std::shared_ptr<IToolkit> toolkit = CreateExchToolkit(error);
   if (!toolkit) throw std::runtime_error("no toolkit: " + error);
   if (!ReadExchCompanies(toolkit, error)) throw std::runtime_error("no companies: " + error);
-  if (!OpenExchCompany(toolkit.get(), company, error)) throw std::runtime_error("cannot open " + company + ": " + error);
+  if (!OpenExchCompany(toolkit.get(), company, error))
+    throw std::runtime_error("cannot open " + company + ": " + error);
   return toolkit;
 }
 

@@ -68,9 +68,15 @@ TEST_F(TStockBalanceRecordsTest, LocationRecordsTakeItemMembersFromTheirItem) {
   SetItem(st, "BOLT");
   st.Set("stQtyInStock", 99.0).Set("stCostPrice", 7.0).Set("stBinLocation", "ITEM-BIN").Insert();
   TRowInserter sl(Database(), "StockLocations");
-  sl.Set("slStockCode", "BOLT").Set("slLocationCode", "MAI ").Set("slBinLocation", "B0").Set("slQtyInStock", 5.0);
+  sl.Set("slStockCode", "BOLT")
+      .Set("slLocationCode", "MAI ")
+      .Set("slBinLocation", "B0")
+      .Set("slQtyInStock", 5.0);
   sl.Set("slCostPriceCur", 2).Set("slCostPrice", 0.125).Insert();
-  sl.Set("slStockCode", "BOLT").Set("slLocationCode", "NTH").Set("slBinLocation", "B1").Set("slQtyInStock", 0.0);
+  sl.Set("slStockCode", "BOLT")
+      .Set("slLocationCode", "NTH")
+      .Set("slBinLocation", "B1")
+      .Set("slQtyInStock", 0.0);
   sl.Set("slCostPriceCur", 1).Set("slCostPrice", 2.0).Insert();
   OpenCompany();
 
@@ -93,7 +99,8 @@ TEST_F(TStockBalanceRecordsTest, LocationRecordsTakeItemMembersFromTheirItem) {
             R"("Description6":"Caf\u00E9","Type":"Product","Location":"MAI","Bin":"B0","QtyInStock":5,)"
             R"("UnitOfStock":"Each","Currency":"\u20AC","CostPrice":0.13,"StockValue":0.65,)"
             R"("ValuationMethod":"FIFO"})");
-  EXPECT_NE(records[1].find(R"("Location":"NTH","Bin":"B1","QtyInStock":0,)"), std::string::npos) << records[1];
+  EXPECT_NE(records[1].find(R"("Location":"NTH","Bin":"B1","QtyInStock":0,)"), std::string::npos)
+      << records[1];
 }
 
 TEST_F(TStockBalanceRecordsTest, TypeAndValuationMethodOutsideTheirTablesAreLeftOut) {
@@ -127,8 +134,8 @@ TEST_F(TStockBalanceRecordsTest, TypeAndValuationMethodOutsideTheirTablesAreLeft
   // The order of the members that remain is kept.
   EXPECT_EQ(KeysOf(ItemRecord("S7")),
             (std::vector<std::string>{"StockCode", "AltCode", "Description1", "Description2", "Description3",
-                                      "Description4", "Description5", "Description6", "Location", "Bin", "QtyInStock",
-                                      "UnitOfStock", "Currency", "CostPrice", "StockValue"}));
+                                      "Description4", "Description5", "Description6", "Location", "Bin",
+                                      "QtyInStock", "UnitOfStock", "Currency", "CostPrice", "StockValue"}));
 }
 
 TEST_F(TStockBalanceRecordsTest, QuantitiesAndValuesRoundToTheCompanyDecimals) {
@@ -168,12 +175,18 @@ TEST(TStockValue, RoundedToPence) {
     double Qty, Cost;
     const char* Value;
   };
-  const TCase cases[] = {{3.333, 1.25, "4.17"}, {-3.333, 1.25, "-4.17"}, {0.5, 0.01, "0.01"},
-                         {2, 0.125, "0.25"},    {1e6, 123.4567, "123456700"}, {0, 99, "0"},
+  const TCase cases[] = {{3.333, 1.25, "4.17"},
+                         {-3.333, 1.25, "-4.17"},
+                         {0.5, 0.01, "0.01"},
+                         {2, 0.125, "0.25"},
+                         {1e6, 123.4567, "123456700"},
+                         {0, 99, "0"},
                          // The product of the stored values is a hair above the half; stored as a
                          // double first it would fall below it and round down.
-                         {3, 0.005, "0.02"}, {-3, 0.005, "-0.02"}};
-  for (const TCase& c : cases) EXPECT_EQ(FloatText(StockValueOf(c.Qty, c.Cost)), c.Value) << c.Qty << " x " << c.Cost;
+                         {3, 0.005, "0.02"},
+                         {-3, 0.005, "-0.02"}};
+  for (const TCase& c : cases)
+    EXPECT_EQ(FloatText(StockValueOf(c.Qty, c.Cost)), c.Value) << c.Qty << " x " << c.Cost;
 }
 
 // The decimals are read from the setup on every call, so a toolkit that moves on to another company
@@ -185,13 +198,18 @@ TEST(TStockBalanceDecimals, FollowTheOpenCompany) {
     db->Execute("UPDATE SystemSetup SET ssQtyDecimals = " + std::to_string(3 - company) +
                 ", ssCostDecimals = " + std::to_string(1 + company));
     TRowInserter st(*db, "Stock");
-    st.Set("stCode", "!DEC").Set("stQtyInStock", 1.23456).Set("stCostPrice", 1.23456).Set("stCostPriceCur", 1).Insert();
+    st.Set("stCode", "!DEC")
+        .Set("stQtyInStock", 1.23456)
+        .Set("stCostPrice", 1.23456)
+        .Set("stCostPriceCur", 1)
+        .Insert();
   }
   auto tk = OpenDemoCompany();
   struct TCase {
     const char *Company, *Qty, *Cost, *Value;
   };
-  const TCase cases[] = {{"DEMO01", "1.235", "1.2", "1.48"}, {"NORTH1", "1.23", "1.23", "1.51"},
+  const TCase cases[] = {{"DEMO01", "1.235", "1.2", "1.48"},
+                         {"NORTH1", "1.23", "1.23", "1.51"},
                          {"DEMO01", "1.235", "1.2", "1.48"}};
   for (const TCase& c : cases) {
     std::string error;

@@ -11,7 +11,15 @@ namespace {
 using standin::TRowInserter;
 
 // What a member needs besides the setup itself.
-enum class TNeeds { nAlways, nJobCosting, nJobApplications, nPaperless, nPaperless3, nPaperlessSmtp, nPaperless2 };
+enum class TNeeds {
+  nAlways,
+  nJobCosting,
+  nJobApplications,
+  nPaperless,
+  nPaperless3,
+  nPaperlessSmtp,
+  nPaperless2
+};
 using enum TNeeds;
 
 struct TExpectedMember {
@@ -23,50 +31,134 @@ struct TExpectedMember {
 constexpr TJsonKind S = TJsonKind::jkString, N = TJsonKind::jkNumber, B = TJsonKind::jkTrue;
 
 const TExpectedMember kMembers[] = {
-    {"ssCompanyName", S}, {"ssCompanyAddressLine1", S}, {"ssCompanyAddressLine2", S}, {"ssCompanyAddressLine3", S},
-    {"ssCompanyAddressLine4", S}, {"ssCompanyAddressLine5", S}, {"ssCompanyPhone", S}, {"ssCompanyFax", S},
-    {"ssCompanyVATRegNo", S}, {"ssCompanyCountryCode", S}, {"ssPeriodsInYear", N}, {"ssYearStartDate", S},
-    {"ssLastAuditDate", S}, {"ssPaymentTerms", N}, {"ssDefaultVATCode", S}, {"ssDirectCustomer", S},
-    {"ssDirectSupplier", S}, {"ssDebtChaseMode", N}, {"ssDebtChaseOverdue", N}, {"ssDebtChaseDays1", N},
-    {"ssDebtChaseDays2", N}, {"ssDebtChaseDays3", N}, {"ssBankName", S}, {"ssBankAccountNo", S},
-    {"ssBankSortCode", S}, {"ssBankAccountRef", S}, {"ssTradeTerm", B}, {"ssTermsOfTrade1", S},
-    {"ssTermsOfTrade2", S}, {"ssExternalCustomers", B}, {"ssNumericAccountCodes", B}, {"ssExternalSINEntry", B},
-    {"ssUseDosKeys", B}, {"ssHideEnterpriseLogo", B}, {"ssConserveMemory", B}, {"ssUsePasswords", B},
-    {"ssHideMenuOpt", B}, {"ssDisablePostingToPreviousPeriods", B}, {"ssSetTransPeriodByDate", B},
-    {"ssUseCCDept", B}, {"ssBudgetByCCDeptEx", N}, {"ssAutoClearPayments", B}, {"ssSplitDiscountsInGL", B},
-    {"ssVATReturnCurrency", N}, {"ssCurrencyToleranceMode", N}, {"ssCurrencyTolerance", N},
-    {"ssEnforceGLClasses", B}, {"ssECSalesThreshold", N}, {"ssECServicesEnabled", B}, {"ssDoCreditLimitCheck", B},
-    {"ssDoCreditStatusCheck", B}, {"ssStopOverCreditLimit", B}, {"ssLiveOldestDebt", B},
-    {"ssStatementIncNotDue", B}, {"ssStatementNoteEntry", B}, {"ssStatementUseInvoiceDateEx", N},
-    {"ssKeepQuoteDate", B}, {"ssSeparateDirectTransCounter", B}, {"ssWarnDupliYourRef", B},
-    {"ssProtectYourRef", B}, {"ssPromptToPrintReciept", B}, {"ssUseSRCPayInRef", B}, {"ssAutoChequeNo", B},
-    {"ssBatchPPY", B}, {"ssForceBatchTotalBalancing", B}, {"ssUpdateBalanceOnPosting", B}, {"ssPercDiscounts", B},
-    {"ssAuthorisationMethod", S}, {"ssCostDecimals", N}, {"ssSalesDecimals", N}, {"ssQtyDecimals", N},
-    {"ssDefaultStockValMethod", S}, {"ssUseLocations", B}, {"ssLiveStockCOSVal", B},
-    {"ssDisplayStockLevelWarning", B}, {"ssDisplayUpdateCosts", B}, {"ssAnalyseDescOnly", B},
-    {"ssSetBOMSerNo", B}, {"ssDeductBOMComponents", B}, {"ssQuotesAllocateStock", B},
-    {"ssFreeStockExcludesSOR", B}, {"ssPickingOrderAllocatesStock", B}, {"ssSDNShowPickedOnly", B},
-    {"ssSDNDateIsTaxPointDate", B}, {"ssShowStkPriceAsMargin", B}, {"ssManUpdReorderCost", B},
-    {"ssAutoPostUplift", B}, {"ssKeepBinHistory", B}, {"ssFilterByBinLocation", B}, {"ssBinMask", S},
+    {"ssCompanyName", S},
+    {"ssCompanyAddressLine1", S},
+    {"ssCompanyAddressLine2", S},
+    {"ssCompanyAddressLine3", S},
+    {"ssCompanyAddressLine4", S},
+    {"ssCompanyAddressLine5", S},
+    {"ssCompanyPhone", S},
+    {"ssCompanyFax", S},
+    {"ssCompanyVATRegNo", S},
+    {"ssCompanyCountryCode", S},
+    {"ssPeriodsInYear", N},
+    {"ssYearStartDate", S},
+    {"ssLastAuditDate", S},
+    {"ssPaymentTerms", N},
+    {"ssDefaultVATCode", S},
+    {"ssDirectCustomer", S},
+    {"ssDirectSupplier", S},
+    {"ssDebtChaseMode", N},
+    {"ssDebtChaseOverdue", N},
+    {"ssDebtChaseDays1", N},
+    {"ssDebtChaseDays2", N},
+    {"ssDebtChaseDays3", N},
+    {"ssBankName", S},
+    {"ssBankAccountNo", S},
+    {"ssBankSortCode", S},
+    {"ssBankAccountRef", S},
+    {"ssTradeTerm", B},
+    {"ssTermsOfTrade1", S},
+    {"ssTermsOfTrade2", S},
+    {"ssExternalCustomers", B},
+    {"ssNumericAccountCodes", B},
+    {"ssExternalSINEntry", B},
+    {"ssUseDosKeys", B},
+    {"ssHideEnterpriseLogo", B},
+    {"ssConserveMemory", B},
+    {"ssUsePasswords", B},
+    {"ssHideMenuOpt", B},
+    {"ssDisablePostingToPreviousPeriods", B},
+    {"ssSetTransPeriodByDate", B},
+    {"ssUseCCDept", B},
+    {"ssBudgetByCCDeptEx", N},
+    {"ssAutoClearPayments", B},
+    {"ssSplitDiscountsInGL", B},
+    {"ssVATReturnCurrency", N},
+    {"ssCurrencyToleranceMode", N},
+    {"ssCurrencyTolerance", N},
+    {"ssEnforceGLClasses", B},
+    {"ssECSalesThreshold", N},
+    {"ssECServicesEnabled", B},
+    {"ssDoCreditLimitCheck", B},
+    {"ssDoCreditStatusCheck", B},
+    {"ssStopOverCreditLimit", B},
+    {"ssLiveOldestDebt", B},
+    {"ssStatementIncNotDue", B},
+    {"ssStatementNoteEntry", B},
+    {"ssStatementUseInvoiceDateEx", N},
+    {"ssKeepQuoteDate", B},
+    {"ssSeparateDirectTransCounter", B},
+    {"ssWarnDupliYourRef", B},
+    {"ssProtectYourRef", B},
+    {"ssPromptToPrintReciept", B},
+    {"ssUseSRCPayInRef", B},
+    {"ssAutoChequeNo", B},
+    {"ssBatchPPY", B},
+    {"ssForceBatchTotalBalancing", B},
+    {"ssUpdateBalanceOnPosting", B},
+    {"ssPercDiscounts", B},
+    {"ssAuthorisationMethod", S},
+    {"ssCostDecimals", N},
+    {"ssSalesDecimals", N},
+    {"ssQtyDecimals", N},
+    {"ssDefaultStockValMethod", S},
+    {"ssUseLocations", B},
+    {"ssLiveStockCOSVal", B},
+    {"ssDisplayStockLevelWarning", B},
+    {"ssDisplayUpdateCosts", B},
+    {"ssAnalyseDescOnly", B},
+    {"ssSetBOMSerNo", B},
+    {"ssDeductBOMComponents", B},
+    {"ssQuotesAllocateStock", B},
+    {"ssFreeStockExcludesSOR", B},
+    {"ssPickingOrderAllocatesStock", B},
+    {"ssSDNShowPickedOnly", B},
+    {"ssSDNDateIsTaxPointDate", B},
+    {"ssShowStkPriceAsMargin", B},
+    {"ssManUpdReorderCost", B},
+    {"ssAutoPostUplift", B},
+    {"ssKeepBinHistory", B},
+    {"ssFilterByBinLocation", B},
+    {"ssBinMask", S},
     {"ssEnableOverrideLocations", B},
-    {"ssCheckJobBudget", B, nJobCosting}, {"ssUsePPIsForTimeSheets", B, nJobCosting},
-    {"ssPPISupAccount", S, nJobCosting}, {"ssSplitJobBudgetsByPeriod", B, nJobCosting},
+    {"ssCheckJobBudget", B, nJobCosting},
+    {"ssUsePPIsForTimeSheets", B, nJobCosting},
+    {"ssPPISupAccount", S, nJobCosting},
+    {"ssSplitJobBudgetsByPeriod", B, nJobCosting},
     {"ssIncludeUnpostedPurchasesInCommitted", B, nJobApplications},
-    {"ssProtectApplicationYourRef", B, nJobApplications}, {"ssUseApplicationDateForInvoice", B, nJobApplications},
+    {"ssProtectApplicationYourRef", B, nJobApplications},
+    {"ssUseApplicationDateForInvoice", B, nJobApplications},
     {"ssDelayApplicationCommittedUntilCertified", B, nJobApplications},
-    {"ssJobCategory_Revenue", S, nJobCosting}, {"ssJobCategory_Labour", S, nJobCosting},
-    {"ssJobCategory_DirectExpense1", S, nJobCosting}, {"ssJobCategory_DirectExpense2", S, nJobCosting},
-    {"ssJobCategory_StockIssues", S, nJobCosting}, {"ssJobCategory_Overheads", S, nJobCosting},
-    {"ssJobCategory_Receipts", S, nJobCosting}, {"ssJobCategory_WorkInProgress", S, nJobCosting},
-    {"ssJobCategory_RetentionsSL", S, nJobCosting}, {"ssJobCategory_RetentionsPL", S, nJobCosting},
-    {"ssWORAllocStockOnPick", B}, {"ssWOPDisableWIP", B}, {"ssWORCopyStkNotes", N},
-    {"ssYourEmailName", S, nPaperless}, {"ssYourEmailAddress", S, nPaperless},
-    {"ssDefaultEmailPriority", N, nPaperless}, {"ssAttachMethod", N, nPaperless},
-    {"ssEmailAttachmentPrinter", S, nPaperless3}, {"ssEmailUseMAPI", B, nPaperless},
-    {"ssSMTPServer", S, nPaperless}, {"ssSmtpPort", N, nPaperlessSmtp}, {"ssSmtpUseTLS", B, nPaperlessSmtp},
-    {"ssFaxFromName", S, nPaperless}, {"ssFaxFromTelNo", S, nPaperless}, {"ssFaxUsing", N, nPaperless},
-    {"ssFaxPrinter", S, nPaperless3}, {"ssFaxInterfacePath", S, nPaperless},
-    {"ssCompanyEmailSignature", S, nPaperless2}, {"ssCompanyFaxSignature", S, nPaperless2},
+    {"ssJobCategory_Revenue", S, nJobCosting},
+    {"ssJobCategory_Labour", S, nJobCosting},
+    {"ssJobCategory_DirectExpense1", S, nJobCosting},
+    {"ssJobCategory_DirectExpense2", S, nJobCosting},
+    {"ssJobCategory_StockIssues", S, nJobCosting},
+    {"ssJobCategory_Overheads", S, nJobCosting},
+    {"ssJobCategory_Receipts", S, nJobCosting},
+    {"ssJobCategory_WorkInProgress", S, nJobCosting},
+    {"ssJobCategory_RetentionsSL", S, nJobCosting},
+    {"ssJobCategory_RetentionsPL", S, nJobCosting},
+    {"ssWORAllocStockOnPick", B},
+    {"ssWOPDisableWIP", B},
+    {"ssWORCopyStkNotes", N},
+    {"ssYourEmailName", S, nPaperless},
+    {"ssYourEmailAddress", S, nPaperless},
+    {"ssDefaultEmailPriority", N, nPaperless},
+    {"ssAttachMethod", N, nPaperless},
+    {"ssEmailAttachmentPrinter", S, nPaperless3},
+    {"ssEmailUseMAPI", B, nPaperless},
+    {"ssSMTPServer", S, nPaperless},
+    {"ssSmtpPort", N, nPaperlessSmtp},
+    {"ssSmtpUseTLS", B, nPaperlessSmtp},
+    {"ssFaxFromName", S, nPaperless},
+    {"ssFaxFromTelNo", S, nPaperless},
+    {"ssFaxUsing", N, nPaperless},
+    {"ssFaxPrinter", S, nPaperless3},
+    {"ssFaxInterfacePath", S, nPaperless},
+    {"ssCompanyEmailSignature", S, nPaperless2},
+    {"ssCompanyFaxSignature", S, nPaperless2},
 };
 
 class TSystemSettingsRecordTest : public TRecordTest {
@@ -100,7 +192,12 @@ TEST(TSystemSettingsMembers, ModulesAndSetupVersionsDecideThem) {
   };
   const TCase cases[] = {
       {"both modules", 1, 1, "", {}, 128},
-      {"no modules", 0, 0, "", {nJobCosting, nJobApplications, nPaperless, nPaperless3, nPaperlessSmtp, nPaperless2}, 94},
+      {"no modules",
+       0,
+       0,
+       "",
+       {nJobCosting, nJobApplications, nPaperless, nPaperless3, nPaperlessSmtp, nPaperless2},
+       94},
       {"job costing only", 255, 0, "", {nPaperless, nPaperless3, nPaperlessSmtp, nPaperless2}, 112},
       {"paperless only", 0, 1, "", {nJobCosting, nJobApplications}, 110},
       {"no applications version", 1, 1, kJobCostingApplicationsVersion, {nJobApplications}, 124},
@@ -108,8 +205,12 @@ TEST(TSystemSettingsMembers, ModulesAndSetupVersionsDecideThem) {
       {"no printers version", 1, 1, kPaperlessPrintersVersion, {nPaperless3}, 126},
       {"no signatures version", 1, 1, kPaperlessSignaturesVersion, {nPaperless2}, 126},
       // A version of a module the company does not have changes nothing.
-      {"no SMTP version, no paperless", 1, 0, kPaperlessSmtpVersion,
-       {nPaperless, nPaperless3, nPaperlessSmtp, nPaperless2}, 112},
+      {"no SMTP version, no paperless",
+       1,
+       0,
+       kPaperlessSmtpVersion,
+       {nPaperless, nPaperless3, nPaperlessSmtp, nPaperless2},
+       112},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -126,15 +227,17 @@ TEST(TSystemSettingsMembers, ModulesAndSetupVersionsDecideThem) {
 
     std::vector<std::string> expected;
     for (const TExpectedMember& m : kMembers)
-      if (std::find(c.Missing.begin(), c.Missing.end(), m.Needs) == c.Missing.end()) expected.push_back(m.Key);
+      if (std::find(c.Missing.begin(), c.Missing.end(), m.Needs) == c.Missing.end())
+        expected.push_back(m.Key);
     EXPECT_EQ(KeysOf(o), expected);
     EXPECT_EQ(o.MemberCount(), c.Members);
   }
 }
 
 TEST_F(TSystemSettingsRecordTest, WithoutModulesTheWorksOrderMembersCloseTheRecord) {
-  Execute("UPDATE SystemSetup SET ssJobCostingModule = 0, ssPaperlessModule = 0, ssWORAllocStockOnPick = 1, "
-          "ssWOPDisableWIP = 0, ssWORCopyStkNotes = 2, ssBinMask = 'AA-99-9  ', ssEnableOverrideLocations = 255");
+  Execute(
+      "UPDATE SystemSetup SET ssJobCostingModule = 0, ssPaperlessModule = 0, ssWORAllocStockOnPick = 1, "
+      "ssWOPDisableWIP = 0, ssWORCopyStkNotes = 2, ssBinMask = 'AA-99-9  ', ssEnableOverrideLocations = 255");
   OpenCompany();
   const std::string text = JsonTextOf(Build());
   const std::string tail =
@@ -145,14 +248,17 @@ TEST_F(TSystemSettingsRecordTest, WithoutModulesTheWorksOrderMembersCloseTheReco
 }
 
 TEST_F(TSystemSettingsRecordTest, Values) {
-  Execute("UPDATE SystemSetup SET ssCompanyName = 'Ledgerbeam Demo Trading Ltd   ', ssTradeTerm = 255, "
-          "ssUseCCDept = 0, ssCurrencyTolerance = 0.05, ssECSalesThreshold = 70000.125, ssPeriodsInYear = 13, "
-          "ssLastAuditDate = '20240229', ssBankAccountRef = 'LEDGERBEAM' || char(1), "
-          "ssCompanyAddressLine4 = ' Yorkshire', ssTermsOfTrade2 = 'Net 30' || char(0) || ' '");
-  Execute("UPDATE JobCostingSetup SET CategoryName0 = 'Revenue  ', CategoryName9 = 'Retentions PL', "
-          "ssPPISupAccount = 'SUBC01'");
-  Execute("UPDATE PaperlessSetup SET ssSmtpPort = 587, ssCompanyEmailSignature = 'Kind regards,' || char(13) || "
-          "char(10) || 'Accounts' || char(13) || char(10)");
+  Execute(
+      "UPDATE SystemSetup SET ssCompanyName = 'Ledgerbeam Demo Trading Ltd   ', ssTradeTerm = 255, "
+      "ssUseCCDept = 0, ssCurrencyTolerance = 0.05, ssECSalesThreshold = 70000.125, ssPeriodsInYear = 13, "
+      "ssLastAuditDate = '20240229', ssBankAccountRef = 'LEDGERBEAM' || char(1), "
+      "ssCompanyAddressLine4 = ' Yorkshire', ssTermsOfTrade2 = 'Net 30' || char(0) || ' '");
+  Execute(
+      "UPDATE JobCostingSetup SET CategoryName0 = 'Revenue  ', CategoryName9 = 'Retentions PL', "
+      "ssPPISupAccount = 'SUBC01'");
+  Execute(
+      "UPDATE PaperlessSetup SET ssSmtpPort = 587, ssCompanyEmailSignature = 'Kind regards,' || char(13) || "
+      "char(10) || 'Accounts' || char(13) || char(10)");
   OpenCompany();
   const TJsonObject o = Build();
   struct TCase {
@@ -187,7 +293,8 @@ TEST(TSystemSettingsValues, YearStartDates) {
                          {"20230229", ""},           {"2024O401", ""}, {"20241301", ""}};
   for (const TCase& c : cases) {
     TTestInstallation inst(1);
-    inst.CompanyDatabase(0)->Execute(std::string("UPDATE SystemSetup SET ssYearStartDate = '") + c.Stored + "'");
+    inst.CompanyDatabase(0)->Execute(std::string("UPDATE SystemSetup SET ssYearStartDate = '") + c.Stored +
+                                     "'");
     auto tk = OpenDemoCompany();
     TJsonObject o = TJsonValue::Object();
     SystemSettingsToJSON(*tk, o);
@@ -205,7 +312,10 @@ TEST_F(TSystemSettingsRecordTest, SetupWithoutTheSettingsVersionFails) {
 
 TEST_F(TSystemSettingsRecordTest, AFailingSetupReadFailsTheRecord) {
   TRowInserter f(Database(), "_faults");
-  f.Set("object", "PaperlessSetup").Set("key", "1").Set("field", "ssFaxUsing").Set("message", "Setup record is locked");
+  f.Set("object", "PaperlessSetup")
+      .Set("key", "1")
+      .Set("field", "ssFaxUsing")
+      .Set("message", "Setup record is locked");
   f.Set("status", 0).Insert();
   OpenCompany();
   TJsonObject o = TJsonValue::Object();

@@ -16,8 +16,14 @@ class TraderRecord : public TRecordTest {
   // A customer (or supplier) "AAA001" that sorts before the demo's accounts.
   void Account(const char* table, const std::function<void(TRowInserter&)>& more = {}) {
     TRowInserter ac(Database(), table);
-    ac.Set("acCode", "AAA001").Set("acCompany", "Test Trading Ltd  ").Set("acCurrency", 1).Set("acVATCode", "S");
-    ac.Set("acCCNumber", "4111").Set("acCCStart", "01/24").Set("acCCEnd", "12/28").Set("acCCName", "A HOLDER");
+    ac.Set("acCode", "AAA001")
+        .Set("acCompany", "Test Trading Ltd  ")
+        .Set("acCurrency", 1)
+        .Set("acVATCode", "S");
+    ac.Set("acCCNumber", "4111")
+        .Set("acCCStart", "01/24")
+        .Set("acCCEnd", "12/28")
+        .Set("acCCName", "A HOLDER");
     ac.Set("acCCSwitch", "02").Set("acDefSettleDisc", 2.123456789).Set("acLastUsed", "20240301");
     if (more) more(ac);
     ac.Insert();
@@ -82,8 +88,8 @@ TEST_F(TraderRecord, ASupplierHasSupplierCaptions) {
 }
 
 TEST_F(TraderRecord, StatusCaptions) {
-  const std::pair<int, const char*> cases[] = {{0, "Active"}, {1, "See Notes"}, {2, "On Hold"}, {3, "Closed"},
-                                               {7, "Closed"}};
+  const std::pair<int, const char*> cases[] = {
+      {0, "Active"}, {1, "See Notes"}, {2, "On Hold"}, {3, "Closed"}, {7, "Closed"}};
   for (const auto& [status, caption] : cases) EXPECT_EQ(AccountStatusCaption(status), caption) << status;
   Account("Customers", [](TRowInserter& r) { r.Set("acAccStatus", 7); });
   EXPECT_EQ(ValueOf(Build(), "acAccStatusCaption"), "Closed");
@@ -95,9 +101,10 @@ TEST_F(TraderRecord, InterfaceVersionsWithheldLeaveTheirKeysOut) {
                            kAccountOrderPayments, kAccountQR, kAccountPPD})
     Withhold(name);
   const TJsonObject o = Build();
-  for (const char* key : {"acLongACCode", "acSubType", "acMandateDate", "acMandateID", "acDeliveryPostCode",
-                          "acCountryCode", "acDeliveryCountryCode", "acAllowOrderPayments", "acOrderPaymentsGLCode",
-                          "acDefaultToQR", "acPPDMode", "acUserDef1Caption", "acUserDef15Enabled"})
+  for (const char* key :
+       {"acLongACCode", "acSubType", "acMandateDate", "acMandateID", "acDeliveryPostCode", "acCountryCode",
+        "acDeliveryCountryCode", "acAllowOrderPayments", "acOrderPaymentsGLCode", "acDefaultToQR",
+        "acPPDMode", "acUserDef1Caption", "acUserDef15Enabled"})
     EXPECT_EQ(ValueOf(o, key), "<absent>") << key;
 }
 
@@ -120,7 +127,11 @@ TEST_F(TraderRecord, UserFieldSettingsWithoutVersion4FailTheRecord) {
 TEST_F(TraderRecord, ContactsWithRolesAndTheContactsCapability) {
   Account("Customers");
   TRowInserter c(Database(), "CustomerContacts");
-  c.Set("OwnerCode", "AAA001").Set("EntryNo", 1).Set("ContactKey", "AAA001/1").Set("acoName", "Anne").Insert();
+  c.Set("OwnerCode", "AAA001")
+      .Set("EntryNo", 1)
+      .Set("ContactKey", "AAA001/1")
+      .Set("acoName", "Anne")
+      .Insert();
   c.Set("OwnerCode", "AAA001").Set("EntryNo", 2).Set("ContactKey", "AAA001/2").Set("acoName", "Bob").Insert();
   TRowInserter r(Database(), "CustomerContactRoles");
   r.Set("OwnerCode", "AAA001/1").Set("EntryNo", 1).Set("crRoleDesc", "A   ").Insert();
@@ -170,7 +181,11 @@ TEST_F(TraderRecord, DiscountsWithQuantityBreaksAndMultiBuys) {
   Discount("CustomerDiscounts", 3, 1);
   Discount("CustomerDiscounts", 4, 9);
   TRowInserter b(Database(), "CustomerQtyBreaks");
-  b.Set("OwnerCode", "AAA001/1").Set("EntryNo", 1).Set("qbQuantityFrom", 1.0).Set("qbQuantityTo", 10.0).Insert();
+  b.Set("OwnerCode", "AAA001/1")
+      .Set("EntryNo", 1)
+      .Set("qbQuantityFrom", 1.0)
+      .Set("qbQuantityTo", 10.0)
+      .Insert();
   b.Set("OwnerCode", "AAA001/1").Set("EntryNo", 2).Set("qbType", 5).Set("qbFolio", 77).Insert();
   TRowInserter m(Database(), "CustomerMultiBuys");
   m.Set("OwnerCode", "AAA001").Set("EntryNo", 1).Set("mbdType", 2).Set("mbdApplyQty", 3).Insert();

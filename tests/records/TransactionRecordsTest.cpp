@@ -16,7 +16,8 @@ class TransactionRecord : public TRecordTest {
 
   ITable& Transactions() { return FToolkit->Table(TToolkitTable::ttTransactions); }
   // The record of one transaction (the company opened on first use).
-  TJsonObject Build(const std::string& ourRef, bool notes = false, bool links = false, bool matching = false) {
+  TJsonObject Build(const std::string& ourRef, bool notes = false, bool links = false,
+                    bool matching = false) {
     if (!FToolkit) OpenCompany();
     ITable& t = Transactions();
     t.SetIndexNumber(0);
@@ -37,9 +38,9 @@ class TransactionRecord : public TRecordTest {
 TEST_F(TransactionRecord, ContinuationLinesAddToTheDescriptionOfTheLineBefore) {
   Rows.Transaction("SIN000100", 100, 0, 2021, 1);
   Rows.Line(100, 1, "A", 0, 2, "kit A");
-  Rows.Line(100, 2, "", 100, 0, "more about A");         // linked to the transaction
+  Rows.Line(100, 2, "", 100, 0, "more about A");  // linked to the transaction
   Rows.Line(100, 3, "B", 0, 1, "item B");
-  Rows.Line(100, 4, "", 2, 0, "more about B");           // linked to B's stock folio
+  Rows.Line(100, 4, "", 2, 0, "more about B");  // linked to B's stock folio
   Rows.Line(100, 5, "", 99, 0, "zero quantity, other link");
   Rows.Line(100, 6, "", 100, 0.5, "quantity, so a line");
   // The first line read is never a continuation line.
@@ -51,9 +52,10 @@ TEST_F(TransactionRecord, ContinuationLinesAddToTheDescriptionOfTheLineBefore) {
   const TJsonObject o = Build("SIN000100");
   const auto lines = Lines(o).Items();
   ASSERT_EQ(lines.size(), 4u);
-  const std::pair<std::string, std::string> expected[] = {
-      {"1", "kit A|more about A"}, {"2", "item B|more about B"}, {"3", "zero quantity, other link"},
-      {"4", "quantity, so a line"}};
+  const std::pair<std::string, std::string> expected[] = {{"1", "kit A|more about A"},
+                                                          {"2", "item B|more about B"},
+                                                          {"3", "zero quantity, other link"},
+                                                          {"4", "quantity, so a line"}};
   for (std::size_t i = 0; i < lines.size(); ++i) {
     EXPECT_EQ(ValueOf(lines[i], "tlLinePos"), expected[i].first);
     EXPECT_EQ(Descriptions(lines[i]), expected[i].second);
@@ -69,9 +71,18 @@ TEST_F(TransactionRecord, ContinuationLinesAddToTheDescriptionOfTheLineBefore) {
 
 TEST_F(TransactionRecord, VATEntriesOnlyForCodesOfTheList) {
   // An entry for Q whose reading fails: a code outside the list must not be looked up.
-  TRowInserter(Database(), "VATRates").Set("svCode", "Q").Set("svDesc", "never read").Set("svRate", 1.0).Insert();
-  TRowInserter(Database(), "_faults").Set("object", "VATRates").Set("key", "Q").Set("field", "*")
-      .Set("message", "Q was read").Set("status", 0).Insert();
+  TRowInserter(Database(), "VATRates")
+      .Set("svCode", "Q")
+      .Set("svDesc", "never read")
+      .Set("svRate", 1.0)
+      .Insert();
+  TRowInserter(Database(), "_faults")
+      .Set("object", "VATRates")
+      .Set("key", "Q")
+      .Set("field", "*")
+      .Set("message", "Q was read")
+      .Set("status", 0)
+      .Insert();
   Rows.Transaction("SIN000001", 1, 0, 2021, 1);
   const std::pair<const char*, const char*> codes[] = {{"S", "Standard"}, {"", ""}, {"Q", ""}, {" ", ""}};
   int lineNo = 0;
@@ -118,10 +129,10 @@ TEST_F(TransactionRecord, NetValueDecimalsFollowTheDocumentType) {
 
 TEST_F(TransactionRecord, JobCostingOffGivesNullCodesOnHeaderAndLines) {
   SetSystemSetup("ssJobCostingModule = 0");
-  Rows.Transaction("SIN000001", 1, 0, 2021, 1, [](TRowInserter& r) {
-    r.Set("thJobCode", "JOB001").Set("thAnalysisCode", "AN0001");
-  });
-  Rows.Line(1, 1, "", 0, 1, "x", [](TRowInserter& r) { r.Set("tlJobCode", "JOB001").Set("tlAnalysisCode", "AN1"); });
+  Rows.Transaction("SIN000001", 1, 0, 2021, 1,
+                   [](TRowInserter& r) { r.Set("thJobCode", "JOB001").Set("thAnalysisCode", "AN0001"); });
+  Rows.Line(1, 1, "", 0, 1, "x",
+            [](TRowInserter& r) { r.Set("tlJobCode", "JOB001").Set("tlAnalysisCode", "AN1"); });
   const TJsonObject o = Build("SIN000001");
   EXPECT_EQ(ValueOf(o, "thJobCode"), "null");
   EXPECT_EQ(ValueOf(o, "thAnalysisCode"), "null");
@@ -153,7 +164,8 @@ TEST_F(TransactionRecord, TimesheetsCarryTheEmployeeAndTheInvoicedQuantity) {
 }
 
 TEST_F(TransactionRecord, TypeSpecificMembers) {
-  Rows.Transaction("NMT000001", 1, 22, 2021, 1, [](TRowInserter& r) { r.Set("tnAutoReversing", 1).Set("tnVatIO", 2); });
+  Rows.Transaction("NMT000001", 1, 22, 2021, 1,
+                   [](TRowInserter& r) { r.Set("tnAutoReversing", 1).Set("tnVatIO", 2); });
   Rows.Transaction("SOR000001", 2, 8, 2021, 1);
   Rows.ListRow("TransactionOrderPayments", "SOR000001", [](TRowInserter& r) {
     r.Set("EntryNo", 1).Set("opDescription", "Deposit ").Set("opGoodsValue", 10.005);
@@ -165,10 +177,11 @@ TEST_F(TransactionRecord, TypeSpecificMembers) {
   EXPECT_EQ(ValueOf(journal, "tnAutoReversing"), "true");
   EXPECT_EQ(ValueOf(journal, "tnVatIO"), "2");
   const TJsonObject order = Build("SOR000001");
-  EXPECT_EQ(JsonTextOf(*order.Find("thOrderPaymentDetails")),
-            R"([{"opCurrency":0,"opDateCreated":"","opDescription":"Deposit","opGoodsValue":10.01,"opLineOrderNo":0,)"
-            R"("opOrderRef":"","opReceiptRef":"","opSORABSLineNo":0,"opTimeCreated":"","opTransRef":"","opType":0,)"
-            R"("opUserName":"","opVATCode":"","opVATValue":0}])");
+  EXPECT_EQ(
+      JsonTextOf(*order.Find("thOrderPaymentDetails")),
+      R"([{"opCurrency":0,"opDateCreated":"","opDescription":"Deposit","opGoodsValue":10.01,"opLineOrderNo":0,)"
+      R"("opOrderRef":"","opReceiptRef":"","opSORABSLineNo":0,"opTimeCreated":"","opTransRef":"","opType":0,)"
+      R"("opUserName":"","opVATCode":"","opVATValue":0}])");
   const TJsonObject invoice = Build("SIN000001");
   EXPECT_EQ(ValueOf(invoice, "tnAutoReversing"), "null");
   EXPECT_EQ(ValueOf(invoice, "tnVatIO"), "null");
@@ -178,7 +191,8 @@ TEST_F(TransactionRecord, TypeSpecificMembers) {
 TEST_F(TransactionRecord, ArraysOnlyWhenAskedForAndThenEvenEmpty) {
   Rows.Transaction("SIN000001", 1, 0, 2021, 1);
   const TJsonObject without = Build("SIN000001");
-  for (const char* key : {"thLinks", "thNotes", "thMatching"}) EXPECT_EQ(ValueOf(without, key), "<absent>") << key;
+  for (const char* key : {"thLinks", "thNotes", "thMatching"})
+    EXPECT_EQ(ValueOf(without, key), "<absent>") << key;
   const TJsonObject with = Build("SIN000001", true, true, true);
   EXPECT_EQ(JsonTextOf(*with.Find("thLinks")), "[]");
   EXPECT_EQ(JsonTextOf(*with.Find("thNotes")), "[]");
@@ -193,7 +207,11 @@ TEST_F(TransactionRecord, MatchingFindsBothSidesAndLeavesTheWalkWhereItWas) {
   Rows.Transaction("SIN000003", 4, 0, 2021, 4, dated("20210401"));
   const auto entry = [&](const char* owner, int n, const char* doc, const char* pay, int type) {
     Rows.ListRow("TransactionMatching", owner, [=](TRowInserter& r) {
-      r.Set("EntryNo", n).Set("maDocRef", doc).Set("maPayRef", pay).Set("maType", type).Set("maBaseValue", 2.125);
+      r.Set("EntryNo", n)
+          .Set("maDocRef", doc)
+          .Set("maPayRef", pay)
+          .Set("maType", type)
+          .Set("maBaseValue", 2.125);
     });
   };
   entry("SRC000001", 1, "SIN000002 ", "SRC000001", 0);
@@ -207,7 +225,8 @@ TEST_F(TransactionRecord, MatchingFindsBothSidesAndLeavesTheWalkWhereItWas) {
   t.SetIndexNumber(10);
   std::vector<std::string> walked;
   std::string payment;
-  for (TReadStatus s = t.ReadGreaterOrEqual(t.BuildKey({TKeyPart(std::int64_t{0}), TKeyPart(std::int64_t{0})}));
+  for (TReadStatus s =
+           t.ReadGreaterOrEqual(t.BuildKey({TKeyPart(std::int64_t{0}), TKeyPart(std::int64_t{0})}));
        s == rsOK; s = t.ReadNext()) {
     TJsonObject o = TJsonObject::Object();
     TransactionToJSON(*FToolkit, t, o, "", false, false, true);
@@ -217,16 +236,17 @@ TEST_F(TransactionRecord, MatchingFindsBothSidesAndLeavesTheWalkWhereItWas) {
       EXPECT_EQ(ValueOf(o.Find("thMatching")->Find("items")->Items()[0], "maPayTransDate"), "20/03/2021");
   }
   EXPECT_EQ(walked, (std::vector<std::string>{"SIN000001", "SIN000002", "SRC000001", "SIN000003"}));
-  EXPECT_EQ(payment,
-            R"({"items":[{"maBaseValue":2.13,"maCustomRef":"","maDocCurrency":0,"maDocRef":"SIN000002",)"
-            R"("maDocValue":0,"maDocYourRef":"","maDocTransDate":"15\/02\/2021","maPayCurrency":0,"maPayRef":"SRC000001",)"
-            R"("maPayValue":0,"maPayTransDate":"20\/03\/2021","maType":0},)"
-            R"({"maBaseValue":2.13,"maCustomRef":"","maDocCurrency":0,"maDocRef":"SIN000001","maDocValue":0,)"
-            R"("maDocYourRef":"","maDocTransDate":"10\/01\/2021","maPayCurrency":0,"maPayRef":"SRC000001",)"
-            R"("maPayValue":0,"maPayTransDate":"20\/03\/2021","maType":1},)"
-            R"({"maBaseValue":2.13,"maCustomRef":"","maDocCurrency":0,"maDocRef":"SIN000999","maDocValue":0,)"
-            R"("maDocYourRef":"","maDocTransDate":"","maPayCurrency":0,"maPayRef":"SRC000001","maPayValue":0,)"
-            R"("maPayTransDate":"20\/03\/2021","maType":0}],"LatestFinanceMatchingDate":"15\/02\/2021"})");
+  EXPECT_EQ(
+      payment,
+      R"({"items":[{"maBaseValue":2.13,"maCustomRef":"","maDocCurrency":0,"maDocRef":"SIN000002",)"
+      R"("maDocValue":0,"maDocYourRef":"","maDocTransDate":"15\/02\/2021","maPayCurrency":0,"maPayRef":"SRC000001",)"
+      R"("maPayValue":0,"maPayTransDate":"20\/03\/2021","maType":0},)"
+      R"({"maBaseValue":2.13,"maCustomRef":"","maDocCurrency":0,"maDocRef":"SIN000001","maDocValue":0,)"
+      R"("maDocYourRef":"","maDocTransDate":"10\/01\/2021","maPayCurrency":0,"maPayRef":"SRC000001",)"
+      R"("maPayValue":0,"maPayTransDate":"20\/03\/2021","maType":1},)"
+      R"({"maBaseValue":2.13,"maCustomRef":"","maDocCurrency":0,"maDocRef":"SIN000999","maDocValue":0,)"
+      R"("maDocYourRef":"","maDocTransDate":"","maPayCurrency":0,"maPayRef":"SRC000001","maPayValue":0,)"
+      R"("maPayTransDate":"20\/03\/2021","maType":0}],"LatestFinanceMatchingDate":"15\/02\/2021"})");
 }
 
 TEST_F(TransactionRecord, InterfaceVersionsDecideConditionalMembers) {
@@ -235,9 +255,10 @@ TEST_F(TransactionRecord, InterfaceVersionsDecideConditionalMembers) {
   });
   Rows.Line(1, 1, "", 0, 1, "x", [](TRowInserter& r) { r.Set("tlIntrastatNoTC", "11"); });
   const TJsonObject all = Build("SIN000001");
-  for (const char* key : {"thCreationDate", "thCreationTime", "thOriginator", "thUserField11", "thUserField12",
-                          "thDeliveryCountryCode", "thDeliveryPostcode", "thPPDDays", "thCustomData1",
-                          "thOrderPaymentDetails", "thUserField1Caption", "tlUserField10Enabled"})
+  for (const char* key :
+       {"thCreationDate", "thCreationTime", "thOriginator", "thUserField11", "thUserField12",
+        "thDeliveryCountryCode", "thDeliveryPostcode", "thPPDDays", "thCustomData1", "thOrderPaymentDetails",
+        "thUserField1Caption", "tlUserField10Enabled"})
     EXPECT_NE(ValueOf(all, key), "<absent>") << key;
   EXPECT_EQ(ValueOf(all, "thUserField11Caption"), "");
   EXPECT_EQ(ValueOf(Lines(all).Items()[0], "tlIntrastatNoTC"), "11");
@@ -245,13 +266,14 @@ TEST_F(TransactionRecord, InterfaceVersionsDecideConditionalMembers) {
   FToolkit.reset();
 
   FDatabase = FInstallation.CompanyDatabase(0);
-  for (const char* name : {"ITransaction10", "ITransaction11", "ITransaction12", "ITransaction13", "IAddress2",
-                           "ITransactionLine9", "ISystemSetupUserFields5"})
+  for (const char* name : {"ITransaction10", "ITransaction11", "ITransaction12", "ITransaction13",
+                           "IAddress2", "ITransactionLine9", "ISystemSetupUserFields5"})
     TRowInserter(Database(), "_withheld").Set("interface", name).Insert();
   const TJsonObject fewer = Build("SIN000001");
-  for (const char* key : {"thCreationDate", "thCreationTime", "thOriginator", "thUserField11", "thUserField12",
-                          "thDeliveryCountryCode", "thDeliveryPostcode", "thPPDDays", "thCustomData1",
-                          "thOrderPaymentDetails", "thUserField1Caption", "tlUserField10Enabled"})
+  for (const char* key :
+       {"thCreationDate", "thCreationTime", "thOriginator", "thUserField11", "thUserField12",
+        "thDeliveryCountryCode", "thDeliveryPostcode", "thPPDDays", "thCustomData1", "thOrderPaymentDetails",
+        "thUserField1Caption", "tlUserField10Enabled"})
     EXPECT_EQ(ValueOf(fewer, key), "<absent>") << key;
   EXPECT_EQ(ValueOf(Lines(fewer).Items()[0], "tlIntrastatNoTC"), "<absent>");
   std::vector<std::string> gone;

@@ -25,8 +25,8 @@ TEST(SQLPasswords, NeverReachAFileAMessageOrTheOutput) {
   const std::string passwordFile = std::string(server) + "/pgpass";
   TEnvironmentVariable passwords("PGPASSFILE", passwordFile.c_str());
   TTestInstallation inst{2, 1, true};
-  const auto edition = standin::MakeSQLEdition({inst.ProgramsFolder(), {inst.CompanyFolder(0), inst.CompanyFolder(1)}, 0},
-                                               inst.Root(), server);
+  const auto edition = standin::MakeSQLEdition(
+      {inst.ProgramsFolder(), {inst.CompanyFolder(0), inst.CompanyFolder(1)}, 0}, inst.Root(), server);
   standin::TStandinInstallation installation = standin::ReadStandinInstallation(inst.ProgramsFolder());
   std::vector<std::string> secrets;
   for (const auto& company : installation.Companies)
@@ -34,7 +34,8 @@ TEST(SQLPasswords, NeverReachAFileAMessageOrTheOutput) {
   ASSERT_EQ(secrets.size(), 2u);
   ASSERT_FALSE(secrets[0].empty());
 
-  const std::vector<std::string> environment = {"EXCHEQUER_HOME=" + inst.ProgramsFolder(), "ODBCSYSINI=" + edition.OdbcSysIni};
+  const std::vector<std::string> environment = {"EXCHEQUER_HOME=" + inst.ProgramsFolder(),
+                                                "ODBCSYSINI=" + edition.OdbcSysIni};
   std::string printed;
   auto run = [&](std::vector<std::string> arguments) {
     TCliStart start;
@@ -50,12 +51,16 @@ TEST(SQLPasswords, NeverReachAFileAMessageOrTheOutput) {
   // Every kind, with the faults of the demo, in both formats; then with a login the server refuses.
   const std::string settings = inst.Root() + "/all.settings.json";
   for (const char* format : {"JSON", "CSV"}) {
-    WriteFileText(settings, R"({"Environment":{},"SelectedCompanies":[{"CompanyID":"DEMO01"},{"CompanyID":"NORTH1"}],)"
-                            R"("ExportOptions":{"ExportFileFormat":")" + std::string(format) +
-                            R"(","Transactions":true,"TransactionNotes":true,"Customers":true,"CustomerNotes":true,)"
-                            R"("CustomerFilterField":2,"CustomerFilterDate":"2020-01-01T00:00:00.000Z","VATRates":true}})");
-    const TCliResult result = run({"export", "--yes", "--settings", settings, "--folder", inst.MakeFolder(format),
-                                   "--errors-csv", inst.Root() + "/errors-" + format + ".csv"});
+    WriteFileText(
+        settings,
+        R"({"Environment":{},"SelectedCompanies":[{"CompanyID":"DEMO01"},{"CompanyID":"NORTH1"}],)"
+        R"("ExportOptions":{"ExportFileFormat":")" +
+            std::string(format) +
+            R"(","Transactions":true,"TransactionNotes":true,"Customers":true,"CustomerNotes":true,)"
+            R"("CustomerFilterField":2,"CustomerFilterDate":"2020-01-01T00:00:00.000Z","VATRates":true}})");
+    const TCliResult result =
+        run({"export", "--yes", "--settings", settings, "--folder", inst.MakeFolder(format), "--errors-csv",
+             inst.Root() + "/errors-" + format + ".csv"});
     EXPECT_EQ(result.Status, 1) << result.Out << result.Err;  // the demo's faults
   }
   const std::string wrong = "Wr0ng}Pass;word";
@@ -63,8 +68,9 @@ TEST(SQLPasswords, NeverReachAFileAMessageOrTheOutput) {
   auto& connection = installation.Companies[0].ConnectionString;
   connection.replace(connection.find(secrets[0]), secrets[0].size(), wrong);
   standin::WriteStandinInstallation(inst.ProgramsFolder(), installation);
-  const TCliResult refused = run({"export", "--yes", "--settings", settings, "--folder", inst.MakeFolder("refused"),
-                                  "--errors-csv", inst.Root() + "/errors-refused.csv"});
+  const TCliResult refused =
+      run({"export", "--yes", "--settings", settings, "--folder", inst.MakeFolder("refused"), "--errors-csv",
+           inst.Root() + "/errors-refused.csv"});
   EXPECT_EQ(refused.Status, 1);
   EXPECT_NE(refused.Out.find("Error retrieving transaction headers : "), std::string::npos) << refused.Out;
   EXPECT_NE(refused.Out.find("Error retrieving trader creation dates : "), std::string::npos) << refused.Out;
@@ -77,7 +83,8 @@ TEST(SQLPasswords, NeverReachAFileAMessageOrTheOutput) {
     ASSERT_TRUE(ReadExchCompanies(nullptr, error)) << error;
     TExportSettings saved;
     saved.SelectedCompanies = {{"DEMO01", "Demo"}};
-    ASSERT_TRUE(SaveExportSettingsToFile(inst.Root() + "/saved.settings.json", saved, CurrentExportEnvironment(), error));
+    ASSERT_TRUE(SaveExportSettingsToFile(inst.Root() + "/saved.settings.json", saved,
+                                         CurrentExportEnvironment(), error));
     ResetInstallation();
   }
 

@@ -37,8 +37,9 @@ class TServerDown {
 
  private:
   int Script(const char* action) const {
-    return std::system(("bash " LEDGERBEAM_SOURCE_DIR "/scripts/pg-server.sh " + std::string(action) + " '" + FServer +
-                        "'").c_str());
+    return std::system(
+        ("bash " LEDGERBEAM_SOURCE_DIR "/scripts/pg-server.sh " + std::string(action) + " '" + FServer + "'")
+            .c_str());
   }
   std::string FServer;
 };
@@ -55,12 +56,14 @@ class SQLEditionUnderFaults : public ::testing::TestWithParam<const char*> {
     const auto edition = standin::MakeSQLEdition(
         {Inst.ProgramsFolder(), {Inst.CompanyFolder(0), Inst.CompanyFolder(1)}, 0}, Inst.Root(), Server);
     Environment = {"EXCHEQUER_HOME=" + Inst.ProgramsFolder(), "ODBCSYSINI=" + edition.OdbcSysIni};
-    WriteFileText(SettingsFile(),
-                  R"({"Environment":{},"SelectedCompanies":[{"CompanyID":"DEMO01"},{"CompanyID":"NORTH1"}],)"
-                  R"("ExportOptions":{"ExportFileFormat":")" + std::string(GetParam()) +
-                      R"(","MaxRecordsPerFile":50,"Transactions":true,"TransactionNotes":true,)"
-                      R"("TransactionLinks":true,"Customers":true,"CustomerNotes":true,"CustomerContacts":true,)"
-                      R"("CustomerFilterField":2,"CustomerFilterDate":"2020-01-01T00:00:00.000Z","VATRates":true}})");
+    WriteFileText(
+        SettingsFile(),
+        R"({"Environment":{},"SelectedCompanies":[{"CompanyID":"DEMO01"},{"CompanyID":"NORTH1"}],)"
+        R"("ExportOptions":{"ExportFileFormat":")" +
+            std::string(GetParam()) +
+            R"(","MaxRecordsPerFile":50,"Transactions":true,"TransactionNotes":true,)"
+            R"("TransactionLinks":true,"Customers":true,"CustomerNotes":true,"CustomerContacts":true,)"
+            R"("CustomerFilterField":2,"CustomerFilterDate":"2020-01-01T00:00:00.000Z","VATRates":true}})");
     const TCliResult clean = RunCli(Export("clean"), Inst.Root());
     ASSERT_EQ(clean.Status, 0) << clean.Out << clean.Err;
     Clean = ReadExport(Inst.Root() + "/clean");
@@ -71,7 +74,9 @@ class SQLEditionUnderFaults : public ::testing::TestWithParam<const char*> {
   std::string SettingsFile() const { return Inst.Root() + "/settings.json"; }
   TCliStart Export(const std::string& name) const {
     TCliStart start;
-    start.Arguments = {"export", "--yes", "--settings", SettingsFile(), "--folder", Inst.MakeFolder(name),
+    start.Arguments = {"export",       "--yes",
+                       "--settings",   SettingsFile(),
+                       "--folder",     Inst.MakeFolder(name),
                        "--errors-csv", Inst.Root() + "/" + name + "-errors.csv"};
     start.Environment = Environment;
     return start;
@@ -100,7 +105,8 @@ class SQLEditionUnderFaults : public ::testing::TestWithParam<const char*> {
   }
 
   // How many of a company's series (main and lists) a kind left, by the series' first word.
-  static int SeriesLeft(const TExportContent& content, const std::string& company, const std::string& prefix) {
+  static int SeriesLeft(const TExportContent& content, const std::string& company,
+                        const std::string& prefix) {
     const auto found = content.Companies.find(company);
     if (found == content.Companies.end()) return 0;
     int count = 0;
@@ -126,12 +132,17 @@ TEST_P(SQLEditionUnderFaults, ARefusedLoginFailsOnlyTheTasksThatQueryTheServer) 
   EXPECT_EQ(result.Status, 1) << result.Out << result.Err;
   const auto rows = PrintedRows(result.Out);
   EXPECT_EQ(rows.at({"DEMO01", kTransactions}).Status, "Error");
-  EXPECT_EQ(rows.at({"DEMO01", kTransactions}).Message.rfind("Error retrieving transaction headers : ", 0), 0u);
-  EXPECT_NE(rows.at({"DEMO01", kTransactions}).Message.find("password authentication failed"), std::string::npos)
+  EXPECT_EQ(rows.at({"DEMO01", kTransactions}).Message.rfind("Error retrieving transaction headers : ", 0),
+            0u);
+  EXPECT_NE(rows.at({"DEMO01", kTransactions}).Message.find("password authentication failed"),
+            std::string::npos)
       << rows.at({"DEMO01", kTransactions}).Message;
-  EXPECT_EQ(rows.at({"DEMO01", kCustomers}).Message.rfind("Error retrieving trader creation dates : ", 0), 0u);
-  for (const auto& key : {std::pair<std::string, std::string>{"DEMO01", kVATRates}, {"NORTH1", kTransactions},
-                          {"NORTH1", kCustomers}, {"NORTH1", kVATRates}})
+  EXPECT_EQ(rows.at({"DEMO01", kCustomers}).Message.rfind("Error retrieving trader creation dates : ", 0),
+            0u);
+  for (const auto& key : {std::pair<std::string, std::string>{"DEMO01", kVATRates},
+                          {"NORTH1", kTransactions},
+                          {"NORTH1", kCustomers},
+                          {"NORTH1", kVATRates}})
     EXPECT_EQ(rows.at(key).Status, "Success") << key.first << " " << key.second;
   EXPECT_EQ(result.Out.find("Wr0ng-Passw0rd"), std::string::npos);
   EXPECT_EQ(result.Out.find(password), std::string::npos);
@@ -153,7 +164,8 @@ TEST_P(SQLEditionUnderFaults, AServerDownBeforeTheRunFailsEveryTaskThatQueriesIt
   for (const char* company : {"DEMO01", "NORTH1"}) {
     SCOPED_TRACE(company);
     EXPECT_EQ(rows.at({company, kTransactions}).Status, "Error");
-    EXPECT_EQ(rows.at({company, kTransactions}).Message.rfind("Error retrieving transaction headers : ", 0), 0u)
+    EXPECT_EQ(rows.at({company, kTransactions}).Message.rfind("Error retrieving transaction headers : ", 0),
+              0u)
         << rows.at({company, kTransactions}).Message;
     EXPECT_EQ(rows.at({company, kCustomers}).Status, "Error");
     EXPECT_EQ(rows.at({company, kVATRates}).Status, "Success");
@@ -180,7 +192,8 @@ TEST_P(SQLEditionUnderFaults, AServerGoingDownMidRunFailsTheQueriesAfterIt) {
   const auto rows = PrintedRows(result.Out);
   EXPECT_EQ(rows.at({"DEMO01", kTransactions}).Status, "Success");
   EXPECT_EQ(rows.at({"NORTH1", kTransactions}).Status, "Error");
-  EXPECT_EQ(rows.at({"NORTH1", kTransactions}).Message.rfind("Error retrieving transaction headers : ", 0), 0u)
+  EXPECT_EQ(rows.at({"NORTH1", kTransactions}).Message.rfind("Error retrieving transaction headers : ", 0),
+            0u)
       << rows.at({"NORTH1", kTransactions}).Message;
   EXPECT_EQ(rows.at({"NORTH1", kCustomers}).Status, "Error");
   EXPECT_EQ(rows.at({"NORTH1", kVATRates}).Status, "Success");

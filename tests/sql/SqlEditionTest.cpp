@@ -2,11 +2,11 @@
 // company's database, refused logins, a server that goes away, and listed transactions the toolkit
 // cannot read. The server is started for these tests (LEDGERBEAM_TEST_PGHOST names its socket folder).
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "exchequer/DataAccess.h"
@@ -40,7 +40,8 @@ const std::vector<TSelectedCompany> kTwo = {{"DEMO01", ""}, {"NORTH1", ""}};
 
 // The records of every company's transactions file, as text, with the installation's folder left
 // out (link file names carry it), sorted.
-std::map<std::string, std::vector<std::string>> ExportedTransactions(const std::string& folder, const std::string& root) {
+std::map<std::string, std::vector<std::string>> ExportedTransactions(const std::string& folder,
+                                                                     const std::string& root) {
   std::map<std::string, std::vector<std::string>> byCompany;
   for (const auto& company : {"DEMO01", "NORTH1"}) {
     const std::string path = folder + "/" + company + "/Transactions_0000001.json";
@@ -49,7 +50,8 @@ std::map<std::string, std::vector<std::string>> ExportedTransactions(const std::
     const nlohmann::json document = nlohmann::json::parse(ReadFileText(path).substr(3));
     for (const auto& record : document["Transactions"]) {
       std::string text = record.dump();
-      for (std::size_t at; (at = text.find(root)) != std::string::npos;) text.replace(at, root.size(), "ROOT");
+      for (std::size_t at; (at = text.find(root)) != std::string::npos;)
+        text.replace(at, root.size(), "ROOT");
       records.push_back(text);
     }
     std::sort(records.begin(), records.end());
@@ -67,8 +69,9 @@ class SQLEdition : public ::testing::Test {
     AdminUser = std::make_unique<TEnvironmentVariable>("PGUSER", "admin");
     AdminPasswords = std::make_unique<TEnvironmentVariable>("PGPASSFILE", passwords.c_str());
     ResetInstallation();
-    Edition = standin::MakeSQLEdition({Inst.ProgramsFolder(), {Inst.CompanyFolder(0), Inst.CompanyFolder(1)}, 0},
-                                      Inst.Root(), TestServer());
+    Edition =
+        standin::MakeSQLEdition({Inst.ProgramsFolder(), {Inst.CompanyFolder(0), Inst.CompanyFolder(1)}, 0},
+                                Inst.Root(), TestServer());
     UseODBCDrivers(ReadFileText(Edition.OdbcSysIni + "/odbcinst.ini"));
   }
   void TearDown() override { ResetInstallation(); }
@@ -79,8 +82,12 @@ class SQLEdition : public ::testing::Test {
     EXPECT_TRUE(run.Run(kTwo, settings, out)) << run.StartError;
     return out;
   }
-  void ChangeCompanyData(const std::string& sql) { standin::RunSQLAsAdministrator(TestServer(), Edition.Database, sql); }
-  standin::TStandinInstallation Registered() const { return standin::ReadStandinInstallation(Inst.ProgramsFolder()); }
+  void ChangeCompanyData(const std::string& sql) {
+    standin::RunSQLAsAdministrator(TestServer(), Edition.Database, sql);
+  }
+  standin::TStandinInstallation Registered() const {
+    return standin::ReadStandinInstallation(Inst.ProgramsFolder());
+  }
 
   TTestInstallation Inst{2};
   standin::TSQLEdition Edition;
@@ -149,8 +156,8 @@ TEST_F(SQLEdition, ARefusedLoginGivesTheServersSentenceAndNeverThePassword) {
   ASSERT_EQ(row.TaskName, "Export Transactions");
   EXPECT_EQ(row.StatusText, "Error");
   const std::string prefix = "Error retrieving transaction headers : ";
-  const std::string lines = "\r\n\r\nSQL Server Name: " + TestServer() + "\r\nSQL Database Name: " + Edition.Database +
-                            "\r\nSQL User Name: " + user;
+  const std::string lines = "\r\n\r\nSQL Server Name: " + TestServer() +
+                            "\r\nSQL Database Name: " + Edition.Database + "\r\nSQL User Name: " + user;
   EXPECT_EQ(row.Message.rfind(prefix, 0), 0u) << row.Message;
   EXPECT_NE(row.Message.find("password authentication failed for user"), std::string::npos) << row.Message;
   EXPECT_EQ(row.Message.substr(row.Message.size() - lines.size()), lines) << row.Message;
@@ -159,7 +166,8 @@ TEST_F(SQLEdition, ARefusedLoginGivesTheServersSentenceAndNeverThePassword) {
   EXPECT_EQ(run.Row(4).StatusText, "Success");
 
   for (const std::string& secret : {wrong, password}) {
-    for (const TExportProgressRow& r : run.Controller.Rows()) EXPECT_EQ(r.Message.find(secret), std::string::npos);
+    for (const TExportProgressRow& r : run.Controller.Rows())
+      EXPECT_EQ(r.Message.find(secret), std::string::npos);
     for (const auto& entry : fs::recursive_directory_iterator(out))
       if (entry.is_regular_file()) {
         EXPECT_EQ(ReadFileText(entry.path().string()).find(secret), std::string::npos);
@@ -177,7 +185,8 @@ TEST_F(SQLEdition, WithoutASQLServerDriverTheMessageSaysNoneIsRegisteredAndWhatW
   const TExportProgressRow& row = run.Row(1);
   EXPECT_EQ(row.StatusText, "Error");
   const std::string sentence =
-      "Error retrieving transaction headers : No \"ODBC Driver NN for SQL Server\" is registered with the ODBC "
+      "Error retrieving transaction headers : No \"ODBC Driver NN for SQL Server\" is registered with the "
+      "ODBC "
       "driver manager, so the FreeTDS driver (/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so) was tried in its "
       "place: ";
   EXPECT_EQ(row.Message.substr(0, sentence.size()), sentence) << row.Message;
@@ -195,12 +204,14 @@ TEST_F(SQLEdition, AStatementCancelledBeforeItStartsIsNotRunAndOthersAreUntouche
   TSQLStatementControl cancelled;
   cancelled.Cancel();
   cancelled.Cancel();  // a second cancel, with no statement running, is as harmless as the first
-  EXPECT_FALSE(SQLQueryAsRecordset("DEMO01", "SELECT 1 AS one", rows, &connection, error, "test", &cancelled));
+  EXPECT_FALSE(
+      SQLQueryAsRecordset("DEMO01", "SELECT 1 AS one", rows, &connection, error, "test", &cancelled));
   EXPECT_EQ(error, "The SQL statement was cancelled.");
   EXPECT_FALSE(rows.Active());
   // The connection serves the next statement, under a control of its own.
   TSQLStatementControl other;
-  ASSERT_TRUE(SQLQueryAsRecordset("DEMO01", "SELECT 1 AS one", rows, &connection, error, "test", &other)) << error;
+  ASSERT_TRUE(SQLQueryAsRecordset("DEMO01", "SELECT 1 AS one", rows, &connection, error, "test", &other))
+      << error;
   EXPECT_EQ(rows.Field("one"), "1");
 }
 
@@ -227,7 +238,8 @@ TEST_F(SQLEdition, AServerGoneBeforeOrDuringARunFailsOnlyTheTransactionsTasks) {
     RunSQL(run, settings, "before");
     for (int row : {1, 4}) {
       EXPECT_EQ(run.Row(row).StatusText, "Error");
-      EXPECT_EQ(run.Row(row).Message.rfind("Error retrieving transaction headers : ", 0), 0u) << run.Row(row).Message;
+      EXPECT_EQ(run.Row(row).Message.rfind("Error retrieving transaction headers : ", 0), 0u)
+          << run.Row(row).Message;
     }
     EXPECT_EQ(run.Row(5).StatusText, "Success");
   }
@@ -246,14 +258,17 @@ TEST_F(SQLEdition, AServerGoneBeforeOrDuringARunFailsOnlyTheTransactionsTasks) {
 }
 
 TEST_F(SQLEdition, AListedTransactionTheToolkitCannotReadCostsOnlyItself) {
-  ChangeCompanyData("INSERT INTO demo01.DOCUMENT (thOurRef, thDocType, thYear, thPeriod) VALUES ('ZZZ9999999', 20, 124, 3)");
+  ChangeCompanyData(
+      "INSERT INTO demo01.DOCUMENT (thOurRef, thDocType, thYear, thPeriod) VALUES ('ZZZ9999999', 20, 124, "
+      "3)");
   TRunHarness run;
   RunSQL(run, TransactionSettings());
   EXPECT_EQ(run.Row(1).StatusText, "Partial Success");
   EXPECT_EQ(run.Row(1).Failed, 1);
   ASSERT_EQ(run.Errors.RowCount(), 1u);
   EXPECT_EQ(run.Errors.Rows()[0].RecordDescription, "ZZZ9999999, 03/2024");
-  EXPECT_EQ(run.Errors.Rows()[0].ErrorMessage, "Failed to retrieve transaction ZZZ9999999 (Toolkit Error Code 4)");
+  EXPECT_EQ(run.Errors.Rows()[0].ErrorMessage,
+            "Failed to retrieve transaction ZZZ9999999 (Toolkit Error Code 4)");
 }
 
 TEST_F(SQLEdition, AnEmptyListCreatesNoFolderAndSucceeds) {
@@ -268,15 +283,18 @@ TEST_F(SQLEdition, AnEmptyListCreatesNoFolderAndSucceeds) {
 
 TEST_F(SQLEdition, CreatedSinceKeepsTheAccountsCreatedOnOrAfterTheDate) {
   // What the company's audit notes say, read directly.
-  ChangeCompanyData("CREATE TABLE demo01.expected AS SELECT RTRIM(CS.acCode) AS code, MAX(N.EXCHQCHKcode2Trans1) AS created "
-                    "FROM demo01.EXCHQCHK N JOIN demo01.CUSTSUPP CS ON CS.acCode = N.EXCHQCHKcode1Trans7 "
-                    "AND CS.acCustSupp = 'C' WHERE N.SubType = 65 AND N.NoteLine LIKE 'CREATED%' "
-                    "AND N.EXCHQCHKcode2Trans1 >= '20210101' GROUP BY CS.acCode; GRANT SELECT ON demo01.expected TO PUBLIC");
+  ChangeCompanyData(
+      "CREATE TABLE demo01.expected AS SELECT RTRIM(CS.acCode) AS code, MAX(N.EXCHQCHKcode2Trans1) AS "
+      "created "
+      "FROM demo01.EXCHQCHK N JOIN demo01.CUSTSUPP CS ON CS.acCode = N.EXCHQCHKcode1Trans7 "
+      "AND CS.acCustSupp = 'C' WHERE N.SubType = 65 AND N.NoteLine LIKE 'CREATED%' "
+      "AND N.EXCHQCHKcode2Trans1 >= '20210101' GROUP BY CS.acCode; GRANT SELECT ON demo01.expected TO "
+      "PUBLIC");
   TSQLRecordset expectedRows;
   std::string error;
   ASSERT_TRUE(ReadExchCompanies(nullptr, error)) << error;
-  ASSERT_TRUE(SQLQueryAsRecordset("DEMO01", "SELECT code, created FROM demo01.expected ORDER BY code", expectedRows,
-                                  nullptr, error, "test"))
+  ASSERT_TRUE(SQLQueryAsRecordset("DEMO01", "SELECT code, created FROM demo01.expected ORDER BY code",
+                                  expectedRows, nullptr, error, "test"))
       << error;
   std::map<std::string, std::string> expected;
   for (expectedRows.First(); !expectedRows.Eof(); expectedRows.Next()) {
@@ -320,9 +338,12 @@ TEST_F(SQLEdition, CreatedSinceKeepsTheAccountsCreatedOnOrAfterTheDate) {
         std::string code;
         if (row[0] == '"') {
           for (std::size_t i = 1; i < row.size(); ++i) {
-            if (row[i] == '"' && i + 1 < row.size() && row[i + 1] == '"') code.push_back(row[i++]);
-            else if (row[i] == '"') break;
-            else code.push_back(row[i]);
+            if (row[i] == '"' && i + 1 < row.size() && row[i + 1] == '"')
+              code.push_back(row[i++]);
+            else if (row[i] == '"')
+              break;
+            else
+              code.push_back(row[i]);
           }
         } else {
           code = row.substr(0, row.find(','));

@@ -30,11 +30,13 @@ using namespace std::chrono_literals;
 // that any statement on it waits.
 class TTableLock {
  public:
-  TTableLock(const std::string& server, const std::string& database, std::string table) : FTable(std::move(table)) {
+  TTableLock(const std::string& server, const std::string& database, std::string table)
+      : FTable(std::move(table)) {
     const char* keys[] = {"host", "dbname", nullptr};
     const char* values[] = {server.c_str(), database.c_str(), nullptr};
     FConnection.reset(PQconnectdbParams(keys, values, 0));
-    if (PQstatus(FConnection.get()) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(FConnection.get()));
+    if (PQstatus(FConnection.get()) != CONNECTION_OK)
+      throw std::runtime_error(PQerrorMessage(FConnection.get()));
     Run("BEGIN");
     Run("LOCK TABLE " + FTable + " IN ACCESS EXCLUSIVE MODE");
   }
@@ -43,9 +45,11 @@ class TTableLock {
   bool HasAWaiter() {
     std::unique_ptr<PGresult, decltype(&PQclear)> result(
         PQexec(FConnection.get(),
-               ("SELECT count(*) FROM pg_locks WHERE NOT granted AND relation = '" + FTable + "'::regclass").c_str()),
+               ("SELECT count(*) FROM pg_locks WHERE NOT granted AND relation = '" + FTable + "'::regclass")
+                   .c_str()),
         &PQclear);
-    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) throw std::runtime_error(PQerrorMessage(FConnection.get()));
+    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK)
+      throw std::runtime_error(PQerrorMessage(FConnection.get()));
     return std::string(PQgetvalue(result.get(), 0, 0)) != "0";
   }
   bool WaitForAWaiter(std::chrono::seconds limit) {
@@ -59,7 +63,8 @@ class TTableLock {
  private:
   void Run(const std::string& sql) {
     std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(FConnection.get(), sql.c_str()), &PQclear);
-    if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) throw std::runtime_error(PQerrorMessage(FConnection.get()));
+    if (PQresultStatus(result.get()) != PGRES_COMMAND_OK)
+      throw std::runtime_error(PQerrorMessage(FConnection.get()));
   }
 
   std::string FTable;
@@ -75,11 +80,15 @@ struct TWaitingStatement {
   const char* ErrorPrefix;
 };
 
-void PrintTo(const TWaitingStatement& statement, std::ostream* out) { *out << statement.Name; }
+void PrintTo(const TWaitingStatement& statement, std::ostream* out) {
+  *out << statement.Name;
+}
 
 const TWaitingStatement kWaitingStatements[] = {
-    {"TransactionsSelection", "demo01.document", "Export Transactions", 1, "Error retrieving transaction headers : "},
-    {"CustomersCreationDates", "demo01.exchqchk", "Export Customers", 2, "Error retrieving trader creation dates : "},
+    {"TransactionsSelection", "demo01.document", "Export Transactions", 1,
+     "Error retrieving transaction headers : "},
+    {"CustomersCreationDates", "demo01.exchqchk", "Export Customers", 2,
+     "Error retrieving trader creation dates : "},
 };
 
 const char* const kTransactions = "Export Transactions";
@@ -109,8 +118,8 @@ class WaitingStatements : public ::testing::TestWithParam<TWaitingStatement> {
     AdminUser = std::make_unique<TEnvironmentVariable>("PGUSER", "admin");
     AdminPasswords = std::make_unique<TEnvironmentVariable>("PGPASSFILE", passwords.c_str());
     ResetInstallation();
-    Edition = standin::MakeSQLEdition({Inst.ProgramsFolder(), {Inst.CompanyFolder(0), Inst.CompanyFolder(1)}, 0},
-                                      Inst.Root(), Server);
+    Edition = standin::MakeSQLEdition(
+        {Inst.ProgramsFolder(), {Inst.CompanyFolder(0), Inst.CompanyFolder(1)}, 0}, Inst.Root(), Server);
     UseODBCDrivers(ReadFileText(Edition.OdbcSysIni + "/odbcinst.ini"));
   }
   void TearDown() override { ResetInstallation(); }
@@ -120,11 +129,12 @@ class WaitingStatements : public ::testing::TestWithParam<TWaitingStatement> {
   // The real program on both companies, with the settings file's extra options.
   TCliStart Export(const std::string& name, const std::string& extraOptions = "") const {
     const std::string settings = Inst.Root() + "/" + name + ".json";
-    WriteFileText(settings,
-                  R"({"Environment":{},"SelectedCompanies":[{"CompanyID":"DEMO01"},{"CompanyID":"NORTH1"}],)"
-                  R"("ExportOptions":{"ExportFileFormat":"JSON","Transactions":true,"Customers":true,)"
-                  R"("CustomerFilterField":2,"CustomerFilterDate":"2020-01-01T00:00:00.000Z","VATRates":true)" +
-                      extraOptions + "}}");
+    WriteFileText(
+        settings,
+        R"({"Environment":{},"SelectedCompanies":[{"CompanyID":"DEMO01"},{"CompanyID":"NORTH1"}],)"
+        R"("ExportOptions":{"ExportFileFormat":"JSON","Transactions":true,"Customers":true,)"
+        R"("CustomerFilterField":2,"CustomerFilterDate":"2020-01-01T00:00:00.000Z","VATRates":true)" +
+            extraOptions + "}}");
     TCliStart start;
     start.Arguments = {"export", "--yes", "--settings", settings, "--folder", Inst.MakeFolder(name)};
     start.Environment = {"EXCHEQUER_HOME=" + Inst.ProgramsFolder(), "ODBCSYSINI=" + Edition.OdbcSysIni};
@@ -173,7 +183,8 @@ TEST_P(WaitingStatements, SkipTaskEndsTheTaskWhoseStatementWaits) {
   ASSERT_TRUE(run.Controller.PauseExport());
   run.Controller.ResolvePause(TExportRunController::pcSkipTask);
   // A guard against a task that hangs, not a measure of speed.
-  ASSERT_TRUE(run.Dispatcher.ProcessUntil([&] { return run.Finished; }, 20s)) << "the skipped task still waits";
+  ASSERT_TRUE(run.Dispatcher.ProcessUntil([&] { return run.Finished; }, 20s))
+      << "the skipped task still waits";
   EXPECT_EQ(run.Row(GetParam().Row).StatusText, "Cancelled By User");
   EXPECT_EQ(run.Row(GetParam().Row).Message, "");
   // Skip Task ends that task only: the next one runs.

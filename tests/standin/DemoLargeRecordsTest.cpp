@@ -47,14 +47,17 @@ TEST(DemoLargeRecords, EachRecordHoldsItsWholeList) {
   ITable& stock = company.Toolkit->Table(TToolkitTable::ttStock);
   EXPECT_EQ(stock.Int(fStValuationMethod), 5);  // valued by serial number: its records are exported
   EXPECT_EQ(ListTexts(stock.Child("SerialBatch"), fSnSerialNo),
-            (std::vector<std::string>{"LSN000000001", "LSN000000002", "LSN000000003", "LSN000000004", "LSN000000005"}));
+            (std::vector<std::string>{"LSN000000001", "LSN000000002", "LSN000000003", "LSN000000004",
+                                      "LSN000000005"}));
 
   ASSERT_TRUE(company.Find(TToolkitTable::ttTransactions, standin::kDemoLargePaymentRef));
   ITable& payment = company.Toolkit->Table(TToolkitTable::ttTransactions);
-  EXPECT_EQ(ListTexts(payment.Child("Matching"), fMaPayRef), std::vector<std::string>(7, standin::kDemoLargePaymentRef));
+  EXPECT_EQ(ListTexts(payment.Child("Matching"), fMaPayRef),
+            std::vector<std::string>(7, standin::kDemoLargePaymentRef));
   // Each entry names a sales invoice of the company.
   const std::vector<std::string> invoices = ListTexts(payment.Child("Matching"), fMaDocRef);
-  for (const std::string& invoice : invoices) EXPECT_TRUE(company.Find(TToolkitTable::ttTransactions, invoice)) << invoice;
+  for (const std::string& invoice : invoices)
+    EXPECT_TRUE(company.Find(TToolkitTable::ttTransactions, invoice)) << invoice;
 
   ASSERT_TRUE(company.Find(TToolkitTable::ttCustomers, standin::kDemoLargeCustomerCode));
   ITable& customer = company.Toolkit->Table(TToolkitTable::ttCustomers);
@@ -75,7 +78,9 @@ TEST(DemoLargeRecords, ACountOfNoneLeavesThatRecordOut) {
   EXPECT_FALSE(company.Find(TToolkitTable::ttStock, standin::kDemoLargeStockCode));
   EXPECT_FALSE(company.Find(TToolkitTable::ttCustomers, standin::kDemoLargeCustomerCode));
   ASSERT_TRUE(company.Find(TToolkitTable::ttTransactions, standin::kDemoLargePaymentRef));
-  EXPECT_EQ(ListTexts(company.Toolkit->Table(TToolkitTable::ttTransactions).Child("Matching"), fMaDocRef).size(), 3u);
+  EXPECT_EQ(
+      ListTexts(company.Toolkit->Table(TToolkitTable::ttTransactions).Child("Matching"), fMaDocRef).size(),
+      3u);
 }
 
 }  // namespace

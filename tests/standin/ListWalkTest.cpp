@@ -1,8 +1,8 @@
 // The lists of a table's records read in walk order, out of order, and again.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <map>
-#include <sqlite3.h>
 
 #include "exchequer/Exchequer.h"
 #include "tests/support/TestInstallation.h"
@@ -18,8 +18,9 @@ std::map<std::string, std::vector<std::string>> StoredLists(const std::string& f
   sqlite3* db = nullptr;
   sqlite3_open_v2((folder + "/company.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_stmt* stmt = nullptr;
-  sqlite3_prepare_v2(db, "SELECT upper(rtrim(slStockCode)), slLocationCode FROM StockLocations ORDER BY _o0, _k0, _seq",
-                     -1, &stmt, nullptr);
+  sqlite3_prepare_v2(
+      db, "SELECT upper(rtrim(slStockCode)), slLocationCode FROM StockLocations ORDER BY _o0, _k0, _seq", -1,
+      &stmt, nullptr);
   while (sqlite3_step(stmt) == SQLITE_ROW)
     lists[reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))].push_back(
         reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));

@@ -23,12 +23,12 @@ struct TCliResult {
 };
 
 struct TCliStart {
-  std::vector<std::string> Arguments;  // after the program's name
+  std::vector<std::string> Arguments;    // after the program's name
   std::vector<std::string> Environment;  // NAME=value, the whole environment
   int PendingSignal = 0;                 // arrives as the program starts
   rlim_t FileSizeLimit = RLIM_INFINITY;
-  bool OutputPipeClosed = false;         // its output goes to a pipe nobody reads
-  uid_t User = static_cast<uid_t>(-1);   // run as this user (when started by root)
+  bool OutputPipeClosed = false;        // its output goes to a pipe nobody reads
+  uid_t User = static_cast<uid_t>(-1);  // run as this user (when started by root)
   gid_t Group = static_cast<gid_t>(-1);
 };
 
@@ -57,7 +57,8 @@ class TCliProcess {
       // What the test program ignores is not ignored by the program under test.
       signal(SIGPIPE, SIG_DFL);
       signal(SIGXFSZ, SIG_DFL);
-      const int out = start.OutputPipeClosed ? pipeEnds[1] : open(FOutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int out =
+          start.OutputPipeClosed ? pipeEnds[1] : open(FOutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       const int err = open(FErrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(out, 1);
       dup2(err, 2);
@@ -65,7 +66,8 @@ class TCliProcess {
         rlimit limit{start.FileSizeLimit, start.FileSizeLimit};
         setrlimit(RLIMIT_FSIZE, &limit);
       }
-      if (start.User != static_cast<uid_t>(-1) && (setgid(start.Group) != 0 || setuid(start.User) != 0)) _exit(126);
+      if (start.User != static_cast<uid_t>(-1) && (setgid(start.Group) != 0 || setuid(start.User) != 0))
+        _exit(126);
       if (start.PendingSignal != 0) {
         // Held back until the program takes its signals over: it arrives as the program starts.
         sigset_t set;
@@ -124,6 +126,8 @@ class TCliProcess {
   pid_t FPid = -1;
 };
 
-inline TCliResult RunCli(const TCliStart& start, const std::string& scratch) { return TCliProcess(start, scratch).Wait(); }
+inline TCliResult RunCli(const TCliStart& start, const std::string& scratch) {
+  return TCliProcess(start, scratch).Wait();
+}
 
 }  // namespace ledgerbeam::testing

@@ -3,11 +3,10 @@
 // of a kind a folder holds whole: the record, and in CSV every row of its lists, in finished files.
 #include <algorithm>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "tests/support/ExportReader.h"
 
@@ -32,17 +31,43 @@ struct TExportKind {
 
 inline const std::vector<TExportKind>& ExportKinds() {
   static const std::vector<TExportKind> kinds = {
-      {"Export Transactions", "Transactions", "TransactionHeaders", "thOurRef", 1,
+      {"Export Transactions",
+       "Transactions",
+       "TransactionHeaders",
+       "thOurRef",
+       1,
        {{"TransactionLines", 0}, {"TransactionNotes", 1}}},
-      {"Export Customers", "Customers", "Customers", "acCode", 0,
-       {{"CustomerContacts", 0}, {"CustomerDiscounts", 0}, {"CustomerQtyBreaks", 0}, {"CustomerMultiBuys", 0},
+      {"Export Customers",
+       "Customers",
+       "Customers",
+       "acCode",
+       0,
+       {{"CustomerContacts", 0},
+        {"CustomerDiscounts", 0},
+        {"CustomerQtyBreaks", 0},
+        {"CustomerMultiBuys", 0},
         {"CustomerNotes", 0}}},
-      {"Export Suppliers", "Suppliers", "Suppliers", "acCode", 0,
-       {{"SupplierContacts", 0}, {"SupplierDiscounts", 0}, {"SupplierQtyBreaks", 0}, {"SupplierMultiBuys", 0},
+      {"Export Suppliers",
+       "Suppliers",
+       "Suppliers",
+       "acCode",
+       0,
+       {{"SupplierContacts", 0},
+        {"SupplierDiscounts", 0},
+        {"SupplierQtyBreaks", 0},
+        {"SupplierMultiBuys", 0},
         {"SupplierNotes", 0}}},
-      {"Export Stock Items", "Stock", "Stock", "stCode", 0,
-       {{"BOMItems", 0}, {"SerialBatch", 0}, {"StockQtyBreaks", 0}, {"StockMultiBuys", 0},
-        {"StockAlternateCodes", 0}, {"StockNotes", 0}}},
+      {"Export Stock Items",
+       "Stock",
+       "Stock",
+       "stCode",
+       0,
+       {{"BOMItems", 0},
+        {"SerialBatch", 0},
+        {"StockQtyBreaks", 0},
+        {"StockMultiBuys", 0},
+        {"StockAlternateCodes", 0},
+        {"StockNotes", 0}}},
       {"Export Jobs", "Jobs", "Jobs", "jrCode", 0, {{"JobsNotes", 0}}},
       {"Export Sales Open Items", "SalesOpenItems", "SalesOpenItems", nullptr, 0, {}},
       {"Export Purchase Open Items", "PurchaseOpenItems", "PurchaseOpenItems", nullptr, 0, {}},
@@ -99,7 +124,8 @@ inline TRecordsOfKind RecordsOfKind(const TExportKind& kind, bool csv, const TCo
         const auto found = owners.find(row.at(0));
         return found == owners.end() ? row.at(0) : found->second;
       };
-      for (const TCSVRow& row : SeriesIn(unfinished, list.Series).Rows) records.Unfinished.insert(ownerOf(row));
+      for (const TCSVRow& row : SeriesIn(unfinished, list.Series).Rows)
+        records.Unfinished.insert(ownerOf(row));
       for (const TCSVRow& row : SeriesIn(finished, list.Series).Rows) {
         finishedLists[ownerOf(row)].push_back(std::string(list.Series) + nlohmann::json(row).dump());
         records.Anywhere.insert(ownerOf(row));

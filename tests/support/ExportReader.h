@@ -3,11 +3,11 @@
 // (JSON: one object with its records array; CSV: a header and rows of as many fields, quoted as
 // RFC 4180 says). Files still under a temporary name are listed apart.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -73,7 +73,8 @@ inline bool ParseCSV(const std::string& text, std::vector<TCSVRow>& rows, char s
 
 inline std::string SeriesName(const std::string& fileName) {
   const std::size_t underscore = fileName.rfind('_');
-  return underscore == std::string::npos ? fileName.substr(0, fileName.find('.')) : fileName.substr(0, underscore);
+  return underscore == std::string::npos ? fileName.substr(0, fileName.find('.'))
+                                         : fileName.substr(0, underscore);
 }
 
 inline TExportContent ReadExport(const std::string& folder) {
@@ -111,7 +112,8 @@ inline TExportContent ReadExport(const std::string& folder) {
           continue;
         }
         for (std::size_t i = 1; i < rows.size(); ++i) {
-          if (rows[i].size() != rows[0].size()) ADD_FAILURE() << "row " << i << " has " << rows[i].size() << " fields";
+          if (rows[i].size() != rows[0].size())
+            ADD_FAILURE() << "row " << i << " has " << rows[i].size() << " fields";
           series.Rows.push_back(rows[i]);
         }
       }
@@ -123,7 +125,8 @@ inline TExportContent ReadExport(const std::string& folder) {
 // What the files still under a temporary name hold, by company and series, for a run that ended by
 // itself (its unfinished files hold whole records: JSON, the opening lines then one record a line;
 // CSV, a header and whole rows).
-inline std::map<std::string, std::map<std::string, TSeriesContent>> ReadUnfinished(const std::string& folder) {
+inline std::map<std::string, std::map<std::string, TSeriesContent>> ReadUnfinished(
+    const std::string& folder) {
   namespace fs = std::filesystem;
   std::map<std::string, std::map<std::string, TSeriesContent>> content;
   std::error_code ec;

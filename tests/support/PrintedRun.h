@@ -24,7 +24,8 @@ struct TPrintedRow {
 
 // "DEMO01  Export VAT Rates: Success (exported 23, failed 0) - message", by company and task name.
 inline std::map<std::pair<std::string, std::string>, TPrintedRow> PrintedRows(const std::string& out) {
-  static const std::regex line(R"(^(\S+)  ([^:]+): ([A-Za-z ]+?)(?: \(exported (\d+), failed (\d+)\))?(?: - (.*))?$)");
+  static const std::regex line(
+      R"(^(\S+)  ([^:]+): ([A-Za-z ]+?)(?: \(exported (\d+), failed (\d+)\))?(?: - (.*))?$)");
   std::map<std::pair<std::string, std::string>, TPrintedRow> rows;
   std::istringstream lines(out);
   for (std::string text; std::getline(lines, text);) {

@@ -14,23 +14,30 @@ class TTransactionRows {
 
   // Empties the company's transactions and everything that belongs to them.
   explicit TTransactionRows(standin::TCompanyDatabase& db) : FDb(db) {
-    for (const char* table : {"Transactions", "TransactionLines", "TransactionMatching", "TransactionOrderPayments",
-                              "TransactionLinks", "TransactionNotes"})
+    for (const char* table : {"Transactions", "TransactionLines", "TransactionMatching",
+                              "TransactionOrderPayments", "TransactionLinks", "TransactionNotes"})
       FDb.Execute(std::string("DELETE FROM ") + table);
   }
 
-  void Transaction(const std::string& ourRef, int folio, int docType, int year, int period, const TMore& more = {}) {
+  void Transaction(const std::string& ourRef, int folio, int docType, int year, int period,
+                   const TMore& more = {}) {
     standin::TRowInserter row(FDb, "Transactions");
     row.Set("thOurRef", ourRef).Set("thFolioNum", folio).Set("thDocType", docType).Set("thYear", year - 1900);
-    row.Set("thPeriod", period).Set("thTransDate", "20210105").Set("thCreationDate", "20210105").Set("thCurrency", 1);
+    row.Set("thPeriod", period)
+        .Set("thTransDate", "20210105")
+        .Set("thCreationDate", "20210105")
+        .Set("thCurrency", 1);
     if (more) more(row);
     row.Insert();
   }
 
-  void Line(int folio, int lineNo, const std::string& stockCode, int kitLink, double qty, const std::string& descr,
-            const TMore& more = {}) {
+  void Line(int folio, int lineNo, const std::string& stockCode, int kitLink, double qty,
+            const std::string& descr, const TMore& more = {}) {
     standin::TRowInserter row(FDb, "TransactionLines");
-    row.Set("tlFolioNum", folio).Set("tlLineNo", lineNo).Set("tlStockCode", stockCode).Set("tlBOMKitLink", kitLink);
+    row.Set("tlFolioNum", folio)
+        .Set("tlLineNo", lineNo)
+        .Set("tlStockCode", stockCode)
+        .Set("tlBOMKitLink", kitLink);
     row.Set("tlQty", qty).Set("tlDescr", descr).Set("tlNetValue", 10.0);
     if (more) more(row);
     row.Insert();

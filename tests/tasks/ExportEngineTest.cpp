@@ -1,9 +1,9 @@
 // The task course on the stand-in: file series, layouts, clearing, export information, failures.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <sys/resource.h>
 
 #include <csignal>
+#include <nlohmann/json.hpp>
 #include <regex>
 
 #include "standin/demo/DemoWriter.h"
@@ -30,8 +30,12 @@ void FailVATCodes(const TTestInstallation& inst, const std::string& codes, const
   auto db = inst.CompanyDatabase(0);
   standin::TRowInserter fault(*db, "_faults");
   for (char c : codes)
-    fault.Set("object", "VATRates").Set("key", std::string(1, c)).Set("field", field)
-        .Set("message", "Damaged entry " + std::string(1, c)).Set("status", 0).Insert();
+    fault.Set("object", "VATRates")
+        .Set("key", std::string(1, c))
+        .Set("field", field)
+        .Set("message", "Damaged entry " + std::string(1, c))
+        .Set("status", 0)
+        .Insert();
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -77,7 +81,9 @@ TEST(ExportEngine, JsonFileOfTwoRecordsHasSevenLines) {
   // Each file is a JSON document of its own.
   const auto doc = nlohmann::json::parse(text.substr(3));
   EXPECT_EQ(doc["VATRates"].size(), 2u);
-  EXPECT_EQ(nlohmann::json::parse(ReadFileText(out + "/DEMO01/VATRates_0000012.json").substr(3))["VATRates"].size(), 1u);
+  EXPECT_EQ(
+      nlohmann::json::parse(ReadFileText(out + "/DEMO01/VATRates_0000012.json").substr(3))["VATRates"].size(),
+      1u);
 }
 
 TEST(ExportEngine, ExportInformationMembersAndForms) {
@@ -85,14 +91,25 @@ TEST(ExportEngine, ExportInformationMembersAndForms) {
   const std::string out = inst.MakeFolder("out");
   TRunHarness run;
   ASSERT_TRUE(run.Run({{"DEMO01", ""}}, VATSettings(ffJSON, 0), out));
-  const auto doc = nlohmann::ordered_json::parse(ReadFileText(out + "/DEMO01/VATRates_0000001.json").substr(3));
+  const auto doc =
+      nlohmann::ordered_json::parse(ReadFileText(out + "/DEMO01/VATRates_0000001.json").substr(3));
   const auto& info = doc["ExportInfo"];
   std::vector<std::string> keys;
   for (auto it = info.begin(); it != info.end(); ++it) keys.push_back(it.key());
-  const std::vector<std::string> expected = {
-      "ESN", "ExchequerEdition", "ExchequerVersion", "ExchequerToolkitVersion", "ExchequerProgramsFolder",
-      "WindowsUserName", "ComputerName", "ExportAppVersion", "DateTimeUTC", "CompanyID", "CompanyName",
-      "CompanyDataFolder", "MaxRecordsPerFile", "RecordType"};
+  const std::vector<std::string> expected = {"ESN",
+                                             "ExchequerEdition",
+                                             "ExchequerVersion",
+                                             "ExchequerToolkitVersion",
+                                             "ExchequerProgramsFolder",
+                                             "WindowsUserName",
+                                             "ComputerName",
+                                             "ExportAppVersion",
+                                             "DateTimeUTC",
+                                             "CompanyID",
+                                             "CompanyName",
+                                             "CompanyDataFolder",
+                                             "MaxRecordsPerFile",
+                                             "RecordType"};
   EXPECT_EQ(keys, expected);
   EXPECT_EQ(info["ExchequerEdition"], "Pervasive");
   EXPECT_EQ(info["ExchequerVersion"], "Exchequer v14.0.0");
@@ -101,7 +118,8 @@ TEST(ExportEngine, ExportInformationMembersAndForms) {
   EXPECT_EQ(info["RecordType"], "VATRates");
   EXPECT_TRUE(std::regex_match(info["DateTimeUTC"].get<std::string>(),
                                std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)")));
-  EXPECT_TRUE(std::regex_match(info["ExportAppVersion"].get<std::string>(), std::regex(R"(\d+\.\d+\.\d+\.\d+)")));
+  EXPECT_TRUE(
+      std::regex_match(info["ExportAppVersion"].get<std::string>(), std::regex(R"(\d+\.\d+\.\d+\.\d+)")));
   EXPECT_EQ(info["CompanyDataFolder"], std::filesystem::canonical(inst.CompanyFolder(0)).string());
   EXPECT_EQ(doc["VATRates"].size(), 23u);
 }
@@ -167,15 +185,15 @@ TEST(ExportEngine, ClearingDeletesTheRecordTypesFilesOfTheFormatOnly) {
   const std::string out = inst.MakeFolder("out");
   const std::string company = out + "/DEMO01/";
   std::filesystem::create_directories(company + "sub");
-  for (const char* name : {"VATRates_0000009.json", "VATRatesOld.json", "vatrates_x.JSON", "VATRates_0000001.csv",
-                           "Other.json", "sub/VATRates_0000001.json", "VATRates_0000004.json.partial",
-                           "VATRates_0000002.csv.partial"})
+  for (const char* name :
+       {"VATRates_0000009.json", "VATRatesOld.json", "vatrates_x.JSON", "VATRates_0000001.csv", "Other.json",
+        "sub/VATRates_0000001.json", "VATRates_0000004.json.partial", "VATRates_0000002.csv.partial"})
     std::ofstream(company + name) << "old";
   TRunHarness run;
   ASSERT_TRUE(run.Run({{"DEMO01", ""}}, VATSettings(ffJSON, 0), out));
-  EXPECT_EQ(FilesIn(company), (std::vector<std::string>{"Other.json", "VATRates_0000001.csv",
-                                                        "VATRates_0000001.json", "VATRates_0000002.csv.partial",
-                                                        "sub"}));
+  EXPECT_EQ(FilesIn(company),
+            (std::vector<std::string>{"Other.json", "VATRates_0000001.csv", "VATRates_0000001.json",
+                                      "VATRates_0000002.csv.partial", "sub"}));
   EXPECT_TRUE(std::filesystem::exists(company + "sub/VATRates_0000001.json"));
 }
 
@@ -240,7 +258,9 @@ TEST(ExportEngine, ADescriptionThatCannotBeReadEndsTheTask) {
   EXPECT_EQ(run.Row(1).StatusText, "Error");
   EXPECT_EQ(run.Row(1).Message, "Damaged entry Z (Z)");
   EXPECT_EQ(run.Row(1).Exported, 2);
-  EXPECT_EQ(nlohmann::json::parse(ReadFileText(out + "/DEMO01/VATRates_0000001.json").substr(3))["VATRates"].size(), 2u);
+  EXPECT_EQ(
+      nlohmann::json::parse(ReadFileText(out + "/DEMO01/VATRates_0000001.json").substr(3))["VATRates"].size(),
+      2u);
 }
 
 // A series of JSON files with a tiny header, in a folder of its own.
@@ -261,7 +281,8 @@ TEST(ExportFileSeries, AFileKeepsATemporaryNameUntilItIsWhole) {
   EXPECT_EQ(FilesIn(f.Folder), (std::vector<std::string>{"X_0000001.json", "X_0000002.json.partial"}));
   f.Series.Close();
   EXPECT_EQ(FilesIn(f.Folder), (std::vector<std::string>{"X_0000001.json", "X_0000002.json"}));
-  EXPECT_EQ(ReadFileText(f.Folder + "X_0000001.json"), "\xEF\xBB\xBF" + f.Header + R"({"a":1})" + "\r\n]\r\n}\r\n");
+  EXPECT_EQ(ReadFileText(f.Folder + "X_0000001.json"),
+            "\xEF\xBB\xBF" + f.Header + R"({"a":1})" + "\r\n]\r\n}\r\n");
 }
 
 TEST(ExportFileSeries, ClosingLinesFollowTheLastWholeRecordAfterAFailedHandOver) {
@@ -337,8 +358,9 @@ TEST(ExportFileSeries, AFileWhoseFolderVanishedIsAnError) {
     f.Series.Close();
     ADD_FAILURE() << "closing a file whose folder is gone succeeded";
   } catch (const EExportRecordsLost& e) {
-    EXPECT_EQ(std::string(e.what()), "The export file " + f.Folder +
-                                         "X_0000001.json was removed (or its folder was) before it was complete.");
+    EXPECT_EQ(std::string(e.what()),
+              "The export file " + f.Folder +
+                  "X_0000001.json was removed (or its folder was) before it was complete.");
     EXPECT_EQ(e.FileRecords(), 2);
   }
 }

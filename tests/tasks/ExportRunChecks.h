@@ -4,10 +4,10 @@
 // files; and checks that a CSV run writes, line by line, the rows of the records that the JSON run
 // of the same data wrote.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cctype>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,7 +19,8 @@
 namespace ledgerbeam::testing {
 
 // Runs DEMO01 alone into a new folder "out" of the installation and answers that folder.
-inline std::string RunDemoCompany(TRunHarness& run, const TTestInstallation& inst, const TExportSettings& settings) {
+inline std::string RunDemoCompany(TRunHarness& run, const TTestInstallation& inst,
+                                  const TExportSettings& settings) {
   const std::string out = inst.MakeFolder("out");
   EXPECT_TRUE(run.Run({{"DEMO01", ""}}, settings, out)) << "the run did not finish";
   return out;
@@ -62,12 +63,16 @@ inline TJsonValue JsonValueOf(const nlohmann::ordered_json& value) {
       for (const auto& item : value) a.Append(JsonValueOf(item));
       return a;
     }
-    case TKind::string: return TJsonValue::String(value.get<std::string>());
-    case TKind::boolean: return TJsonValue::Bool(value.get<bool>());
+    case TKind::string:
+      return TJsonValue::String(value.get<std::string>());
+    case TKind::boolean:
+      return TJsonValue::Bool(value.get<bool>());
     case TKind::number_integer:
     case TKind::number_unsigned:
-    case TKind::number_float: return TJsonValue::NumberText(value.dump());
-    default: return TJsonValue::Null();
+    case TKind::number_float:
+      return TJsonValue::NumberText(value.dump());
+    default:
+      return TJsonValue::Null();
   }
 }
 
@@ -81,8 +86,9 @@ inline std::vector<std::string> SeriesFiles(const std::string& folder, const std
         file.compare(file.size() - extension.size(), extension.size(), extension) != 0)
       continue;
     const std::string middle = file.substr(name.size(), file.size() - name.size() - extension.size());
-    const bool numbered = middle.size() >= 8 && middle[0] == '_' &&
-                          std::all_of(middle.begin() + 1, middle.end(), [](unsigned char c) { return std::isdigit(c); });
+    const bool numbered =
+        middle.size() >= 8 && middle[0] == '_' &&
+        std::all_of(middle.begin() + 1, middle.end(), [](unsigned char c) { return std::isdigit(c); });
     if (middle.empty() || numbered) files.push_back(file);
   }
   return files;
@@ -113,7 +119,8 @@ inline std::vector<std::string> CrLfLines(const std::string& text) {
 }
 
 // The records of a JSON series, all files in order.
-inline std::vector<nlohmann::ordered_json> JsonRecordsOf(const std::string& folder, const std::string& recordType) {
+inline std::vector<nlohmann::ordered_json> JsonRecordsOf(const std::string& folder,
+                                                         const std::string& recordType) {
   std::vector<nlohmann::ordered_json> records;
   for (const std::string& file : SeriesFiles(folder, recordType, ".json")) {
     const auto document = JsonDocumentOf(folder + "/" + file);
@@ -143,7 +150,8 @@ inline std::size_t ExpectCSVMatchesJSON(const std::string& jsonFolder, const std
 
 // The lines of the files of a CSV series, each file's lines after its header line, checking the
 // header.
-inline std::vector<std::vector<std::string>> CSVRowsByFile(const std::string& folder, const std::string& series, int listNo) {
+inline std::vector<std::vector<std::string>> CSVRowsByFile(const std::string& folder,
+                                                           const std::string& series, int listNo) {
   std::vector<std::vector<std::string>> files;
   for (const std::string& file : SeriesFiles(folder, series, ".csv")) {
     std::vector<std::string> lines = CrLfLines(ExportFileText(folder + "/" + file));
@@ -156,7 +164,8 @@ inline std::vector<std::vector<std::string>> CSVRowsByFile(const std::string& fo
 }
 
 // The rows the elements of a record's array flatten to.
-inline std::vector<std::string> ElementRows(const nlohmann::ordered_json& record, const char* member, int listNo) {
+inline std::vector<std::string> ElementRows(const nlohmann::ordered_json& record, const char* member,
+                                            int listNo) {
   std::vector<std::string> rows;
   if (record.contains(member))
     for (const auto& element : record[member]) rows.push_back(JSONToCSV(listNo, JsonValueOf(element)));

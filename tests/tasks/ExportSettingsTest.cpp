@@ -205,8 +205,9 @@ TEST(ExportSettings, SQLQueryTimeoutIsKeptAndWrittenOnlyWhenChosen) {
     EXPECT_EQ(LoadOrFail(text).SQLQueryTimeoutSeconds, seconds);
   }
   for (const char* value : {"-1", "2147483648"})
-    EXPECT_EQ(LoadError(FileWithOptions(std::string(R"("SQLQueryTimeoutSeconds":)") + value)),
-              ReadErrorPrefix + "the value of \"SQLQueryTimeoutSeconds\" is outside the range 0 to 2147483647.")
+    EXPECT_EQ(
+        LoadError(FileWithOptions(std::string(R"("SQLQueryTimeoutSeconds":)") + value)),
+        ReadErrorPrefix + "the value of \"SQLQueryTimeoutSeconds\" is outside the range 0 to 2147483647.")
         << value;
 }
 
@@ -240,7 +241,8 @@ TEST(ExportSettings, FilesBeyondSensibleSizeOrDepthAreRefused) {
   const std::string tooDeep = ReadErrorPrefix + "the JSON is nested more than 64 levels deep.";
   const Case cases[] = {
       {"ESN nested deep", R"({"Environment":{"ESN":)" + deep, tooDeep},
-      {"unknown key nested deep before another", R"({"X":)" + deep + std::string(100000, ']') + R"(,"Y":1})", tooDeep},
+      {"unknown key nested deep before another", R"({"X":)" + deep + std::string(100000, ']') + R"(,"Y":1})",
+       tooDeep},
   };
   for (const Case& c : cases) EXPECT_EQ(LoadError(c.text), c.expected) << c.name;
   // Brackets inside strings do not count.

@@ -47,10 +47,15 @@ class OpenItemsExport : public ::testing::Test {
 };
 
 TEST_F(OpenItemsExport, BothLedgersOfTheDemoCompanyInJSONAndCSV) {
-  const int sales = Count(*Db, "SELECT count(*) FROM Transactions WHERE thOutstanding = 'C' AND thDocType NOT BETWEEN 26 AND 30");
-  const int purchases = Count(*Db, "SELECT count(*) FROM Transactions WHERE thOutstanding = 'S' AND thDocType NOT BETWEEN 26 AND 30");
+  const int sales = Count(
+      *Db, "SELECT count(*) FROM Transactions WHERE thOutstanding = 'C' AND thDocType NOT BETWEEN 26 AND 30");
+  const int purchases = Count(
+      *Db, "SELECT count(*) FROM Transactions WHERE thOutstanding = 'S' AND thDocType NOT BETWEEN 26 AND 30");
   // The demo has open items of document types 26 to 30 and flags beyond the purchase ledger's.
-  EXPECT_GT(Count(*Db, "SELECT count(*) FROM Transactions WHERE thOutstanding IN ('C', 'S') AND thDocType BETWEEN 26 AND 30"), 0);
+  EXPECT_GT(Count(*Db,
+                  "SELECT count(*) FROM Transactions WHERE thOutstanding IN ('C', 'S') AND thDocType BETWEEN "
+                  "26 AND 30"),
+            0);
   EXPECT_GT(Count(*Db, "SELECT count(*) FROM Transactions WHERE thOutstanding > 'S'"), 0);
   const std::string jsonFolder = Run(OpenItemSettings(ffJSON, 25));
   TRunHarness csvRun;
@@ -62,7 +67,8 @@ TEST_F(OpenItemsExport, BothLedgersOfTheDemoCompanyInJSONAndCSV) {
             static_cast<std::size_t>(purchases));
   ExpectRowOutcome(Harness.Row(1), {"Success", std::to_string(sales), "", ""});
   ExpectRowOutcome(Harness.Row(2), {"Success", std::to_string(purchases), "", ""});
-  for (const auto& record : JsonRecordsOf(jsonFolder, "PurchaseOpenItems")) EXPECT_EQ(record["CompanyID"], "DEMO01");
+  for (const auto& record : JsonRecordsOf(jsonFolder, "PurchaseOpenItems"))
+    EXPECT_EQ(record["CompanyID"], "DEMO01");
 }
 
 TEST_F(OpenItemsExport, ThePurchaseWalkEndsAtTheFirstOtherFlag) {
@@ -81,7 +87,8 @@ TEST_F(OpenItemsExport, ThePurchaseWalkEndsAtTheFirstOtherFlag) {
   // No sales open items: no file, success.
   ExpectRowOutcome(Harness.Row(1), {"Success", "", "", ""});
   EXPECT_TRUE(SeriesFiles(folder, "SalesOpenItems", ".json").empty());
-  EXPECT_EQ(Refs(JsonRecordsOf(folder, "PurchaseOpenItems")), (std::vector<std::string>{"PIN000001", "PPI000001"}));
+  EXPECT_EQ(Refs(JsonRecordsOf(folder, "PurchaseOpenItems")),
+            (std::vector<std::string>{"PIN000001", "PPI000001"}));
   ExpectRowOutcome(Harness.Row(2), {"Success", "2", "", ""});
 }
 

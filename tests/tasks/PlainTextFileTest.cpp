@@ -44,15 +44,19 @@ std::vector<TSaver> Savers() {
   TExportSettings settings;
   settings.SelectedCompanies.assign(40, {"DEMO01", "Demo Trading Ltd"});
   return {
-      {"errors CSV", [errors](const std::string& path, std::string& e) { return SaveDataSetToCSVFile(errors, path, e); }},
+      {"errors CSV",
+       [errors](const std::string& path, std::string& e) { return SaveDataSetToCSVFile(errors, path, e); }},
       {"settings file",
-       [settings](const std::string& path, std::string& e) { return SaveExportSettingsToFile(path, settings, {}, e); }},
+       [settings](const std::string& path, std::string& e) {
+         return SaveExportSettingsToFile(path, settings, {}, e);
+       }},
   };
 }
 
 // Runs save with the process's file size limit at `limit` bytes: writes past it fail with "File
 // too large", as on a full disk.
-bool SaveUnderFileSizeLimit(const TSaver& saver, const std::string& path, rlim_t limit, std::string& errorText) {
+bool SaveUnderFileSizeLimit(const TSaver& saver, const std::string& path, rlim_t limit,
+                            std::string& errorText) {
   return testing::WithFileSizeLimit(limit, [&] { return saver.Save(path, errorText); });
 }
 

@@ -13,7 +13,8 @@ namespace {
 
 using TKindSwitch = bool TExportSettings::*;
 
-TExportSettings Choose(TExportFileFormat format, std::initializer_list<TKindSwitch> kinds, int maxRecords = 0) {
+TExportSettings Choose(TExportFileFormat format, std::initializer_list<TKindSwitch> kinds,
+                       int maxRecords = 0) {
   TExportSettings s;
   s.ExportFileFormat = format;
   s.MaxRecordsPerFile = maxRecords;
@@ -37,7 +38,8 @@ const TReferenceKind kReferenceKinds[] = {
     {&TExportSettings::Locations, "Export Locations", "Locations", cclLocations, 6, "EXP"},
     {&TExportSettings::Currencies, "Export Currencies", "Currencies", cclCurrencies, 5, "1"},
     {&TExportSettings::Employees, "Export Employees", "Employees", cclEmployees, 25, "EMP001"},
-    {&TExportSettings::AnalysisCodes, "Export Analysis Codes", "AnalysisCodes", cclAnalysisCodes, 30, "AN0001"},
+    {&TExportSettings::AnalysisCodes, "Export Analysis Codes", "AnalysisCodes", cclAnalysisCodes, 30,
+     "AN0001"},
 };
 
 const TExportProgressRow& RowNamed(const TRunHarness& run, const std::string& taskName) {
@@ -53,11 +55,17 @@ void AddFaults(const TTestInstallation& inst, const char* table, const std::vect
   auto db = inst.CompanyDatabase(0);
   standin::TRowInserter fault(*db, "_faults");
   for (const std::string& key : keys)
-    fault.Set("object", table).Set("key", key).Set("field", field).Set("message", message).Set("status", status).Insert();
+    fault.Set("object", table)
+        .Set("key", key)
+        .Set("field", field)
+        .Set("message", message)
+        .Set("status", status)
+        .Insert();
 }
 
 // One member of each record: a string's text, or the JSON text of any other value.
-std::vector<std::string> MemberValues(const std::vector<nlohmann::ordered_json>& records, const char* member) {
+std::vector<std::string> MemberValues(const std::vector<nlohmann::ordered_json>& records,
+                                      const char* member) {
   std::vector<std::string> values;
   for (const auto& record : records) {
     const auto& value = record[member];
@@ -134,18 +142,28 @@ struct TFailingAccountCase {
 // and the name as well, outside the record's own protection.
 TEST(ReferenceExports, AFailingAccountCostsItselfUnlessItsDescriptionFails) {
   const TFailingAccountCase cases[] = {
-      {"one record fails", {"1030"}, "glAltCode", {"Partial Success", "3", "1", kErrorsLoggedMessage},
+      {"one record fails",
+       {"1030"},
+       "glAltCode",
+       {"Partial Success", "3", "1", kErrorsLoggedMessage},
        {"1000", "1010", "1020"}},
-      {"every record fails", {"1000", "1010", "1020", "1030"}, "glAltCode", {"Error", "", "4", kErrorsLoggedMessage},
+      {"every record fails",
+       {"1000", "1010", "1020", "1030"},
+       "glAltCode",
+       {"Error", "", "4", kErrorsLoggedMessage},
        {}},
-      {"the description fails", {"1030"}, "glName", {"Error", "3", "", "Account damaged (1030)"},
+      {"the description fails",
+       {"1030"},
+       "glName",
+       {"Error", "3", "", "Account damaged (1030)"},
        {"1000", "1010", "1020"}},
   };
   for (const TFailingAccountCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TTestInstallation inst(1);
     inst.CompanyDatabase(0)->Execute("DELETE FROM GeneralLedger WHERE glCode > 1030");
-    inst.CompanyDatabase(0)->Execute("UPDATE GeneralLedger SET glName = 'Bank Current Account  ' WHERE glCode = 1030");
+    inst.CompanyDatabase(0)->Execute(
+        "UPDATE GeneralLedger SET glName = 'Bank Current Account  ' WHERE glCode = 1030");
     AddFaults(inst, "GeneralLedger", c.FaultKeys, c.Field, "Account damaged");
     TRunHarness run;
     const std::string out = RunDemoCompany(run, inst, Choose(ffJSON, {&TExportSettings::GLAccounts}));
@@ -191,7 +209,8 @@ TEST(ReferenceExports, ATableWithoutItsInterfaceFailsTheTask) {
   inst.CompanyDatabase(0)->Execute("INSERT INTO _withheld VALUES('{1C00B703-5FC3-4F19-998C-053087928CC3}')");
   TRunHarness run;
   const std::string out = RunDemoCompany(run, inst, Choose(ffJSON, {&TExportSettings::GLAccounts}));
-  ExpectRowOutcome(run.Row(1), {"Error", "", "", "Interface not supported: {1C00B703-5FC3-4F19-998C-053087928CC3}"});
+  ExpectRowOutcome(run.Row(1),
+                   {"Error", "", "", "Interface not supported: {1C00B703-5FC3-4F19-998C-053087928CC3}"});
   EXPECT_TRUE(FilesIn(out).empty());
 }
 

@@ -61,7 +61,8 @@ TEST(RunController, ACompanyThatCannotBeOpenedSkipsItsRowsOnly) {
   std::filesystem::remove(inst.CompanyFolder(2) + "/company.db");  // EURO01
   TRunHarness run;
   ASSERT_TRUE(run.Run(kThree, VATOnly(), inst.MakeFolder("out")));
-  const std::string openError = "Error accessing the Exchequer company data directory " + inst.CompanyFolder(2) + "/";
+  const std::string openError =
+      "Error accessing the Exchequer company data directory " + inst.CompanyFolder(2) + "/";
   ExpectRows(run, {{"DEMO01", "Open Exchequer Company Data", "Success", ""},
                    {"DEMO01", "Export VAT Rates", "Success", ""},
                    {"EURO01", "Open Exchequer Company Data", "Error", openError.c_str()},
@@ -210,7 +211,8 @@ TEST(RunController, ASecondRunIntoTheSameFolderIsRefused) {
     TRunHarness run;
     EXPECT_FALSE(run.Run({{"DEMO01", ""}}, VATOnly(), out));
     EXPECT_EQ(run.StartError,
-              "The export folder " + out + " is in use by another export. Wait for it to end or choose another folder.");
+              "The export folder " + out +
+                  " is in use by another export. Wait for it to end or choose another folder.");
     EXPECT_EQ(run.Controller.ExportStatus(), esNotRunning);
     EXPECT_TRUE(FilesIn(out).empty());
   }

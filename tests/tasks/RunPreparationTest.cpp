@@ -33,11 +33,19 @@ TEST(RunPreparation, StockCodesAreTakenAsTheCodeEditsTakeThem) {
       {"c1-and-then-some-more", 16, "C1-AND-THEN-SOME"},
       {"ABCDEFGHIJKLMNOPQ", 16, "ABCDEFGHIJKLMNOP"},
       // Only the letters a to z change case: others stay as they are, in both programs.
-      {"\xC3\xA9" "clair-\xC3\x9F", 16, "\xC3\xA9" "CLAIR-\xC3\x9F"},
+      {"\xC3\xA9"
+       "clair-\xC3\x9F",
+       16,
+       "\xC3\xA9"
+       "CLAIR-\xC3\x9F"},
       // Sixteen UTF-16 code units: a character outside the BMP takes two and is never cut in half.
       {"abcdefghijklmno\xF0\x9F\x98\x80", 16, "ABCDEFGHIJKLMNO"},
       {"abcdefghijklmn\xF0\x9F\x98\x80z", 16, "ABCDEFGHIJKLMN\xF0\x9F\x98\x80"},
-      {"\xE5\x8C\x97" "abcdefghijklmnopq", 16, "\xE5\x8C\x97" "ABCDEFGHIJKLMNO"},
+      {"\xE5\x8C\x97"
+       "abcdefghijklmnopq",
+       16,
+       "\xE5\x8C\x97"
+       "ABCDEFGHIJKLMNO"},
       // The room left beside other text (the edit's cursor).
       {"abc", 2, "AB"},
       {"abc", 0, ""},
@@ -137,14 +145,16 @@ TEST(RunPreparation, AnExportFolderMustExistBeAFolderAndTakeAFile) {
     std::string Text;
   };
   const std::string cannotWrite =
-      "Cannot write to the chosen export folder path - check the folder path and file name are valid and you have "
+      "Cannot write to the chosen export folder path - check the folder path and file name are valid and you "
+      "have "
       "appropriate permissions.";
   const TCase cases[] = {
       {folder, efsUsable, efsUsable, ""},
       {folder + "/", efsUsable, efsUsable, ""},
       {temp.Path() + "/link", efsUsable, efsUsable, ""},
       {"", efsMissing, efsMissing, "The export folder  does not exist."},
-      {temp.Path() + "/nowhere", efsMissing, efsMissing, "The export folder " + temp.Path() + "/nowhere does not exist."},
+      {temp.Path() + "/nowhere", efsMissing, efsMissing,
+       "The export folder " + temp.Path() + "/nowhere does not exist."},
       {file, efsNotAFolder, efsNotAFolder, "The export folder " + file + " is not a folder."},
       {"/proc", efsUsable, efsNotWritable, cannotWrite},
   };
@@ -168,8 +178,11 @@ TEST(RunPreparation, ASettingsFilesCompaniesAreKeptAsRegisteredOrListedAsMissing
   EXPECT_EQ(registered[1].CompanyID, "EURO01");
   EXPECT_EQ(registered[2].CompanyID, "NORTH1");
 
-  const TCompanyMatch match = MatchSettingsCompanies(
-      {{"north1", "as the file names it"}, {"NOWHERE", "Gone Ltd"}, {"DEMO01", ""}, {"demo01", "again"}, {"", ""}});
+  const TCompanyMatch match = MatchSettingsCompanies({{"north1", "as the file names it"},
+                                                      {"NOWHERE", "Gone Ltd"},
+                                                      {"DEMO01", ""},
+                                                      {"demo01", "again"},
+                                                      {"", ""}});
   // In company ID order, each once, as registered.
   EXPECT_EQ(match.Kept, (std::vector<TSelectedCompany>{registered[0], registered[2]}));
   EXPECT_EQ(match.Missing, (std::vector<TSelectedCompany>{{"NOWHERE", "Gone Ltd"}, {"", ""}}));
@@ -193,7 +206,9 @@ TEST(RunPreparation, TheInstallationSummaryIsWhatBothProgramsShow) {
     std::string ShownESN, ShownRelease;
   };
   const TCase cases[] = {
-      {{"138-015", "Pervasive", "Exchequer v13.1.0", "TKCOM~V1310.002", "/x"}, "138-015", "Exchequer v13.1.0"},
+      {{"138-015", "Pervasive", "Exchequer v13.1.0", "TKCOM~V1310.002", "/x"},
+       "138-015",
+       "Exchequer v13.1.0"},
       {{"", "MSSQL", "", "TKCOM~V9999.001", "/x"}, "Cannot Read ESN", "TKCOM~V9999.001"},
   };
   for (const TCase& c : cases) {
@@ -219,7 +234,10 @@ TEST(RunPreparation, RowsAddUpToTheExitStatus) {
   };
   const TCase cases[] = {
       {"all well", {row(etsSuccess, 0, 0), row(etsSuccess, 23, 0)}, 0, true, resAllWell},
-      {"a failed record in a row that ends Success", {row(etsSuccess, 0, 0), row(etsSuccess, 3, 1)}, 1, true,
+      {"a failed record in a row that ends Success",
+       {row(etsSuccess, 0, 0), row(etsSuccess, 3, 1)},
+       1,
+       true,
        resSomeFailed},
       {"a row that ends otherwise", {row(etsSuccess, 0, 0), row(etsError, 0, 0)}, 0, true, resSomeFailed},
       {"a skipped row", {row(etsError, 0, 0), row(etsSkipped, 0, 0)}, 0, true, resSomeFailed},
@@ -227,14 +245,16 @@ TEST(RunPreparation, RowsAddUpToTheExitStatus) {
       {"listed failures only", {row(etsSuccess, 0, 0), row(etsSuccess, 4, 0)}, 1, true, resSomeFailed},
       {"the errors list not saved", {row(etsSuccess, 0, 0), row(etsSuccess, 3, 0)}, 0, false, resSomeFailed},
   };
-  for (const TCase& c : cases) EXPECT_EQ(RunExitStatus(SumRunRows(c.Rows), c.Listed, c.ListSaved), c.Expected) << c.Name;
+  for (const TCase& c : cases)
+    EXPECT_EQ(RunExitStatus(SumRunRows(c.Rows), c.Listed, c.ListSaved), c.Expected) << c.Name;
 
   const TRunTotals totals = SumRunRows({row(etsSuccess, 0, 0), row(etsPartialSuccess, 2147483647, 7),
                                         row(etsSuccess, 2147483647, 0), row(etsError, 0, 3)});
   EXPECT_EQ(totals.Exported, 2LL * 2147483647);
   EXPECT_EQ(totals.Failed, 10);
   EXPECT_FALSE(totals.EveryRowSucceeded);
-  EXPECT_EQ(totals.RowsByStatus, (std::map<std::string, int>{{"Success", 2}, {"Partial Success", 1}, {"Error", 1}}));
+  EXPECT_EQ(totals.RowsByStatus,
+            (std::map<std::string, int>{{"Success", 2}, {"Partial Success", 1}, {"Error", 1}}));
   EXPECT_EQ(resRefused, 2);
 }
 

@@ -36,7 +36,10 @@ void WriteStock(const TTestInstallation& inst, const std::vector<TStockRow>& ite
   standin::TRowInserter stock(*db, "Stock");
   standin::TRowInserter location(*db, "StockLocations");
   for (const TStockRow& item : items) {
-    stock.Set("stCode", item.Code).Set("stDescLine1", "Item").Set("stType", 1).Set("stQtyInStock", item.Quantity);
+    stock.Set("stCode", item.Code)
+        .Set("stDescLine1", "Item")
+        .Set("stType", 1)
+        .Set("stQtyInStock", item.Quantity);
     stock.Set("stCostPriceCur", 1).Set("stCostPrice", 2.0).Insert();
     for (const auto& [code, quantity] : item.Locations) {
       location.Set("slStockCode", item.Code).Set("slLocationCode", code).Set("slQtyInStock", quantity);
@@ -50,8 +53,8 @@ void WriteStock(const TTestInstallation& inst, const std::vector<TStockRow>& ite
 std::vector<std::string> BalancesIn(const std::string& folder) {
   std::vector<std::string> balances;
   for (const auto& record : JsonRecordsOf(folder, "StockItemBalances"))
-    balances.push_back(record["StockCode"].get<std::string>() + "@" + record["Location"].get<std::string>() + " " +
-                       record["QtyInStock"].dump());
+    balances.push_back(record["StockCode"].get<std::string>() + "@" + record["Location"].get<std::string>() +
+                       " " + record["QtyInStock"].dump());
   return balances;
 }
 
@@ -110,8 +113,9 @@ TEST(StockBalancesExport, CSVRowsAreThoseOfTheJSONRecords) {
   EXPECT_EQ(csvRun.Row(1).StatusText, "Success");
   ASSERT_NE(jsonRun.Row(1).Exported, 0);
   EXPECT_EQ(csvRun.Row(1).Exported, jsonRun.Row(1).Exported);
-  EXPECT_EQ(ExpectCSVMatchesJSON(jsonOut + "/DEMO01", csvOut + "/DEMO01", "StockItemBalances", cclStockBalances),
-            static_cast<std::size_t>(jsonRun.Row(1).Exported));
+  EXPECT_EQ(
+      ExpectCSVMatchesJSON(jsonOut + "/DEMO01", csvOut + "/DEMO01", "StockItemBalances", cclStockBalances),
+      static_cast<std::size_t>(jsonRun.Row(1).Exported));
 }
 
 }  // namespace

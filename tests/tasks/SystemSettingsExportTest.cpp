@@ -113,13 +113,15 @@ TEST(SystemSettingsExport, AFailingRecordLeavesTheFileWithItsHeaderOnly) {
   for (const TExportFileFormat format : {ffJSON, ffCSV}) {
     SCOPED_TRACE(format == ffJSON ? "JSON" : "CSV");
     TTestInstallation inst(1);
-    inst.CompanyDatabase(0)->Execute("INSERT INTO _withheld VALUES('{E34D5A40-134E-4094-A6C4-57BD1E0517EC}')");
+    inst.CompanyDatabase(0)->Execute(
+        "INSERT INTO _withheld VALUES('{E34D5A40-134E-4094-A6C4-57BD1E0517EC}')");
     TRunHarness run;
     const std::string out = RunDemoCompany(run, inst, SystemSettings(format));
     ExpectRowOutcome(run.Row(1), {"Error", "", "1", kErrorsLoggedMessage});
     ASSERT_EQ(run.Errors.RowCount(), 1u);
     EXPECT_EQ(run.Errors.Rows()[0].RecordDescription, "System Settings");
-    EXPECT_EQ(run.Errors.Rows()[0].ErrorMessage, "Interface not supported: {E34D5A40-134E-4094-A6C4-57BD1E0517EC}");
+    EXPECT_EQ(run.Errors.Rows()[0].ErrorMessage,
+              "Interface not supported: {E34D5A40-134E-4094-A6C4-57BD1E0517EC}");
     if (format == ffJSON) {
       const auto doc = JsonDocumentOf(out + "/DEMO01/SystemSettings.json");
       EXPECT_EQ(doc["ExportInfo"]["CompanyID"], "DEMO01");
@@ -165,14 +167,16 @@ TEST(SystemSettingsExport, SkippingACompanyDuringItsFirstTaskCancelsItsOtherRows
   const std::string out = inst.MakeFolder("out");
   TPausingRun run(1, TExportRunController::pcSkipCompany);
   ASSERT_TRUE(run.Run({{"DEMO01", ""}, {"NORTH1", ""}}, settings, out));
-  const char* expected[] = {"Success", "Cancelled By User", "Cancelled By User", "Success", "Success", "Success"};
+  const char* expected[] = {"Success", "Cancelled By User", "Cancelled By User",
+                            "Success", "Success",           "Success"};
   ASSERT_EQ(run.Controller.Rows().size(), 6u);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(run.Row(i).StatusText, expected[i]) << i;
   for (int i : {1, 2}) ExpectRowOutcome(run.Row(i), {"Cancelled By User", "", "", ""});
   EXPECT_EQ(run.Row(4).TaskName, "Export Stock Item Balances");
   EXPECT_NE(run.Row(4).Exported, 0);
   EXPECT_EQ(FilesIn(out), std::vector<std::string>{"NORTH1"});
-  EXPECT_EQ(FilesIn(out + "/NORTH1"), (std::vector<std::string>{"StockItemBalances_0000001.json", "SystemSettings.json"}));
+  EXPECT_EQ(FilesIn(out + "/NORTH1"),
+            (std::vector<std::string>{"StockItemBalances_0000001.json", "SystemSettings.json"}));
 }
 
 }  // namespace

@@ -93,7 +93,9 @@ class TTaskRun : public IExportTaskHost {
     std::string text = ReadFileText(Folder + "Items_0000001.json.partial");
     if (text.empty()) text = ReadFileText(Folder + "Items_0000001.json");
     int count = 0;
-    for (std::size_t pos = text.find("{\"n\":"); pos != std::string::npos; pos = text.find("{\"n\":", pos + 1)) ++count;
+    for (std::size_t pos = text.find("{\"n\":"); pos != std::string::npos;
+         pos = text.find("{\"n\":", pos + 1))
+      ++count;
     return count;
   }
 
@@ -173,8 +175,9 @@ TEST(TaskCourse, AFileThatCannotBeFinishedAfterACancelFailsItsRecords) {
   EXPECT_EQ(run.Final().Message, kErrorsLoggedMessage);
   ASSERT_EQ(errors.RowCount(), 1u);
   EXPECT_EQ(errors.Rows()[0].RecordDescription, "Items_0000001.json (2 records)");
-  EXPECT_EQ(errors.Rows()[0].ErrorMessage, "The export file " + run.Folder +
-                                               "Items_0000001.json was removed (or its folder was) before it was complete.");
+  EXPECT_EQ(errors.Rows()[0].ErrorMessage,
+            "The export file " + run.Folder +
+                "Items_0000001.json was removed (or its folder was) before it was complete.");
 }
 
 TEST(TaskCourse, AnOuterErrorNamesTheKeyOnlyWhenThereIsOne) {

@@ -87,7 +87,8 @@ TEST_F(TradersExport, CSVIsTheFlatteningOfJSONWithEverySecondarySeries) {
     EXPECT_EQ(AllRows(CSVRowsByFile(csvFolder, kind + "Discounts", cclTraderDiscounts)), discounts) << kind;
     EXPECT_EQ(AllRows(CSVRowsByFile(csvFolder, kind + "QtyBreaks", cclTraderQtyBreaks)), breaks) << kind;
     EXPECT_EQ(AllRows(CSVRowsByFile(csvFolder, kind + "MultiBuys", cclTraderMultiBuys)), multiBuys) << kind;
-    for (const auto* rows : {&notes, &contacts, &discounts, &breaks, &multiBuys}) EXPECT_FALSE(rows->empty()) << kind;
+    for (const auto* rows : {&notes, &contacts, &discounts, &breaks, &multiBuys})
+      EXPECT_FALSE(rows->empty()) << kind;
   }
   EXPECT_TRUE(SeriesFiles(jsonFolder, "CustomerNotes", ".json").empty());
 }
@@ -117,7 +118,8 @@ TEST_F(TradersExport, EachDiscountsBreaksGoToOneFileAfterItsRow) {
     const std::string key = "AAA001/" + std::to_string(n);
     d.Set("OwnerCode", "AAA001").Set("EntryNo", n).Set("DiscountKey", key).Set("adType", 4);
     d.Set("adStockCode", "STK" + std::to_string(n)).Insert();
-    for (int q = 1; q <= 2; ++q) b.Set("OwnerCode", key).Set("EntryNo", q).Set("qbQuantityFrom", 10.0 * q).Insert();
+    for (int q = 1; q <= 2; ++q)
+      b.Set("OwnerCode", key).Set("EntryNo", q).Set("qbQuantityFrom", 10.0 * q).Insert();
   }
   TExportSettings s = TraderSettings(ffCSV, 1);
   s.Suppliers = false;
@@ -140,7 +142,8 @@ TEST_F(TradersExport, LastUsedFilter) {
   TExportSettings s = TraderSettings(ffJSON);
   s.CustomerFilterField = s.SupplierFilterField = tffLastUsedSince;
   s.CustomerFilterDate = s.SupplierFilterDate = year(2024) / March / 1;
-  const int expected = Count(*Db, "SELECT count(*) FROM Customers WHERE acLastUsed >= '20240301' AND length(acLastUsed) = 8");
+  const int expected =
+      Count(*Db, "SELECT count(*) FROM Customers WHERE acLastUsed >= '20240301' AND length(acLastUsed) = 8");
   const std::string folder = Run(s);
   const auto records = JsonRecordsOf(folder, "Customers");
   EXPECT_EQ(records.size(), static_cast<std::size_t>(expected));
@@ -172,8 +175,8 @@ TEST_F(TradersExport, SecondarySeriesOpenOnlyWhenNeededAndEarlierFilesGo) {
   Db->Execute("DELETE FROM SupplierNotes");
   const std::string folder = Inst.MakeFolder("out") + "/DEMO01";
   std::filesystem::create_directories(folder);
-  for (const char* old : {"SupplierContacts_0000009.csv", "SupplierNotes_0000003.csv", "Suppliers_0000007.csv",
-                          "SupplierContacts_0000001.json"})
+  for (const char* old : {"SupplierContacts_0000009.csv", "SupplierNotes_0000003.csv",
+                          "Suppliers_0000007.csv", "SupplierContacts_0000001.json"})
     WriteFileText(folder + "/" + old, "old");
   TExportSettings s = TraderSettings(ffCSV);
   s.Customers = false;

@@ -59,8 +59,8 @@ TEST_F(TransactionsExport, DemoCompanyCSVIsTheFlatteningOfJSON) {
   // Every document type but 26 to 30.
   auto db = Inst.CompanyDatabase(0);
   sqlite3_stmt* count = nullptr;
-  sqlite3_prepare_v2(db->Handle(), "SELECT count(*) FROM Transactions WHERE thDocType NOT BETWEEN 26 AND 30", -1,
-                     &count, nullptr);
+  sqlite3_prepare_v2(db->Handle(), "SELECT count(*) FROM Transactions WHERE thDocType NOT BETWEEN 26 AND 30",
+                     -1, &count, nullptr);
   ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
   EXPECT_EQ(records.size(), static_cast<std::size_t>(sqlite3_column_int(count, 0)));
   sqlite3_finalize(count);
@@ -82,7 +82,8 @@ TEST_F(TransactionsExport, DemoCompanyCSVIsTheFlatteningOfJSON) {
     const auto document = JsonDocumentOf(jsonFolder + "/" + jsonFiles[f]);
     for (const auto& record : document["Transactions"]) {
       expectedHeaders.push_back(JSONToCSV(cclTransactionHeaders, JsonValueOf(record)));
-      for (const std::string& row : ElementRows(record, "thLines", cclTransactionLines)) expectedLines.push_back(row);
+      for (const std::string& row : ElementRows(record, "thLines", cclTransactionLines))
+        expectedLines.push_back(row);
       for (const std::string& row : ElementRows(record, "thNotes", cclNotes)) expectedNotes.push_back(row);
       for (const auto& link : record["thLinks"]) links.push_back(link["lkFileName"].get<std::string>());
     }
@@ -97,7 +98,8 @@ TEST_F(TransactionsExport, DemoCompanyCSVIsTheFlatteningOfJSON) {
   const auto has = [&](const std::function<bool(const std::string&)>& test) {
     return std::any_of(links.begin(), links.end(), test);
   };
-  EXPECT_TRUE(has([](const std::string& l) { return l.ends_with("/Companies/Shared/terms.pdf") && l[0] == '/'; }));
+  EXPECT_TRUE(
+      has([](const std::string& l) { return l.ends_with("/Companies/Shared/terms.pdf") && l[0] == '/'; }));
   EXPECT_TRUE(has([](const std::string& l) { return l.ends_with("/DEMO01/Docs/invoice-scan.pdf"); }));
   EXPECT_TRUE(has([](const std::string& l) { return l.empty(); }));
   EXPECT_TRUE(has([](const std::string& l) { return l.starts_with("WWW."); }));
@@ -113,8 +115,13 @@ TEST_F(TransactionsExport, PeriodRangeEndsAtTheFirstTransactionBeyondIt) {
   rows.Transaction("SIN000005", 6, 0, 2022, 3);
   rows.Transaction("SIN000006", 7, 0, 2022, 4);
   // Reading the transaction after the first one beyond the range would end the task in error.
-  TRowInserter(*Db, "_faults").Set("object", "Transactions").Set("key", "SIN000006").Set("field", "")
-      .Set("message", "read too far").Set("status", 30).Insert();
+  TRowInserter(*Db, "_faults")
+      .Set("object", "Transactions")
+      .Set("key", "SIN000006")
+      .Set("field", "")
+      .Set("message", "read too far")
+      .Set("status", 30)
+      .Insert();
   TExportSettings settings = TransactionSettings(ffJSON);
   settings.TransactionStartPeriod = 3;
   settings.TransactionStartYear = 2021;
@@ -173,13 +180,20 @@ TEST_F(TransactionsExport, TransactionWhoseLinesFailLeavesNoRowInAnySeries) {
     const std::string ref = "SIN00000" + std::to_string(t);
     rows.Transaction(ref, t, 0, 2021, 3);
     for (int l = 1; l <= 2; ++l) rows.Line(t, l, "", 0, 1, ref + " line " + std::to_string(l));
-    rows.ListRow("TransactionNotes", ref, [&](TRowInserter& r) { r.Set("ntLineNo", 1).Set("ntText", ref + " note"); });
+    rows.ListRow("TransactionNotes", ref,
+                 [&](TRowInserter& r) { r.Set("ntLineNo", 1).Set("ntText", ref + " note"); });
   }
-  TRowInserter(*Db, "_faults").Set("object", "TransactionLines").Set("key", std::to_string(2 * standin::kKeyPartSpan + 2))
-      .Set("field", "*").Set("message", "Line record is damaged").Set("status", 0).Insert();
+  TRowInserter(*Db, "_faults")
+      .Set("object", "TransactionLines")
+      .Set("key", std::to_string(2 * standin::kKeyPartSpan + 2))
+      .Set("field", "*")
+      .Set("message", "Line record is damaged")
+      .Set("status", 0)
+      .Insert();
   const std::string folder = Run(TransactionSettings(ffCSV));
 
-  ExpectRowOutcome(Row(), {"Partial Success", "2", "1", "Errors logged, click 'Export Errors \xE2\x96\xBC' to review."});
+  ExpectRowOutcome(
+      Row(), {"Partial Success", "2", "1", "Errors logged, click 'Export Errors \xE2\x96\xBC' to review."});
   ASSERT_EQ(Harness.Errors.RowCount(), 1u);
   EXPECT_EQ(Harness.Errors.Rows()[0].RecordDescription, "SIN000002, 03/2021");
   EXPECT_EQ(Harness.Errors.Rows()[0].ErrorMessage, "Line record is damaged");
@@ -197,14 +211,17 @@ TEST_F(TransactionsExport, EarlierFilesOfTheChosenFormatAreClearedEvenWithoutNot
   const std::string folder = Inst.MakeFolder("out") + "/DEMO01";
   fs::create_directories(folder);
   const char* earlier[] = {"TransactionNotes_0000001.csv", "TransactionNotes_0000007.csv",
-                           "TransactionHeaders_0000009.csv", "TransactionLines_0000009.csv", "Transactions_0000001.csv"};
+                           "TransactionHeaders_0000009.csv", "TransactionLines_0000009.csv",
+                           "Transactions_0000001.csv"};
   for (const char* name : earlier) WriteFileText(folder + "/" + name, "old");
   WriteFileText(folder + "/Transactions_0000001.json", "old");
   Db.reset();
-  ASSERT_TRUE(Harness.Run({{"DEMO01", ""}}, TransactionSettings(ffCSV), fs::path(folder).parent_path().string()));
+  ASSERT_TRUE(
+      Harness.Run({{"DEMO01", ""}}, TransactionSettings(ffCSV), fs::path(folder).parent_path().string()));
 
-  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"TransactionHeaders_0000001.csv", "TransactionLines_0000001.csv",
-                                                       "Transactions_0000001.json"}));
+  EXPECT_EQ(FilesIn(folder),
+            (std::vector<std::string>{"TransactionHeaders_0000001.csv", "TransactionLines_0000001.csv",
+                                      "Transactions_0000001.json"}));
   // A transaction without lines writes no line row.
   EXPECT_EQ(CrLfLines(ExportFileText(folder + "/TransactionLines_0000001.csv")),
             (std::vector<std::string>{GetCSVHeader(cclTransactionLines)}));
@@ -219,7 +236,8 @@ TEST_F(TransactionsExport, HeadersAndLinesRollOverTogetherAndNotesKeepTogether) 
     rows.Transaction(ref, t + 1, 0, 2021, 1 + t);
     for (int l = 1; l <= lineCounts[t]; ++l) rows.Line(t + 1, l, "", 0, 1, "line");
     for (int n = 1; n <= noteCounts[t]; ++n)
-      rows.ListRow("TransactionNotes", ref, [&](TRowInserter& r) { r.Set("ntLineNo", n).Set("ntText", "note"); });
+      rows.ListRow("TransactionNotes", ref,
+                   [&](TRowInserter& r) { r.Set("ntLineNo", n).Set("ntText", "note"); });
   }
   const std::string folder = Run(TransactionSettings(ffCSV, 2));
 
@@ -236,9 +254,9 @@ TEST_F(TransactionsExport, HeadersAndLinesRollOverTogetherAndNotesKeepTogether) 
     // Every line row belongs to a header of the file of its number (the second column is tlOurRef).
     for (const std::string& line : lines[f]) {
       const std::string ref = line.substr(line.find(',') + 1, 9);
-      EXPECT_TRUE(std::any_of(headers[f].begin(), headers[f].end(),
-                              [&](const std::string& h) { return h.find("," + ref + ",") != std::string::npos; }))
-          << line;
+      EXPECT_TRUE(std::any_of(headers[f].begin(), headers[f].end(), [&](const std::string& h) {
+        return h.find("," + ref + ",") != std::string::npos;
+      })) << line;
     }
   }
   for (const auto& file : notes) sizes.push_back(file.size());
