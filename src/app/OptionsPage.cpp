@@ -52,22 +52,22 @@ QDateEdit* NewDatePicker() {
 }
 
 // The control of a row of the options table; none for the rows that only lay out the page.
-QWidget* NewOptionControl(const TOptionSpec& spec) {
+QWidget* NewOptionControl(const TOptionSpec& entry) {
   QWidget* control = nullptr;
-  switch (spec.Control) {
+  switch (entry.Control) {
     case ocItem:
     case ocInclude:
     case ocCreated:
-      control = new QCheckBox(QString::fromUtf8(spec.Caption));
+      control = new QCheckBox(QString::fromUtf8(entry.Caption));
       break;
     case ocPeriod:
-      control = NewNumericEdit(2, QString::number(spec.Default));
+      control = NewNumericEdit(2, QString::number(entry.Default));
       break;
     case ocYear:
-      control = NewNumericEdit(4, QString::number(spec.Default));
+      control = NewNumericEdit(4, QString::number(entry.Default));
       break;
     case ocCode:
-      control = NewStockCodeEdit(QString::fromUtf8(spec.Hint));
+      control = NewStockCodeEdit(QString::fromUtf8(entry.Hint));
       break;
     case ocDate:
       control = NewDatePicker();
@@ -83,7 +83,7 @@ QWidget* NewOptionControl(const TOptionSpec& spec) {
     case ocGap:
       return nullptr;
   }
-  control->setObjectName(QString::fromUtf8(spec.Key));
+  control->setObjectName(QString::fromUtf8(entry.Key));
   return control;
 }
 
@@ -212,10 +212,10 @@ QWidget* TOptionsPage::BuildKinds() {
   auto* kindsLayout = new QHBoxLayout(kinds);
   kindsLayout->setContentsMargins(0, 4, 0, 0);
   std::vector<QVBoxLayout*> columns;
-  for (const TOptionSpec& spec : ExportOptionSpecs()) {
-    QWidget* control = NewOptionControl(spec);
+  for (const TOptionSpec& entry : ExportOptionSpecs()) {
+    QWidget* control = NewOptionControl(entry);
     FControls.push_back(control);
-    if (spec.Control == ocColumn) {
+    if (entry.Control == ocColumn) {
       columns.push_back(new QVBoxLayout);
       columns.back()->setSpacing(2);
       kindsLayout->addLayout(columns.back(), 1);
@@ -223,20 +223,20 @@ QWidget* TOptionsPage::BuildKinds() {
       continue;
     }
     QVBoxLayout* column = columns.back();
-    if (spec.Control == ocGap) {
+    if (entry.Control == ocGap) {
       column->addSpacing(4);
       continue;
     }
-    if (spec.Control == ocItem) {
+    if (entry.Control == ocItem) {
       column->addWidget(control);
-      blocks[spec.Key] = {column, control};
+      blocks[entry.Key] = {column, control};
       continue;
     }
-    TBlock& block = blocks.at(spec.Parent);
+    TBlock& block = blocks.at(entry.Parent);
     QGridLayout* g = grid(block);
-    switch (spec.Control) {
+    switch (entry.Control) {
       case ocPeriod: {
-        g->addWidget(new QLabel(QString::fromUtf8(spec.Caption)), block.Rows, 0);
+        g->addWidget(new QLabel(QString::fromUtf8(entry.Caption)), block.Rows, 0);
         auto* row = new QWidget;
         block.PeriodRow = new QHBoxLayout(row);
         block.PeriodRow->setContentsMargins(0, 0, 0, 0);
@@ -250,16 +250,16 @@ QWidget* TOptionsPage::BuildKinds() {
         block.PeriodRow->insertWidget(block.PeriodRow->count() - 1, control);
         break;
       case ocCode:
-        g->addWidget(new QLabel(QString::fromUtf8(spec.Caption)), block.Rows, 0);
+        g->addWidget(new QLabel(QString::fromUtf8(entry.Caption)), block.Rows, 0);
         g->addWidget(control, block.Rows++, 1, Qt::AlignLeft);
         g->setColumnStretch(1, 1);
         break;
       case ocCreated:
         g->addWidget(control, block.Rows++, 0);
-        block.LastBox = spec.Key;
+        block.LastBox = entry.Key;
         break;
       case ocDate:
-        if (spec.SwitchedBy == block.LastBox) {
+        if (entry.SwitchedBy == block.LastBox) {
           g->addWidget(control, block.Rows - 1, 1, Qt::AlignLeft);
           break;
         }
@@ -333,11 +333,11 @@ void TOptionsPage::ApplyEnablingRules() {
   const bool json = optExportFormatJSON->isChecked();
   const std::span<const TOptionSpec> specs = ExportOptionSpecs();
   for (std::size_t i = 0; i < specs.size(); ++i) {
-    const TOptionSpec& spec = specs[i];
-    if (!FControls[i] || !spec.Parent) continue;
-    FControls[i]->setEnabled(IsOn(spec.Parent) && (json || !spec.JSONOnly) &&
-                             (spec.Control != ocCreated || FCreationDateFilters) &&
-                             (!spec.SwitchedBy || IsOn(spec.SwitchedBy)));
+    const TOptionSpec& entry = specs[i];
+    if (!FControls[i] || !entry.Parent) continue;
+    FControls[i]->setEnabled(IsOn(entry.Parent) && (json || !entry.JSONOnly) &&
+                             (entry.Control != ocCreated || FCreationDateFilters) &&
+                             (!entry.SwitchedBy || IsOn(entry.SwitchedBy)));
   }
 }
 
@@ -486,20 +486,20 @@ void TOptionsPage::ResetExportOptions() {
   defaults.ExportFileFormat = ffJSON;
   const std::span<const TOptionSpec> specs = ExportOptionSpecs();
   for (std::size_t i = 0; i < specs.size(); ++i) {
-    const TOptionSpec& spec = specs[i];
+    const TOptionSpec& entry = specs[i];
     std::visit(TOverloaded{
-                   [](std::monostate) {}, [&](bool S::*field) { defaults.*field = spec.Default != 0; },
-                   [&](int S::*field) { defaults.*field = spec.Default; },
+                   [](std::monostate) {}, [&](bool S::*field) { defaults.*field = entry.Default != 0; },
+                   [&](int S::*field) { defaults.*field = entry.Default; },
                    // The stock code ranges are not choices that "New" clears.
                    [&](std::string S::*field) {
                      defaults.*field = static_cast<QLineEdit*>(FControls[i])->text().toStdString();
                    },
                    [&](TTraderFilterField S::*field) {
-                     defaults.*field = static_cast<TTraderFilterField>(spec.Default);
+                     defaults.*field = static_cast<TTraderFilterField>(entry.Default);
                    },
                    [&](TSettingsDate S::*field) { defaults.*field = std::nullopt; },  // today
                },
-               spec.Field);
+               entry.Field);
   }
   ApplyExportOptions(defaults);
 }

@@ -473,16 +473,16 @@ TEST(WizardOptions, EveryOptionOfTheSettingsFileHasItsOwnControl) {
   // Each member of "ExportOptions" is one of the table's controls or one of the two above the kinds.
   const nlohmann::json file = nlohmann::json::parse(BuildExportSettingsJSON(start, {}));
   std::set<std::string> controls = {"ExportFileFormat", "MaxRecordsPerFile"};
-  for (const TOptionSpec& spec : ExportOptionSpecs())
-    if (spec.Key) controls.insert(spec.Key);
+  for (const TOptionSpec& entry : ExportOptionSpecs())
+    if (entry.Key) controls.insert(entry.Key);
   std::set<std::string> keys;
   for (const auto& [key, value] : file.at("ExportOptions").items()) keys.insert(key);
   EXPECT_EQ(keys, controls);
   // Each control in turn set to another value through the settings: it gives back that value and
   // leaves every other member as it was.
-  for (const TOptionSpec& spec : ExportOptionSpecs()) {
-    if (std::holds_alternative<std::monostate>(spec.Field)) continue;
-    SCOPED_TRACE(spec.Key);
+  for (const TOptionSpec& entry : ExportOptionSpecs()) {
+    if (std::holds_alternative<std::monostate>(entry.Field)) continue;
+    SCOPED_TRACE(entry.Key);
     TExportSettings changed = start;
     std::visit(TOverloaded{
                    [](std::monostate) {},
@@ -494,7 +494,7 @@ TEST(WizardOptions, EveryOptionOfTheSettingsFileHasItsOwnControl) {
                      changed.*field = std::chrono::year_month_day{std::chrono::year(2024) / 3 / 5};
                    },
                },
-               spec.Field);
+               entry.Field);
     ASSERT_FALSE(changed == start);
     o.ApplyExportOptions(changed);
     TExportSettings read;
