@@ -285,20 +285,7 @@ TEST_P(ExportUnderFaults, AReadThatFailsInsideAListFailsItsRecordNotTheList) {
     const char* TaskName;
     bool JSONOnly;
   };
-  // Each kind with every option of its own.
-  const std::map<std::string, std::string> kindOptions = {
-      {"Export Transactions",
-       R"("Transactions":true,"TransactionLinks":true,"TransactionNotes":true,"TransactionMatching":true)"},
-      {"Export Customers",
-       R"("Customers":true,"CustomerLinks":true,"CustomerNotes":true,"CustomerContacts":true,"CustomerDiscounts":true)"},
-      {"Export Suppliers",
-       R"("Suppliers":true,"SupplierLinks":true,"SupplierNotes":true,"SupplierContacts":true,"SupplierDiscounts":true)"},
-      {"Export Stock Items",
-       R"("Stock":true,"StockLinks":true,"StockNotes":true,"StockBOMList":true,"StockSerialBatchData":true,)"
-       R"("StockQtyBreaksMultiBuy":true,"StockAlternateCodes":true)"},
-      {"Export Jobs", R"("Jobs":true,"JobLinks":true,"JobNotes":true)"},
-      {"Export Stock Item Balances", R"("StockItemBalances":true)"},
-  };
+  const std::map<std::string, std::string>& kindOptions = KindOptions();
   const TDamagedList cases[] = {
       {"TransactionLines", "Export Transactions", false},
       {"TransactionNotes", "Export Transactions", false},

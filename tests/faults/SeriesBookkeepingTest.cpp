@@ -32,22 +32,6 @@ const char* const kErrorsLogged = "Errors logged, click 'Export Errors \xE2\x96\
 constexpr int kRecordsPerFile = 10;
 
 // The kinds with lists (by task name, as ExportKinds() names them) and every option of each.
-struct TListKind {
-  const char* TaskName;
-  const char* Options;
-};
-const TListKind kListKinds[] = {
-    {"Export Transactions",
-     R"("Transactions":true,"TransactionLinks":true,"TransactionNotes":true,"TransactionMatching":true)"},
-    {"Export Customers",
-     R"("Customers":true,"CustomerLinks":true,"CustomerNotes":true,"CustomerContacts":true,"CustomerDiscounts":true)"},
-    {"Export Suppliers",
-     R"("Suppliers":true,"SupplierLinks":true,"SupplierNotes":true,"SupplierContacts":true,"SupplierDiscounts":true)"},
-    {"Export Stock Items",
-     R"("Stock":true,"StockLinks":true,"StockNotes":true,"StockBOMList":true,"StockSerialBatchData":true,)"
-     R"("StockQtyBreaksMultiBuy":true,"StockAlternateCodes":true)"},
-    {"Export Jobs", R"("Jobs":true,"JobLinks":true,"JobNotes":true)"},
-};
 
 // The file numbers of each series in a company folder, finished and unfinished files alike.
 std::map<std::string, std::vector<int>> FileNumbers(const std::string& companyFolder) {
@@ -83,8 +67,8 @@ class SeriesUnderWriteFailures : public ::testing::TestWithParam<std::tuple<std:
   void SetUp() override {
     for (const TExportKind& kind : ExportKinds())
       if (kind.TaskName == std::get<0>(GetParam())) Kind = &kind;
-    for (const TListKind& kind : kListKinds)
-      if (kind.TaskName == std::get<0>(GetParam())) Options = kind.Options;
+    if (const auto found = KindOptions().find(std::get<0>(GetParam())); found != KindOptions().end())
+      Options = found->second.c_str();
     ASSERT_TRUE(Kind != nullptr && Options != nullptr);
     // What a clean run writes.
     const std::string folder = Inst->MakeFolder("clean");

@@ -144,4 +144,22 @@ inline TRecordsOfKind RecordsOfKind(const TExportKind& kind, bool csv, const TCo
   return records;
 }
 
+// Each kind of data with every option of its own, as the settings file's "ExportOptions" members.
+inline const std::map<std::string, std::string>& KindOptions() {
+  static const std::map<std::string, std::string> options = {
+      {"Export Transactions",
+       R"("Transactions":true,"TransactionLinks":true,"TransactionNotes":true,"TransactionMatching":true)"},
+      {"Export Customers",
+       R"("Customers":true,"CustomerLinks":true,"CustomerNotes":true,"CustomerContacts":true,"CustomerDiscounts":true)"},
+      {"Export Suppliers",
+       R"("Suppliers":true,"SupplierLinks":true,"SupplierNotes":true,"SupplierContacts":true,"SupplierDiscounts":true)"},
+      {"Export Stock Items",
+       R"("Stock":true,"StockLinks":true,"StockNotes":true,"StockBOMList":true,"StockSerialBatchData":true,)"
+       R"("StockQtyBreaksMultiBuy":true,"StockAlternateCodes":true)"},
+      {"Export Jobs", R"("Jobs":true,"JobLinks":true,"JobNotes":true)"},
+      {"Export Stock Item Balances", R"("StockItemBalances":true)"},
+  };
+  return options;
+}
+
 }  // namespace ledgerbeam::testing
