@@ -4,13 +4,27 @@
 #include <charconv>
 #include <cstdint>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "common/NumberText.h"
 #include "common/RegionalSettings.h"
+#include "records/PricingRecords.h"
 
 namespace ledgerbeam {
 namespace {
+
+// The owner's leading columns followed by the columns of a list element that several owners share.
+template <std::size_t N, std::size_t M, std::size_t... I>
+constexpr std::array<TCSVColumn, N + M> JoinColumns(const TCSVColumn (&lead)[N], const TCSVColumn (&rest)[M],
+                                                    std::index_sequence<I...>) {
+  return {(I < N ? lead[I] : rest[I - N])...};
+}
+template <std::size_t N, std::size_t M>
+constexpr std::array<TCSVColumn, N + M> JoinColumns(const TCSVColumn (&lead)[N],
+                                                    const TCSVColumn (&rest)[M]) {
+  return JoinColumns(lead, rest, std::make_index_sequence<N + M>());
+}
 
 // The column lists. Each entry is {path, header}, or {name} when the header is the path. Runs of
 // user-defined fields put each caption column before its value column.
@@ -279,34 +293,19 @@ constexpr TCSVColumn kList18[] = {
 };
 
 // 19: Trader discount quantity breaks
-constexpr TCSVColumn kList19[] = {
-    {"acCode"}, {"adStockCode"}, {"qbQuantityFrom"}, {"qbQuantityTo"}, {"qbType"}, {"qbTypeCaption"},
-    {"qbCurrency"}, {"qbCurrencyDescription"}, {"qbPrice"}, {"qbPriceBand"}, {"qbDiscPercent"},
-    {"qbDiscValue"}, {"qbMarkupMarginPercent"}, {"qbUseEffectiveDates"}, {"qbDateEffectiveFrom"},
-    {"qbDateEffectiveTo"}, {"qbFolio"},
-};
+constexpr TCSVColumn kTraderQtyBreakLead[] = {{"acCode"}, {"adStockCode"}};
+constexpr auto kList19 = JoinColumns(kTraderQtyBreakLead, kQtyBreakColumns);
 
 // 20: Trader multi-buy discounts
-constexpr TCSVColumn kList20[] = {
-    {"acCode"}, {"mbdStockCode"}, {"mbdType"}, {"mbdTypeCaption"}, {"mbdBuyQty"}, {"mbdApplyQty"},
-    {"mbdCurrency"}, {"mbdCurrencyDescription"}, {"mbdRewardValue"}, {"mbdUseEffectiveDates"},
-    {"mbdDateEffectiveFrom"}, {"mbdDateEffectiveTo"},
-};
+constexpr TCSVColumn kTraderMultiBuyLead[] = {{"acCode"}, {"mbdStockCode"}};
+constexpr auto kList20 = JoinColumns(kTraderMultiBuyLead, kMultiBuyColumns);
 
 // 21: Stock quantity breaks
-constexpr TCSVColumn kList21[] = {
-    {"stCode"}, {"qbQuantityFrom"}, {"qbQuantityTo"}, {"qbType"}, {"qbTypeCaption"}, {"qbCurrency"},
-    {"qbCurrencyDescription"}, {"qbPrice"}, {"qbPriceBand"}, {"qbDiscPercent"}, {"qbDiscValue"},
-    {"qbMarkupMarginPercent"}, {"qbUseEffectiveDates"}, {"qbDateEffectiveFrom"}, {"qbDateEffectiveTo"},
-    {"qbFolio"},
-};
+constexpr TCSVColumn kStockListLead[] = {{"stCode"}};
+constexpr auto kList21 = JoinColumns(kStockListLead, kQtyBreakColumns);
 
 // 22: Stock multi-buy discounts
-constexpr TCSVColumn kList22[] = {
-    {"stCode"}, {"mbdType"}, {"mbdTypeCaption"}, {"mbdBuyQty"}, {"mbdApplyQty"}, {"mbdCurrency"},
-    {"mbdCurrencyDescription"}, {"mbdRewardValue"}, {"mbdUseEffectiveDates"}, {"mbdDateEffectiveFrom"},
-    {"mbdDateEffectiveTo"},
-};
+constexpr auto kList22 = JoinColumns(kStockListLead, kMultiBuyColumns);
 
 // 23: Stock alternate codes
 constexpr TCSVColumn kList23[] = {

@@ -1,6 +1,7 @@
 #include "records/StockListRecords.h"
 
 #include "common/Conventions.h"
+#include "records/PricingRecords.h"
 #include "records/RecordValues.h"
 #include "records/StockRecord.h"
 
@@ -31,32 +32,12 @@ const TFieldName fSnBatchNo("snBatchNo"), fSnBatchQuantity("snBatchQuantity"),
     fSnReturnOurRef("snReturnOurRef"), fSnReturnLineNo("snReturnLineNo"), fSnSalesPrice("snSalesPrice"),
     fSnSalesPriceCurrency("snSalesPriceCurrency"), fSnSerialNo("snSerialNo"), fSnSold("snSold"),
     fSnType("snType"), fSnUseByDate("snUseByDate");
-const TFieldName fQbQuantityFrom("qbQuantityFrom"), fQbQuantityTo("qbQuantityTo"), fQbType("qbType"),
-    fQbCurrency("qbCurrency"), fQbPrice("qbPrice"), fQbPriceBand("qbPriceBand"),
-    fQbDiscPercent("qbDiscPercent"), fQbDiscValue("qbDiscValue"),
-    fQbMarkupMarginPercent("qbMarkupMarginPercent"), fQbUseEffectiveDates("qbUseEffectiveDates"),
-    fQbDateEffectiveFrom("qbDateEffectiveFrom"), fQbDateEffectiveTo("qbDateEffectiveTo"), fQbFolio("qbFolio");
-const TFieldName fMbdType("mbdType"), fMbdBuyQty("mbdBuyQty"), fMbdApplyQty("mbdApplyQty"),
-    fMbdCurrency("mbdCurrency"), fMbdRewardValue("mbdRewardValue"),
-    fMbdUseEffectiveDates("mbdUseEffectiveDates"), fMbdDateEffectiveFrom("mbdDateEffectiveFrom"),
-    fMbdDateEffectiveTo("mbdDateEffectiveTo");
-const TFieldName fScDesc("scDesc"), fScSymbol("scSymbol");
+const TFieldName fScSymbol("scSymbol");
 
 const char* const kSerialTypeCaptions[] = {"Serial", "Batch", "BatchSale"};
-const char* const kQtyBreakTypeCaptions[] = {"Special Price", "Band Discount", "Margin %", "Markup %"};
-const char* const kMultiBuyTypeCaptions[] = {"Buy X Get Y Free", "Buy X For Specific Price",
-                                             "Buy X Get Y% Off"};
 
 void AddStockCode(TJsonObject& o, std::string_view stockCode) {
   AppendJsonTextValue(o.AddStringText("stCode"), stockCode);
-}
-
-// The currency number of a list entry and the description of that currency.
-void AddCurrencyWithDescription(IToolkit& toolkit, TJsonObject& o, TJsonKey key, TJsonKey descriptionKey,
-                                IToolkitObject& src, const TFieldName& f) {
-  const std::int64_t currency = src.Int(f);
-  o.AddInteger(key, currency);
-  AddTextValue(o, descriptionKey, toolkit.SystemSetup().Currency(static_cast<int>(currency)), fScDesc);
 }
 
 }  // namespace
@@ -164,47 +145,24 @@ void AddStockSerialBatch(ITable& records, std::string_view stockCode, const TCom
 
 void AddStockQtyBreaks(IToolkit& toolkit, ITable& breaks, std::string_view stockCode,
                        const TCompanyDecimals& decimals, TJsonValue& array) {
+  ISystemSetup& setup = toolkit.SystemSetup();
   TReadStatus status = breaks.ReadFirst();
   for (; status == rsOK; status = breaks.ReadNext()) {
     TJsonObject& o = array.AppendObject();
     AddStockCode(o, stockCode);
-    AddRounded(o, "qbQuantityFrom", breaks, fQbQuantityFrom, decimals.Quantity);
-    AddRounded(o, "qbQuantityTo", breaks, fQbQuantityTo, decimals.Quantity);
-    const std::int64_t type = breaks.Int(fQbType);
-    o.AddInteger("qbType", type);
-    AddCaption(o, "qbTypeCaption", type, kQtyBreakTypeCaptions);
-    AddCurrencyWithDescription(toolkit, o, "qbCurrency", "qbCurrencyDescription", breaks, fQbCurrency);
-    AddRounded(o, "qbPrice", breaks, fQbPrice, decimals.SalePrice);
-    AddTextValue(o, "qbPriceBand", breaks, fQbPriceBand);
-    AddAmount(o, "qbDiscPercent", breaks, fQbDiscPercent);
-    AddRounded(o, "qbDiscValue", breaks, fQbDiscValue, decimals.SalePrice);
-    AddAmount(o, "qbMarkupMarginPercent", breaks, fQbMarkupMarginPercent);
-    if (breaks.Supports(kQtyBreakDatesInterface)) {
-      AddBoolean(o, "qbUseEffectiveDates", breaks, fQbUseEffectiveDates);
-      AddDateText(o, "qbDateEffectiveFrom", breaks, fQbDateEffectiveFrom);
-      AddDateText(o, "qbDateEffectiveTo", breaks, fQbDateEffectiveTo);
-    }
-    if (breaks.Supports(kQtyBreakFolioInterface)) AddNumber(o, "qbFolio", breaks, fQbFolio);
+    AddQtyBreakMembers(setup, breaks, decimals, o);
   }
   ThrowIfReadFailed(breaks, status, "the quantity breaks");
 }
 
 void AddStockMultiBuys(IToolkit& toolkit, ITable& deals, std::string_view stockCode,
                        const TCompanyDecimals& decimals, TJsonValue& array) {
+  ISystemSetup& setup = toolkit.SystemSetup();
   TReadStatus status = deals.ReadFirst();
   for (; status == rsOK; status = deals.ReadNext()) {
     TJsonObject& o = array.AppendObject();
     AddStockCode(o, stockCode);
-    const std::int64_t type = deals.Int(fMbdType);
-    o.AddInteger("mbdType", type);
-    AddCaption(o, "mbdTypeCaption", type, kMultiBuyTypeCaptions);
-    AddRounded(o, "mbdBuyQty", deals, fMbdBuyQty, decimals.Quantity);
-    AddNumber(o, "mbdApplyQty", deals, fMbdApplyQty);
-    AddCurrencyWithDescription(toolkit, o, "mbdCurrency", "mbdCurrencyDescription", deals, fMbdCurrency);
-    AddRounded(o, "mbdRewardValue", deals, fMbdRewardValue, decimals.SalePrice);
-    AddBoolean(o, "mbdUseEffectiveDates", deals, fMbdUseEffectiveDates);
-    AddDateText(o, "mbdDateEffectiveFrom", deals, fMbdDateEffectiveFrom);
-    AddDateText(o, "mbdDateEffectiveTo", deals, fMbdDateEffectiveTo);
+    AddMultiBuyMembers(setup, deals, decimals, o);
   }
   ThrowIfReadFailed(deals, status, "the multi-buy discounts");
 }

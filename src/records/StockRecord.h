@@ -7,6 +7,7 @@
 
 #include "exchequer/Toolkit.h"
 #include "records/JsonValue.h"
+#include "records/PricingRecords.h"  // the quantity breaks' interface identifiers
 
 namespace ledgerbeam {
 
@@ -19,8 +20,6 @@ constexpr const char* kStockServiceInterface = "{4A3DAE0B-15BF-4B7D-AE66-B4EE715
 constexpr const char* kAltCodeReorderQtyInterface = "{8453AA58-AF5B-4E10-900B-73AAB26D37A7}";
 constexpr const char* kSerialBatchReturnsInterface = "ISerialBatch3";
 constexpr const char* kSerialBatchBinInterface = "ISerialBatch2";
-constexpr const char* kQtyBreakDatesInterface = "{C66F3584-5B29-40D4-9A86-D8239B59CADF}";
-constexpr const char* kQtyBreakFolioInterface = "{9ED85776-CF04-47C9-BF21-17C0AA5D4C00}";
 
 // The lists a stock record carries besides its own fields.
 struct TStockRecordLists {

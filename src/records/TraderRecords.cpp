@@ -5,6 +5,7 @@
 #include "common/Conventions.h"
 #include "exchequer/Lookups.h"
 #include "records/LinksNotesRecords.h"
+#include "records/PricingRecords.h"
 #include "records/RecordValues.h"
 #include "records/TransactionRecords.h"
 
@@ -79,15 +80,7 @@ const TFieldName fAdStockCode("adStockCode"), fAdType("adType"), fAdCurrency("ad
     fAdDiscValue("adDiscValue"), fAdMarkupMarginPercent("adMarkupMarginPercent"),
     fAdUseEffectiveDates("adUseEffectiveDates"), fAdDateEffectiveFrom("adDateEffectiveFrom"),
     fAdDateEffectiveTo("adDateEffectiveTo");
-const TFieldName fQbQuantityFrom("qbQuantityFrom"), fQbQuantityTo("qbQuantityTo"), fQbType("qbType"),
-    fQbCurrency("qbCurrency"), fQbPrice("qbPrice"), fQbPriceBand("qbPriceBand"),
-    fQbDiscPercent("qbDiscPercent"), fQbDiscValue("qbDiscValue"),
-    fQbMarkupMarginPercent("qbMarkupMarginPercent"), fQbUseEffectiveDates("qbUseEffectiveDates"),
-    fQbDateEffectiveFrom("qbDateEffectiveFrom"), fQbDateEffectiveTo("qbDateEffectiveTo"), fQbFolio("qbFolio");
-const TFieldName fMbdStockCode("mbdStockCode"), fMbdType("mbdType"), fMbdBuyQty("mbdBuyQty"),
-    fMbdApplyQty("mbdApplyQty"), fMbdCurrency("mbdCurrency"), fMbdRewardValue("mbdRewardValue"),
-    fMbdUseEffectiveDates("mbdUseEffectiveDates"), fMbdDateEffectiveFrom("mbdDateEffectiveFrom"),
-    fMbdDateEffectiveTo("mbdDateEffectiveTo");
+const TFieldName fMbdStockCode("mbdStockCode");
 
 // System setup entries.
 const TFieldName fScDesc("scDesc"), fScSymbol("scSymbol"), fScPrintSymb("scPrintSymb"), fSvDesc("svDesc"),
@@ -96,20 +89,13 @@ const TFieldName fScDesc("scDesc"), fScSymbol("scSymbol"), fScPrintSymb("scPrint
 constexpr std::int64_t kQtyBreakDiscountType = 4;
 const char* const kDiscountTypeCaptions[] = {"Special Price", "Band Discount", "Margin %",
                                              "Markup %",      "Qty Break",     "Value Based"};
-const char* const kQtyBreakTypeCaptions[] = {"Special Price", "Band Discount", "Margin %", "Markup %"};
-const char* const kMultiBuyTypeCaptions[] = {"Buy X Get Y Free", "Buy X For Specific Price",
-                                             "Buy X Get Y% Off"};
 
 // What every element of the trader's lists needs.
 struct TTraderContext {
-  IToolkit& Toolkit;
+  ISystemSetup& Setup;
   std::string AccountCode;  // as read
   TCompanyDecimals Decimals;
 };
-
-void AddCurrencyDescription(TTraderContext& c, TJsonObject& o, TJsonKey key, std::int64_t currency) {
-  AddTextValue(o, key, c.Toolkit.SystemSetup().Currency(static_cast<int>(currency)), fScDesc);
-}
 
 void AddAccountCode(const TTraderContext& c, TJsonObject& o) {
   AppendJsonTextValue(o.AddStringText("acCode"), c.AccountCode);
@@ -143,25 +129,7 @@ void AddContact(TTraderContext& c, ITable& contact, TJsonObject& o) {
 void AddQtyBreak(TTraderContext& c, ITable& discount, ITable& qtyBreak, TJsonObject& o) {
   AddAccountCode(c, o);
   AddTextValue(o, "adStockCode", discount, fAdStockCode);
-  AddRounded(o, "qbQuantityFrom", qtyBreak, fQbQuantityFrom, c.Decimals.Quantity);
-  AddRounded(o, "qbQuantityTo", qtyBreak, fQbQuantityTo, c.Decimals.Quantity);
-  const std::int64_t type = qtyBreak.Int(fQbType);
-  o.AddInteger("qbType", type);
-  AddCaption(o, "qbTypeCaption", type, kQtyBreakTypeCaptions);
-  const std::int64_t currency = qtyBreak.Int(fQbCurrency);
-  o.AddInteger("qbCurrency", currency);
-  AddCurrencyDescription(c, o, "qbCurrencyDescription", currency);
-  AddRounded(o, "qbPrice", qtyBreak, fQbPrice, c.Decimals.SalePrice);
-  AddTextValue(o, "qbPriceBand", qtyBreak, fQbPriceBand);
-  AddAmount(o, "qbDiscPercent", qtyBreak, fQbDiscPercent);
-  AddRounded(o, "qbDiscValue", qtyBreak, fQbDiscValue, c.Decimals.SalePrice);
-  AddAmount(o, "qbMarkupMarginPercent", qtyBreak, fQbMarkupMarginPercent);
-  if (qtyBreak.Supports(kQtyBreakEffectiveDates)) {
-    AddBoolean(o, "qbUseEffectiveDates", qtyBreak, fQbUseEffectiveDates);
-    AddDateText(o, "qbDateEffectiveFrom", qtyBreak, fQbDateEffectiveFrom);
-    AddDateText(o, "qbDateEffectiveTo", qtyBreak, fQbDateEffectiveTo);
-  }
-  if (qtyBreak.Supports(kQtyBreakFolio)) AddNumber(o, "qbFolio", qtyBreak, fQbFolio);
+  AddQtyBreakMembers(c.Setup, qtyBreak, c.Decimals, o);
 }
 
 void AddDiscount(TTraderContext& c, ITable& discount, TJsonObject& o) {
@@ -170,9 +138,7 @@ void AddDiscount(TTraderContext& c, ITable& discount, TJsonObject& o) {
   const std::int64_t type = discount.Int(fAdType);
   o.AddInteger("adType", type);
   AddCaption(o, "adTypeCaption", type, kDiscountTypeCaptions);
-  const std::int64_t currency = discount.Int(fAdCurrency);
-  o.AddInteger("adCurrency", currency);
-  AddCurrencyDescription(c, o, "adCurrencyDescription", currency);
+  AddCurrencyWithDescription(c.Setup, o, "adCurrency", "adCurrencyDescription", discount, fAdCurrency);
   AddRounded(o, "adPrice", discount, fAdPrice, c.Decimals.SalePrice);
   AddTextValue(o, "adPriceBand", discount, fAdPriceBand);
   AddAmount(o, "adDiscPercent", discount, fAdDiscPercent);
@@ -195,18 +161,7 @@ void AddDiscount(TTraderContext& c, ITable& discount, TJsonObject& o) {
 void AddMultiBuy(TTraderContext& c, ITable& multiBuy, TJsonObject& o) {
   AddAccountCode(c, o);
   AddTextValue(o, "mbdStockCode", multiBuy, fMbdStockCode);
-  const std::int64_t type = multiBuy.Int(fMbdType);
-  o.AddInteger("mbdType", type);
-  AddCaption(o, "mbdTypeCaption", type, kMultiBuyTypeCaptions);
-  AddRounded(o, "mbdBuyQty", multiBuy, fMbdBuyQty, c.Decimals.Quantity);
-  AddNumber(o, "mbdApplyQty", multiBuy, fMbdApplyQty);
-  const std::int64_t currency = multiBuy.Int(fMbdCurrency);
-  o.AddInteger("mbdCurrency", currency);
-  AddCurrencyDescription(c, o, "mbdCurrencyDescription", currency);
-  AddRounded(o, "mbdRewardValue", multiBuy, fMbdRewardValue, c.Decimals.SalePrice);
-  AddBoolean(o, "mbdUseEffectiveDates", multiBuy, fMbdUseEffectiveDates);
-  AddDateText(o, "mbdDateEffectiveFrom", multiBuy, fMbdDateEffectiveFrom);
-  AddDateText(o, "mbdDateEffectiveTo", multiBuy, fMbdDateEffectiveTo);
+  AddMultiBuyMembers(c.Setup, multiBuy, c.Decimals, o);
 }
 
 // Each element of a list of the account (walked with ReadFirst and ReadNext).
@@ -234,7 +189,7 @@ std::string AccountStatusCaption(std::int64_t status) {
 
 void TraderToJSON(IToolkit& toolkit, ITable& account, TJsonObject& o, const TTraderOptions& options) {
   ISystemSetup& setup = toolkit.SystemSetup();
-  TTraderContext c{toolkit, std::string(account.Text(fCode)), ReadCompanyDecimals(toolkit)};
+  TTraderContext c{setup, std::string(account.Text(fCode)), ReadCompanyDecimals(toolkit)};
   const bool orderPayments = account.Supports(kAccountOrderPayments);
   const bool address2 = account.Supports(kAddressInterface2);
   const bool v5 = account.Supports(kAccountInterface5), v6 = account.Supports(kAccountInterface6),

@@ -6,6 +6,7 @@
 
 #include "exchequer/Toolkit.h"
 #include "records/JsonValue.h"
+#include "records/PricingRecords.h"  // the quantity breaks' interface identifiers
 
 namespace ledgerbeam {
 
@@ -19,8 +20,6 @@ constexpr const char* kAccountInterface6 = "IAccount6";  // delivery post code
 constexpr const char* kAccountInterface7 = "IAccount7";  // long code and sub-type
 constexpr const char* kAccountPPD = "{9FE8B82A-1E54-4FB5-8CD3-ECBB019D4CBC}";
 constexpr const char* kDiscountEffectiveDates = "{3AF9A146-8C42-4FF4-81C9-1B12F1DFDF73}";
-constexpr const char* kQtyBreakEffectiveDates = "{C66F3584-5B29-40D4-9A86-D8239B59CADF}";
-constexpr const char* kQtyBreakFolio = "{9ED85776-CF04-47C9-BF21-17C0AA5D4C00}";
 // The user-field settings are used through version 4 (without asking); version 5 carries the
 // captions of the account user fields.
 constexpr const char* kUserFieldsInterface4 = "ISystemSetupUserFields4";

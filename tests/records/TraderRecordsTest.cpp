@@ -228,7 +228,8 @@ TEST_F(TraderRecord, EffectiveDatesAndFolioCapabilitiesWithheld) {
   Account("Customers");
   Discount("CustomerDiscounts", 1, 4);
   TRowInserter(Database(), "CustomerQtyBreaks").Set("OwnerCode", "AAA001/1").Set("EntryNo", 1).Insert();
-  for (const char* name : {kDiscountEffectiveDates, kQtyBreakEffectiveDates, kQtyBreakFolio}) Withhold(name);
+  for (const char* name : {kDiscountEffectiveDates, kQtyBreakDatesInterface, kQtyBreakFolioInterface})
+    Withhold(name);
   TTraderOptions options;
   options.IncludeDiscounts = true;
   const TJsonObject o = Build(true, options);
