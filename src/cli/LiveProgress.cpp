@@ -1,5 +1,8 @@
 #include "cli/LiveProgress.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace ledgerbeam {
@@ -14,14 +17,42 @@ std::string ElapsedText(std::chrono::milliseconds elapsed) {
   return text;
 }
 
+namespace {
+
+// "[#####-----] 52%": the share of the expected records done (exported or failed), in whole per
+// cents rounded down, at most 100%.
+std::string ProgressBarText(std::int64_t done, std::int64_t expected) {
+  constexpr std::int64_t kWidth = 10;
+  if (expected <= 0) return {};
+  // A row's counts are two 32-bit numbers, so the products below stay far inside 64 bits.
+  done = std::clamp<std::int64_t>(done, 0, std::min<std::int64_t>(expected, std::int64_t{1} << 40));
+  const std::int64_t filled = done * kWidth / expected;
+  std::string bar = "[";
+  bar.append(static_cast<std::size_t>(filled), '#');
+  bar.append(static_cast<std::size_t>(kWidth - filled), '-');
+  return bar + "] " + std::to_string(done * 100 / expected) + "%";
+}
+
+}  // namespace
+
 std::string LiveProgressText(const TExportProgressRow& row, std::chrono::milliseconds elapsed) {
   std::string line = row.CompanyID + "  " + row.TaskName + "  " + row.StatusText;
   if (row.Exported != 0 || row.Failed != 0)
     line += "  exported " + std::to_string(row.Exported) + ", failed " + std::to_string(row.Failed);
-  if (elapsed >= std::chrono::seconds(1)) {
-    const long long records = static_cast<long long>(row.Exported) + row.Failed;
-    line += "  " + std::to_string(records * 1000 / elapsed.count()) + " records/s";
+  const long long records = static_cast<long long>(row.Exported) + row.Failed;
+  const bool rated = elapsed >= std::chrono::seconds(1);
+  if (row.RecordsExpected && *row.RecordsExpected > 0) {
+    const std::int64_t expected = *row.RecordsExpected;
+    line += "  " + ProgressBarText(records, expected);
+    if (rated && records > 0 && records < expected) {
+      // The remaining records at the rate so far, in whole seconds rounded up.
+      const long double secondsLeft =
+          static_cast<long double>(expected - records) * elapsed.count() / records / 1000;
+      const auto shown = static_cast<long long>(std::ceil(std::min<long double>(secondsLeft, 1e9L)));
+      line += "  " + ElapsedText(std::chrono::seconds(shown)) + " left";
+    }
   }
+  if (rated) line += "  " + std::to_string(records * 1000 / elapsed.count()) + " records/s";
   line += "  " + ElapsedText(elapsed);
   return line;
 }

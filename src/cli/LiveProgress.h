@@ -1,6 +1,7 @@
 #pragma once
-// The live line of a running row on a terminal: its company, task, status and counts, how many
-// records a second it has written or failed since it started, and how long it has been running.
+// The live line of a running row on a terminal: its company, task, status and counts, the share
+// done and the time left when the row knows how many records are to come, how many records a second
+// it has written or failed since it started, and how long it has been running.
 #include <chrono>
 #include <string>
 
@@ -9,7 +10,9 @@
 namespace ledgerbeam {
 
 // "DEMO01  Export Transactions  In Progress ... (PIN000003, 02/2021)  exported 1160, failed 2
-// 4640 records/s  0:04". The rate shows once the row has run a second.
+// [#####-----] 52%  0:01 left  4640 records/s  0:04". The rate shows once the row has run a second;
+// the bar only when the row expects a number of records above 0, never past 100%, and the time left
+// (rounded up, from the rate so far) only with the rate and while records remain.
 std::string LiveProgressText(const TExportProgressRow& row, std::chrono::milliseconds elapsed);
 
 // Hours, minutes and seconds: "0:04", "12:30", "1:02:03".

@@ -207,6 +207,13 @@ void TExportTaskThread::ReportProgress(const std::string& description, std::int3
   }
 }
 
+void TExportTaskThread::ReportRecordsExpected(std::int64_t count) {
+  if (!FDispatcher) return;
+  FDispatcher->Post([link = FLink, count] {
+    if (IExportTaskHost* host = link->CurrentHost()) host->ExportTaskRecordsExpected(link->TaskNo, count);
+  });
+}
+
 void TExportTaskThread::FlushProgress() {
   CallHost([link = FLink](IExportTaskHost&) { ApplyPendingProgress(*link); });
 }

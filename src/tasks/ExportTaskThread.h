@@ -29,6 +29,9 @@ class IExportTaskHost {
                                       const std::string& sRecordDescription, const std::string& sMessage,
                                       const std::string& sCancelCompanyTasksError,
                                       std::int32_t intRecordsExported, std::int32_t intRecordsFailed) = 0;
+  // How many records the task expects to export or fail, when it can tell (reported at most a few
+  // times, before or during its walk).
+  virtual void ExportTaskRecordsExpected(std::int16_t intExportTaskNo, std::int64_t count) {}
   // The task's worker has ended (its final report has been applied).
   virtual void ExportTaskTerminated(TExportTaskThread& task) = 0;
 };
@@ -110,6 +113,9 @@ class TExportTaskThread {
   // FlushProgress passes on the last one at once.
   void ReportProgress(const std::string& description, std::int32_t exported, std::int32_t failed);
   void FlushProgress();
+  // How many records the task expects to export or fail, for a task that can tell cheaply: passed
+  // on without waiting, ahead of the progress reports that follow it.
+  void ReportRecordsExpected(std::int64_t count);
   // The pause gate: waits while paused; answers false when the task has been terminated.
   bool PauseGate();
   // Called once by the pause gate before it waits.

@@ -96,8 +96,14 @@ int TExportCurrencies::CSVColumnList() const {
 }
 
 bool TExportCurrencies::KeysRemain() {
-  // The highest currency number is read again before every currency.
-  return ExchToolkit()->SystemSetup().Int(fSsMaxCurrency) >= FPosition;
+  // The highest currency number is read again before every currency; the row expects that many
+  // currencies, told again when the number changes.
+  const std::int64_t highest = ExchToolkit()->SystemSetup().Int(fSsMaxCurrency);
+  if (highest != FHighestReported) {
+    FHighestReported = highest;
+    ReportRecordsExpected(highest);
+  }
+  return highest >= FPosition;
 }
 
 IToolkitObject& TExportCurrencies::EntryAt(int position) {

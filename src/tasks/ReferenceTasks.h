@@ -95,6 +95,9 @@ class TExportCurrencies : public TFixedListTask {
   std::string DescribeRecord() override;
   void BuildRecord(TJsonObject& record) override;
   std::string KeyText() override;
+
+ private:
+  std::int64_t FHighestReported = 0;  // the highest currency number the row was told to expect
 };
 
 }  // namespace ledgerbeam

@@ -208,6 +208,12 @@ void TExportRunController::UpdateExportTaskStatus(
   if (FView) FView->RowChanged(intExportTaskNo);
 }
 
+void TExportRunController::ExportTaskRecordsExpected(std::int16_t intExportTaskNo, std::int64_t count) {
+  if (intExportTaskNo < 0 || intExportTaskNo >= static_cast<int>(FRows.size())) return;
+  // Shown with the row's next report, which always follows: the row itself has not moved.
+  FRows[intExportTaskNo].RecordsExpected = count;
+}
+
 bool TExportRunController::PauseExport() {
   if (FExportStatus == esNotRunning || !thdCurrentExportThread) return false;
   if (!thdCurrentExportThread->TaskPaused()) thdCurrentExportThread->ToggleTaskPaused();
@@ -247,6 +253,7 @@ void TExportRunController::ResetExportProgress() {
     row.StatusText.clear();
     row.Exported = 0;
     row.Failed = 0;
+    row.RecordsExpected.reset();
     row.Message.clear();
     row.Finished = false;
     row.Status = etsInProgress;

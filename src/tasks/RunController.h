@@ -5,6 +5,7 @@
 // views over it.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct TExportProgressRow {
   std::string StatusText;
   std::int32_t Exported = 0;  // records written, as last reported
   std::int32_t Failed = 0;    // records failed, as last reported
+  // How many records the task expects to export or fail, when it can tell before its walk (a fixed
+  // list, a list the database has given whole); unset otherwise. The counts may pass it.
+  std::optional<std::int64_t> RecordsExpected;
   std::string Message;
   TRowStateIcon StateIcon = rsiNone;
   bool Finished = false;  // a final status has been shown
@@ -85,6 +89,7 @@ class TExportRunController : public IExportTaskHost {
                               const std::string& sRecordDescription, const std::string& sMessage,
                               const std::string& sCancelCompanyTasksError, std::int32_t intRecordsExported,
                               std::int32_t intRecordsFailed) override;
+  void ExportTaskRecordsExpected(std::int16_t intExportTaskNo, std::int64_t count) override;
   void ExportTaskTerminated(TExportTaskThread& task) override;
 
   const std::string& ExportFolder() const { return FExportFolder; }

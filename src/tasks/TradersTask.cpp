@@ -103,6 +103,8 @@ std::vector<std::string> TExportTraders::SecondarySeriesNames() const {
 
 TReadStatus TExportTraders::OpenSource() {
   ReadCreationDates();
+  // With the created-since filter, the accounts found created since the date are the ones to come.
+  if (FCreationFilter) ReportRecordsExpected(static_cast<std::int64_t>(FCreationDates.size()));
   if (const TExchCompany* company = FindExchCompany(CompanyID()))
     FCompanyDataDirectory = company->DataDirectory;
   ITable& accounts = ExchToolkit()->Table(FTraderType == acCustomer ? TToolkitTable::ttCustomers

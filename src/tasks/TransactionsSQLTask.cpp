@@ -90,6 +90,8 @@ void TExportTransactions_MSSQL::Execute() {
     if (!ListTransactions(connection, rows, error) && !Terminated())
       throw std::runtime_error("Error retrieving transaction headers : " + error);
     connection.Close();
+    // The list is whole before the first transaction is read: the row knows how many are to come.
+    ReportRecordsExpected(static_cast<std::int64_t>(rows.RowCount()));
     for (rows.First(); !Terminated() && !rows.Eof(); rows.Next()) {
       if (!PauseGate()) break;
       ExportRow(rows);

@@ -13,6 +13,11 @@ int TExportVATRates::CSVColumnList() const {
   return cclVATRates;
 }
 
+TReadStatus TExportVATRates::OpenSource() {
+  ReportRecordsExpected(kVATCodeCount);
+  return TFixedListTask::OpenSource();
+}
+
 IToolkitObject& TExportVATRates::EntryAt(int position) {
   return ExchToolkit()->SystemSetup().VATRate(std::string(1, kVATCodeList[position]));
 }

@@ -6,13 +6,15 @@ namespace ledgerbeam {
 
 // The VAT codes, in the order in which they are exported.
 constexpr const char kVATCodeList[] = "SEZ123456789TXBCFGRWYAD";
+constexpr int kVATCodeCount = sizeof kVATCodeList - 1;
 
 class TExportVATRates : public TFixedListTask {
  protected:
   std::string RecordTypeName() const override { return "VATRates"; }
   int CSVColumnList() const override;
   int FirstPosition() const override { return 0; }
-  bool KeysRemain() override { return FPosition < 23; }
+  TReadStatus OpenSource() override;
+  bool KeysRemain() override { return FPosition < kVATCodeCount; }
   IToolkitObject& EntryAt(int position) override;
   std::string DescribeRecord() override;
   void BuildRecord(TJsonObject& record) override;

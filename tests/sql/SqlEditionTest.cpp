@@ -101,6 +101,9 @@ TEST_F(SQLEdition, ListsTheSameTransactionsAsTheToolkitWalk) {
   EXPECT_EQ(sqlRun.Row(1).StatusText, "Success");
   EXPECT_EQ(sqlRun.Row(3).StatusText, "Success");
   const auto fromSQL = ExportedTransactions(sqlOut, Inst.Root());
+  // The list is whole before the first transaction is read, so each row expects its length.
+  EXPECT_EQ(sqlRun.Row(1).RecordsExpected, static_cast<std::int64_t>(fromSQL.at("DEMO01").size()));
+  EXPECT_EQ(sqlRun.Row(3).RecordsExpected, static_cast<std::int64_t>(fromSQL.at("NORTH1").size()));
 
   // The same seed through the toolkit walk.
   TTestInstallation pervasive{2};
@@ -110,6 +113,7 @@ TEST_F(SQLEdition, ListsTheSameTransactionsAsTheToolkitWalk) {
   ASSERT_TRUE(walk.Run(kTwo, TransactionSettings(), walkOut));
   EXPECT_EQ(Installation().ExchEdition, "Pervasive");
   const auto fromWalk = ExportedTransactions(walkOut, pervasive.Root());
+  EXPECT_EQ(walk.Row(1).RecordsExpected, std::nullopt);  // the toolkit cannot count a walk
   ASSERT_EQ(fromSQL.size(), 2u);
   EXPECT_GT(fromSQL.at("DEMO01").size(), 100u);
   EXPECT_EQ(fromSQL, fromWalk);
@@ -315,6 +319,7 @@ TEST_F(SQLEdition, CreatedSinceKeepsTheAccountsCreatedOnOrAfterTheDate) {
     TRunHarness run;
     const std::string out = RunSQL(run, settings, format == ffJSON ? "json" : "csv");
     EXPECT_EQ(run.Row(1).StatusText, "Success") << run.Row(1).Message;
+    EXPECT_EQ(run.Row(1).RecordsExpected, static_cast<std::int64_t>(expected.size()));
     std::map<std::string, std::string> exported;
     if (format == ffJSON) {
       const nlohmann::ordered_json document =

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <map>
+#include <optional>
 #include <thread>
 
 #include "standin/StandinInstallation.h"
@@ -189,6 +191,25 @@ TEST(RunController, ProgressShowsTheRecordAndFinalStatusKeepsTheCounts) {
   EXPECT_EQ(run.Row(1).Exported, 23);
   EXPECT_EQ(run.Row(1).Failed, 0);
   EXPECT_EQ(run.Row(1).StateIcon, rsiSuccess);
+}
+
+TEST(RunController, RowsExpectARecordCountOnlyWhereTheTaskKnowsIt) {
+  TTestInstallation inst(1);
+  TExportSettings s = VATOnly();
+  s.Currencies = true;
+  s.CostCentres = true;
+  s.Transactions = true;
+  TRunHarness run;
+  ASSERT_TRUE(run.Run({{"DEMO01", ""}}, s, inst.MakeFolder("out")));
+  std::map<std::string, std::optional<std::int64_t>> expected;
+  for (const TExportProgressRow& row : run.Controller.Rows()) expected[row.TaskName] = row.RecordsExpected;
+  // The fixed lists know their length; walks of toolkit tables cannot be counted beforehand.
+  EXPECT_EQ(expected,
+            (std::map<std::string, std::optional<std::int64_t>>{{"Open Exchequer Company Data", std::nullopt},
+                                                                {"Export Transactions", std::nullopt},
+                                                                {"Export Cost Centres", std::nullopt},
+                                                                {"Export VAT Rates", 23},
+                                                                {"Export Currencies", 5}}));
 }
 
 TEST(RunController, AToolkitThatCannotBeCreatedStartsNothing) {
