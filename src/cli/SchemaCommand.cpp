@@ -10,7 +10,8 @@ namespace ledgerbeam {
 int RunSchemaCommand(const std::string& recordType, TTerminal& out, TTerminal& err) {
   if (recordType.empty()) {
     nlohmann::ordered_json all = nlohmann::ordered_json::object();
-    for (const std::string& type : JsonRecordTypes()) all[type] = nlohmann::ordered_json::parse(RecordJsonSchema(type));
+    for (const std::string& type : JsonRecordTypes())
+      all[type] = nlohmann::ordered_json::parse(RecordJsonSchema(type));
     out.JSON(all.dump(2));
     return 0;
   }
@@ -18,7 +19,8 @@ int RunSchemaCommand(const std::string& recordType, TTerminal& out, TTerminal& e
   if (schema.empty()) {
     std::string known;
     for (const std::string& type : JsonRecordTypes()) known += (known.empty() ? "" : ", ") + type;
-    err.Message("ledgerbeam-cli: there is no record type \"" + recordType + "\"; the record types are " + known + ".");
+    err.Message("ledgerbeam-cli: there is no record type \"" + recordType + "\"; the record types are " +
+                known + ".");
     return 2;
   }
   out.JSON(schema.substr(0, schema.size() - 1));

@@ -57,7 +57,8 @@ std::vector<TProbeOption> TraderOptions(const char* kind) {
   static const std::map<std::string, std::vector<std::string>> conditions = [] {
     std::map<std::string, std::vector<std::string>> c;
     for (const char* k : {"Customer", "Supplier"})
-      c[k] = {std::string("with the option \"") + k + "Links\"", std::string("with the option \"") + k + "Notes\"",
+      c[k] = {std::string("with the option \"") + k + "Links\"",
+              std::string("with the option \"") + k + "Notes\"",
               std::string("with the option \"") + k + "Contacts\"",
               std::string("with the option \"") + k + "Discounts\"",
               std::string("when the SQL edition's accounts are filtered by creation date (\"") + k +
@@ -76,7 +77,7 @@ std::vector<TCsvSeries> TraderSeries(const char* kind) {
   static const std::map<std::string, std::vector<std::string>> names = [] {
     std::map<std::string, std::vector<std::string>> n;
     for (const char* k : {"Customer", "Supplier"})
-      n[k] = {std::string(k) + "s", std::string(k) + "Notes", std::string(k) + "Contacts",
+      n[k] = {std::string(k) + "s",         std::string(k) + "Notes",     std::string(k) + "Contacts",
               std::string(k) + "Discounts", std::string(k) + "QtyBreaks", std::string(k) + "MultiBuys"};
     return n;
   }();
@@ -96,7 +97,8 @@ std::vector<TProbeOption> NoOptions() {
 const std::vector<TRecordType>& RecordTypes() {
   static const std::vector<TRecordType> types = {
       {"Transactions",
-       "A transaction: its header, its trader, its lines and, by option, its links, notes and matching entries.",
+       "A transaction: its header, its trader, its lines and, by option, its links, notes and matching "
+       "entries.",
        {{"TransactionNotes", "with the option \"TransactionNotes\""},
         {"TransactionLinks", "with the option \"TransactionLinks\""},
         {"TransactionMatching", "with the option \"TransactionMatching\""}},
@@ -183,12 +185,16 @@ const std::vector<TRecordType>& RecordTypes() {
       {"CostCentres",
        "A cost centre.",
        NoOptions(),
-       [](IToolkit& t, TJsonObject& r, const TOn&) { CCDeptToJSON(t.Table(TToolkitTable::ttCostCentres), r); },
+       [](IToolkit& t, TJsonObject& r, const TOn&) {
+         CCDeptToJSON(t.Table(TToolkitTable::ttCostCentres), r);
+       },
        {{"CostCentres", "", cclCCDept}}},
       {"Departments",
        "A department.",
        NoOptions(),
-       [](IToolkit& t, TJsonObject& r, const TOn&) { CCDeptToJSON(t.Table(TToolkitTable::ttDepartments), r); },
+       [](IToolkit& t, TJsonObject& r, const TOn&) {
+         CCDeptToJSON(t.Table(TToolkitTable::ttDepartments), r);
+       },
        {{"Departments", "", cclCCDept}}},
       {"GLAccounts",
        "A general ledger account.",
@@ -200,7 +206,9 @@ const std::vector<TRecordType>& RecordTypes() {
       {"Locations",
        "A stock location.",
        NoOptions(),
-       [](IToolkit& t, TJsonObject& r, const TOn&) { LocationToJSON(t.Table(TToolkitTable::ttLocations), r); },
+       [](IToolkit& t, TJsonObject& r, const TOn&) {
+         LocationToJSON(t.Table(TToolkitTable::ttLocations), r);
+       },
        {{"Locations", "", cclLocations}}},
       {"VATRates",
        "A VAT rate.",
@@ -215,7 +223,9 @@ const std::vector<TRecordType>& RecordTypes() {
       {"Employees",
        "An employee.",
        NoOptions(),
-       [](IToolkit& t, TJsonObject& r, const TOn&) { EmployeeToJSON(t.Table(TToolkitTable::ttEmployees), r); },
+       [](IToolkit& t, TJsonObject& r, const TOn&) {
+         EmployeeToJSON(t.Table(TToolkitTable::ttEmployees), r);
+       },
        {{"Employees", "", cclEmployees}}},
       {"AnalysisCodes",
        "A job analysis code.",
@@ -247,7 +257,8 @@ const TValueShape& ShapeOf(const TRecordType& type) {
 
 std::string DatePattern() {
   const char sep = RegionalSettings().DateSeparator;
-  const std::string s = std::string(std::string_view(".^$|?*+()[]{}\\").find(sep) != std::string_view::npos ? "\\" : "") + sep;
+  const std::string s =
+      std::string(std::string_view(".^$|?*+()[]{}\\").find(sep) != std::string_view::npos ? "\\" : "") + sep;
   return "^([0-9]{2}" + s + "[0-9]{2}" + s + "[0-9]{4})?$";
 }
 
@@ -265,7 +276,8 @@ std::string DescribeMember(const TMemberShape& m, const TValueShape& parent) {
   std::vector<std::string> parts;
   const TValueShape& v = m.Value;
   if (v.IsDate()) parts.push_back("A date (" + DateFormText() + "), or empty for none.");
-  if (v.IsTime()) parts.push_back("A time (hh:mm:ss) where one is stored as six characters, else the text stored.");
+  if (v.IsTime())
+    parts.push_back("A time (hh:mm:ss) where one is stored as six characters, else the text stored.");
   if (v.Number && !v.DecimalPlaces.empty()) {
     if (v.DecimalPlaces.size() > 1)
       parts.push_back("Rounded to the company's decimal places.");
@@ -367,8 +379,8 @@ TTableField FieldOf(std::string_view name, const TValueShape* shape, const std::
   field.Type = "string";
   field.Description = description;
   if (shape == nullptr) return field;
-  const int kinds = shape->String + (shape->Integer || shape->Number) + shape->Boolean + shape->Object +
-                    shape->Array;
+  const int kinds =
+      shape->String + (shape->Integer || shape->Number) + shape->Boolean + shape->Object + shape->Array;
   if (kinds != 1) return field;
   if (shape->IsDate()) {
     field.Type = "date";
@@ -376,7 +388,8 @@ TTableField FieldOf(std::string_view name, const TValueShape* shape, const std::
     field.Format = "%d" + sep + "%m" + sep + "%Y";
   } else if (shape->Number) {
     field.Type = "number";
-    if (RegionalSettings().DecimalSeparator != '.') field.DecimalChar = std::string(1, RegionalSettings().DecimalSeparator);
+    if (RegionalSettings().DecimalSeparator != '.')
+      field.DecimalChar = std::string(1, RegionalSettings().DecimalSeparator);
   } else if (shape->Integer) {
     field.Type = "integer";
   } else if (shape->Boolean) {
@@ -425,7 +438,8 @@ std::vector<TTableField> CsvTableFields(std::string_view recordType) {
         // The description of the member the column shows, said by the object holding it.
         const std::string_view path = column.Path;
         const std::size_t last = path.find_last_of('.');
-        const TValueShape* holder = last == std::string_view::npos ? row : ShapeAt(row, path.substr(0, last), false);
+        const TValueShape* holder =
+            last == std::string_view::npos ? row : ShapeAt(row, path.substr(0, last), false);
         const std::string_view memberName = path.substr(last == std::string_view::npos ? 0 : last + 1);
         const TMemberShape* member =
             holder == nullptr ? nullptr : holder->Member(memberName.substr(0, memberName.find('[')));

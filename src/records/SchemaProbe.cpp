@@ -126,7 +126,8 @@ TReadStatus TProbeTableOf<Interface>::ReadEqual(const std::string&) {
 template <class Interface>
 ITable& TProbeTableOf<Interface>::Child(std::string_view name) {
   auto found = FChildren.find(name);
-  if (found == FChildren.end()) found = FChildren.emplace(std::string(name), &this->FObjects.NewTable()).first;
+  if (found == FChildren.end())
+    found = FChildren.emplace(std::string(name), &this->FObjects.NewTable()).first;
   return *found->second;
 }
 
@@ -241,7 +242,8 @@ void Merge(TValueShape& shape, const TJsonValue& value, const TForms& forms, boo
 void CollectPaths(const TJsonValue& value, const std::string& prefix, std::set<std::string>& paths) {
   if (value.IsObject()) {
     for (const TJsonMember& member : value.Members()) {
-      std::string path = prefix.empty() ? std::string(member.Key.Text()) : prefix + "." + std::string(member.Key.Text());
+      std::string path =
+          prefix.empty() ? std::string(member.Key.Text()) : prefix + "." + std::string(member.Key.Text());
       CollectPaths(member.Value, path, paths);
       paths.insert(std::move(path));
     }
@@ -359,7 +361,9 @@ TValueShape ProbeRecordShape(const TProbeBuild& build, const std::vector<TProbeO
     Merge(shape, record, probe.Forms(), true);
     CollectPaths(record, {}, basePaths[k]);
   });
-  const auto merge = [&](std::size_t, const TJsonValue& record) { Merge(shape, record, probe.Forms(), false); };
+  const auto merge = [&](std::size_t, const TJsonValue& record) {
+    Merge(shape, record, probe.Forms(), false);
+  };
   probe.RunAll(allOn, true, {}, merge);
   probe.RunAll(allOff, false, {}, [&](std::size_t k, const TJsonValue& record) {
     Merge(shape, record, probe.Forms(), false);
@@ -373,7 +377,8 @@ TValueShape ProbeRecordShape(const TProbeBuild& build, const std::vector<TProbeO
   const auto attribute = [&](const std::vector<bool>& on, const std::string& withheld,
                              const std::string& condition) {
     std::set<std::string> with, without;
-    const auto run = [&](const std::vector<bool>& options, std::map<std::size_t, std::set<std::string>>& base) {
+    const auto run = [&](const std::vector<bool>& options,
+                         std::map<std::size_t, std::set<std::string>>& base) {
       probe.RunAll(options, false, withheld, [&](std::size_t k, const TJsonValue& record) {
         with.insert(base[k].begin(), base[k].end());
         CollectPaths(record, {}, without);

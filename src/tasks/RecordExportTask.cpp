@@ -7,6 +7,8 @@
 
 #include "records/Exchequer2CSV.h"
 #include "records/JsonTextWriter.h"
+#include "records/RecordSchemas.h"
+#include "tasks/RecordSchemaFile.h"
 
 namespace ledgerbeam {
 
@@ -188,8 +190,23 @@ void TRecordExportTask::Execute() {
   FinishTask(status);
 }
 
+void TRecordExportTask::WriteSchemaFile() {
+  std::string error;
+  bool written = false;
+  try {
+    written = WriteRecordSchemaFile(ExportFolderPath(), RecordType(), error);
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  if (written) return;
+  AddExportError(std::string(kSchemasFolder) + "/" + RecordSchemaFileName(RecordType()), error);
+  FSchemaNotWritten = true;
+}
+
 void TRecordExportTask::FinishTask(TReadStatus lastStatus) {
   TTaskRunContext& c = FContext;
+  // The files of a JSON export are described by their records' schema once they are written.
+  if (ExportFileFormat() == ffJSON && FFolderCreated) WriteSchemaFile();
   // Records that could not be written (a failed hand-over, a file that could not be finished) are
   // failed records like those that could not be read: they never end the task by themselves.
   if (Terminated()) {
@@ -223,6 +240,10 @@ void TRecordExportTask::FinishTask(TReadStatus lastStatus) {
     }
     c.sTaskMessage = std::to_string(lastStatus) + ", " + lastError;
     if (HasRecordObject()) c.sTaskMessage += KeyTextInBrackets();
+  }
+  if (FSchemaNotWritten && c.TaskStatus == etsSuccess) {
+    c.TaskStatus = etsPartialSuccess;
+    c.sTaskMessage = kErrorsLoggedMessage;
   }
   // The counts may have changed since the last progress report (records lost when the files were
   // closed): the row shows the final ones.
