@@ -10,7 +10,8 @@
 
 namespace ledgerbeam {
 
-bool WriteRecordSchemaFile(const std::string& companyFolder, const std::string& recordType, std::string& errorText) {
+bool WriteRecordSchemaFile(const std::string& companyFolder, const std::string& recordType,
+                           std::string& errorText) {
   const std::string folder = companyFolder + kSchemasFolder;
   if (::mkdir(folder.c_str(), 0777) != 0) {
     const int error = errno;

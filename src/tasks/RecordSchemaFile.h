@@ -12,6 +12,7 @@ constexpr const char* kSchemasFolder = "schemas";
 // path ending in "/"), making the folder when it is missing. The file is written whole (NAME.partial,
 // renamed when it is on disk); a "schemas" that is no folder, or a link, is refused. On failure
 // answers false with the system's text.
-bool WriteRecordSchemaFile(const std::string& companyFolder, const std::string& recordType, std::string& errorText);
+bool WriteRecordSchemaFile(const std::string& companyFolder, const std::string& recordType,
+                           std::string& errorText);
 
 }  // namespace ledgerbeam

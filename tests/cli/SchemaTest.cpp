@@ -56,7 +56,7 @@ const char* const kEveryKind =
     R"("CostCentres":true,"Departments":true,"GLAccounts":true,"Locations":true,"VATRates":true,)"
     R"("Currencies":true,"Employees":true,"AnalysisCodes":true)";
 
-class RecordSchemas : public ::testing::Test {
+class RecordSchemaFiles : public ::testing::Test {
  protected:
   TRun Cli(const std::string& arguments) const {
     return RunCommand("env EXCHEQUER_HOME=" + Quoted(Inst.ProgramsFolder()) + " " +
@@ -84,7 +84,7 @@ class RecordSchemas : public ::testing::Test {
   TTestInstallation Inst{3};
 };
 
-TEST_F(RecordSchemas, TheSchemaCommandPrintsValidSchemasAndRefusesAnUnknownType) {
+TEST_F(RecordSchemaFiles, TheSchemaCommandPrintsValidSchemasAndRefusesAnUnknownType) {
   const TRun one = Cli("schema Transactions");
   ASSERT_EQ(one.Status, 0) << one.Err;
   EXPECT_EQ(one.Err, "");
@@ -117,7 +117,7 @@ TEST_F(RecordSchemas, TheSchemaCommandPrintsValidSchemasAndRefusesAnUnknownType)
     EXPECT_NE(unknown.Err.find(type), std::string::npos) << type;
 }
 
-TEST_F(RecordSchemas, EveryRecordOfADemoExportWithEveryOptionValidates) {
+TEST_F(RecordSchemaFiles, EveryRecordOfADemoExportWithEveryOptionValidates) {
   const std::string folder = Export("JSON", kEveryKind);
   int companies = 0;
   for (const auto& company : fs::directory_iterator(folder)) {
@@ -150,7 +150,7 @@ TEST_F(RecordSchemas, EveryRecordOfADemoExportWithEveryOptionValidates) {
   EXPECT_TRUE(fs::is_regular_file(again + "/DEMO01/schemas/Transactions.schema.json"));
 }
 
-TEST_F(RecordSchemas, TheValidatorRejectsWhatNoBuilderWrites) {
+TEST_F(RecordSchemaFiles, TheValidatorRejectsWhatNoBuilderWrites) {
   const std::string folder = Export("JSON", R"("VATRates":true)");
   const std::string company = folder + "/DEMO01";
   const std::string file = company + "/VATRates_0000001.json";
@@ -182,7 +182,7 @@ TEST_F(RecordSchemas, TheValidatorRejectsWhatNoBuilderWrites) {
   }
 }
 
-TEST_F(RecordSchemas, ASchemaThatCannotBeWrittenIsAnErrorOfItsTask) {
+TEST_F(RecordSchemaFiles, ASchemaThatCannotBeWrittenIsAnErrorOfItsTask) {
   const std::string folder = Inst.MakeFolder("blocked");
   fs::create_directories(folder + "/DEMO01");
   WriteFileText(folder + "/DEMO01/schemas", "not a folder");
@@ -223,7 +223,7 @@ std::vector<std::string> CsvFields(const std::string& line) {
   return fields;
 }
 
-TEST_F(RecordSchemas, CsvHeadersAreTheTypedFieldsAndDateColumnsHoldDates) {
+TEST_F(RecordSchemaFiles, CsvHeadersAreTheTypedFieldsAndDateColumnsHoldDates) {
   const std::string folder = Export("CSV", kEveryKind);
   const std::regex date(R"(\d{2}/\d{2}/\d{4})");
   std::set<std::string> series;
