@@ -174,17 +174,32 @@ int DecimalPlacesOf(std::string_view text) {
   return static_cast<int>((end == std::string_view::npos ? text.size() : end) - point - 1);
 }
 
-void Merge(TValueShape& shape, const TJsonValue& value, const TForms& forms, bool base);
+// Where a run stands: its number among the runs with every interface offered and every option on
+// (Base) or off (Off); -1 for any other run.
+struct TRunNo {
+  int Base = -1, Off = -1;
+};
 
-void MergeObject(TValueShape& shape, const TJsonValue& value, const TForms& forms, bool base) {
+void Merge(TValueShape& shape, const TJsonValue& value, const TForms& forms, TRunNo run);
+
+// The place of a member in the shape, looked for first where the record's order puts it.
+std::size_t FindMember(const TValueShape& shape, std::string_view name, std::size_t expected) {
+  const std::size_t count = shape.Members.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t at = (expected + i) % count;
+    if (shape.Members[at].Name == name) return at;
+  }
+  return count;
+}
+
+void MergeObject(TValueShape& shape, const TJsonValue& value, const TForms& forms, TRunNo run) {
   ++shape.Instances;
-  if (base) ++shape.BaseInstances;
+  if (run.Base >= 0) ++shape.BaseInstances;
   // Members new to the shape go after the member before them in this record.
   std::size_t next = 0;
   for (const TJsonMember& member : value.Members()) {
     const std::string_view name = member.Key.Text();
-    std::size_t at = 0;
-    while (at < shape.Members.size() && shape.Members[at].Name != name) ++at;
+    std::size_t at = FindMember(shape, name, next);
     if (at == shape.Members.size()) {
       at = std::min(next, shape.Members.size());
       shape.Members.insert(shape.Members.begin() + static_cast<std::ptrdiff_t>(at), TMemberShape{});
@@ -192,13 +207,17 @@ void MergeObject(TValueShape& shape, const TJsonValue& value, const TForms& form
     }
     TMemberShape& m = shape.Members[at];
     ++m.Present;
-    if (base) ++m.BasePresent;
-    Merge(m.Value, member.Value, forms, base);
+    if (run.Base >= 0) {
+      ++m.BasePresent;
+      m.BaseRuns |= std::uint64_t{1} << run.Base;
+    }
+    if (run.Off >= 0) m.OffRuns |= std::uint64_t{1} << run.Off;
+    Merge(m.Value, member.Value, forms, run);
     next = at + 1;
   }
 }
 
-void Merge(TValueShape& shape, const TJsonValue& value, const TForms& forms, bool base) {
+void Merge(TValueShape& shape, const TJsonValue& value, const TForms& forms, TRunNo run) {
   switch (value.Kind()) {
     case TJsonKind::jkNull:
       shape.Null = true;
@@ -226,60 +245,47 @@ void Merge(TValueShape& shape, const TJsonValue& value, const TForms& forms, boo
       break;
     case TJsonKind::jkObject:
       shape.Object = true;
-      MergeObject(shape, value, forms, base);
+      MergeObject(shape, value, forms, run);
       break;
     case TJsonKind::jkArray:
       shape.Array = true;
       for (const TJsonValue& item : value.Items()) {
         if (!shape.Items) shape.Items = std::make_unique<TValueShape>();
-        Merge(*shape.Items, item, forms, base);
+        Merge(*shape.Items, item, forms, run);
       }
       break;
   }
 }
 
-// The paths of every member of a record ("thLines[].tlQty").
-void CollectPaths(const TJsonValue& value, const std::string& prefix, std::set<std::string>& paths) {
+// Marks the members of a record (all in the shape already) as seen in a pass.
+void MarkSeen(TValueShape& shape, const TJsonValue& value, int pass) {
   if (value.IsObject()) {
+    std::size_t next = 0;
     for (const TJsonMember& member : value.Members()) {
-      std::string path =
-          prefix.empty() ? std::string(member.Key.Text()) : prefix + "." + std::string(member.Key.Text());
-      CollectPaths(member.Value, path, paths);
-      paths.insert(std::move(path));
+      const std::size_t at = FindMember(shape, member.Key.Text(), next);
+      if (at == shape.Members.size()) continue;
+      shape.Members[at].SeenInPass = pass;
+      MarkSeen(shape.Members[at].Value, member.Value, pass);
+      next = at + 1;
     }
-  } else if (value.IsArray()) {
-    for (const TJsonValue& item : value.Items()) CollectPaths(item, prefix + "[]", paths);
+  } else if (value.IsArray() && shape.Items) {
+    for (const TJsonValue& item : value.Items()) MarkSeen(*shape.Items, item, pass);
   }
 }
 
-TMemberShape* MemberAt(TValueShape& root, std::string_view path) {
-  TValueShape* shape = &root;
-  TMemberShape* member = nullptr;
-  while (!path.empty()) {
-    if (path.starts_with("[]")) {
-      if (!shape->Items) return nullptr;
-      shape = shape->Items.get();
-      path.remove_prefix(2);
-      if (path.starts_with(".")) path.remove_prefix(1);
+// Gives a condition to the members that the compared runs (`runs` of the base runs, or with
+// `off` of the runs with every option off) had and the pass did not see; below a member missing
+// itself nothing is said (the condition is said of that one).
+void Attribute(TValueShape& shape, std::uint64_t runs, bool off, int pass, const std::string& condition) {
+  for (TMemberShape& m : shape.Members) {
+    if (((off ? m.OffRuns : m.BaseRuns) & runs) == 0) continue;
+    if (m.SeenInPass != pass) {
+      m.Conditions.push_back(condition);
       continue;
     }
-    const std::size_t end = path.find_first_of(".[");
-    member = shape->Member(path.substr(0, end));
-    if (member == nullptr) return nullptr;
-    shape = &member->Value;
-    path.remove_prefix(end == std::string_view::npos ? path.size() : end);
-    if (path.starts_with(".")) path.remove_prefix(1);
+    Attribute(m.Value, runs, off, pass, condition);
+    if (m.Value.Items) Attribute(*m.Value.Items, runs, off, pass, condition);
   }
-  return member;
-}
-
-// The enclosing member's path ("a.b[].c" -> "a.b"), or empty at the top.
-std::string ParentPath(const std::string& path) {
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos) return {};
-  std::string parent = path.substr(0, dot);
-  while (parent.ends_with("[]")) parent.resize(parent.size() - 2);
-  return parent;
 }
 
 class TProbe {
@@ -292,6 +298,7 @@ class TProbe {
   void RunAll(const std::vector<bool>& on, bool withholdAll, const std::string& withheld, TEach each) {
     static const std::int64_t kInts[] = {0, 1, 2, 4, 5, 8, 22, 24, 99};
     const std::string texts[] = {"", FForms.StoredDate, FForms.StoredTime};
+    static_assert(std::size(kInts) * 3 * 2 <= 64, "the runs are told apart by the bits of a 64-bit set");
     TProbeAnswers& a = FToolkit.Objects.Answers;
     a.WithholdAll = withholdAll;
     a.Withheld = withheld;
@@ -352,45 +359,36 @@ TValueShape ProbeRecordShape(const TProbeBuild& build, const std::vector<TProbeO
   TProbe probe(build);
   TValueShape shape;
   const std::vector<bool> allOn(options.size(), true), allOff(options.size(), false);
-  // The members of the records built with every interface offered, by set of answers: every option
-  // on (the base), every option off.
-  std::map<std::size_t, std::set<std::string>> basePaths, offPaths;
-  // Every option on and off, every interface offered and withheld; the base runs first, so that
-  // the members come in the order of the fullest records.
-  probe.RunAll(allOn, false, {}, [&](std::size_t k, const TJsonValue& record) {
-    Merge(shape, record, probe.Forms(), true);
-    CollectPaths(record, {}, basePaths[k]);
+  // Every option on and off, every interface offered and withheld; the base runs (every option on,
+  // every interface offered) first, so that the members come in the order of the fullest records.
+  const auto number = [](std::size_t k) { return static_cast<int>(k); };
+  probe.RunAll(allOn, false, {}, [&](std::size_t k, const TJsonValue& r) {
+    Merge(shape, r, probe.Forms(), {number(k), -1});
   });
-  const auto merge = [&](std::size_t, const TJsonValue& record) {
-    Merge(shape, record, probe.Forms(), false);
-  };
+  const auto merge = [&](std::size_t, const TJsonValue& r) { Merge(shape, r, probe.Forms(), {}); };
   probe.RunAll(allOn, true, {}, merge);
-  probe.RunAll(allOff, false, {}, [&](std::size_t k, const TJsonValue& record) {
-    Merge(shape, record, probe.Forms(), false);
-    CollectPaths(record, {}, offPaths[k]);
+  probe.RunAll(allOff, false, {}, [&](std::size_t k, const TJsonValue& r) {
+    Merge(shape, r, probe.Forms(), {-1, number(k)});
   });
   probe.RunAll(allOff, true, {}, merge);
 
   // What each option and each interface brings: the members of the base records that no record
-  // built under the same answers has without it.
-  // An interface that some option's members cannot do without is tried with every option off.
+  // built under the same answers has without it. An interface that fails every record with every
+  // option on (an option's members need it) is compared with every option off.
+  int pass = 0;
   const auto attribute = [&](const std::vector<bool>& on, const std::string& withheld,
                              const std::string& condition) {
-    std::set<std::string> with, without;
-    const auto run = [&](const std::vector<bool>& options,
-                         std::map<std::size_t, std::set<std::string>>& base) {
-      probe.RunAll(options, false, withheld, [&](std::size_t k, const TJsonValue& record) {
-        with.insert(base[k].begin(), base[k].end());
-        CollectPaths(record, {}, without);
+    for (const bool off : {false, true}) {
+      std::uint64_t runs = 0;
+      ++pass;
+      probe.RunAll(off ? allOff : on, false, withheld, [&](std::size_t k, const TJsonValue& record) {
+        runs |= std::uint64_t{1} << k;
+        MarkSeen(shape, record, pass);
       });
-    };
-    run(on, basePaths);
-    if (with.empty() && !withheld.empty()) run(allOff, offPaths);
-    for (const std::string& path : with) {
-      if (without.count(path) != 0) continue;
-      const std::string parent = ParentPath(path);
-      if (!parent.empty() && without.count(parent) == 0) continue;  // said of the enclosing member
-      if (TMemberShape* member = MemberAt(shape, path)) member->Conditions.push_back(condition);
+      if (runs != 0 || withheld.empty()) {
+        Attribute(shape, runs, off, pass, condition);
+        return;
+      }
     }
   };
   for (std::size_t i = 0; i < options.size(); ++i) {

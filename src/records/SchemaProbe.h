@@ -6,6 +6,7 @@
 // text and number forms, whether every record has it, and what its presence depends on.
 //
 // Nothing is written by hand about a member, so a member a builder adds reaches the shape with it.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
@@ -55,6 +56,10 @@ struct TMemberShape {
   std::string Name;
   TValueShape Value;
   int Present = 0, BasePresent = 0;
+  // The probe's bookkeeping: the runs (by number) with every interface offered that had it, with
+  // every option on (the base) and off, and the last pass that saw it.
+  std::uint64_t BaseRuns = 0, OffRuns = 0;
+  int SeenInPass = -1;
   // The conditions under which it is present ("with the option ...", "when the toolkit offers ...").
   std::vector<std::string> Conditions;
   // Whether every record (every object holding it) has it.

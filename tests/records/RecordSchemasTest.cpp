@@ -26,11 +26,14 @@ void ExpectClosed(const json& schema, const std::string& where) {
   SCOPED_TRACE(where);
   if (schema.contains("properties")) {
     EXPECT_EQ(schema.at("additionalProperties"), false);
-    for (const auto& name : schema.at("required")) EXPECT_TRUE(schema.at("properties").contains(name)) << name;
-    for (const auto& [name, member] : schema.at("properties").items()) ExpectClosed(member, where + "." + name);
+    for (const auto& name : schema.at("required"))
+      EXPECT_TRUE(schema.at("properties").contains(name)) << name;
+    for (const auto& [name, member] : schema.at("properties").items())
+      ExpectClosed(member, where + "." + name);
   }
   const json type = schema.value("type", json());
-  const bool array = type == "array" || (type.is_array() && std::find(type.begin(), type.end(), "array") != type.end());
+  const bool array =
+      type == "array" || (type.is_array() && std::find(type.begin(), type.end(), "array") != type.end());
   if (array) {
     ASSERT_TRUE(schema.contains("items"));
     ExpectClosed(schema.at("items"), where + "[]");
@@ -86,7 +89,8 @@ TEST(RecordSchemas, MembersCarryTheirTypesFormsAndConditions) {
       {"Transactions", "thCompanyRate", true, "number", "Rounded to 6 decimal places."},
       {"Transactions", "thNetValue", true, "number", "Rounded to 2 decimal places."},
       {"Transactions", "thTransDate", true, "string", "A date (dd/mm/yyyy), or empty for none."},
-      {"Transactions", "thCreationDate", false, "string", "Present only when the toolkit offers ITransaction11."},
+      {"Transactions", "thCreationDate", false, "string",
+       "Present only when the toolkit offers ITransaction11."},
       {"Transactions", "thAnalysisCode", true, json::array({"string", "null"}), ""},
       {"Transactions", "tnAutoReversing", true, json::array({"boolean", "null"}), ""},
       {"Transactions", "account", true, json::array({"object", "null"}), ""},
@@ -132,7 +136,8 @@ TEST(RecordSchemas, DatesFollowTheRegionalSeparator) {
     EXPECT_FALSE(std::regex_search("20240229", pattern));
     const std::vector<TTableField> headers = CsvTableFields("TransactionHeaders");
     const auto field = [&](const std::string& name) {
-      return *std::find_if(headers.begin(), headers.end(), [&](const TTableField& f) { return f.Name == name; });
+      return *std::find_if(headers.begin(), headers.end(),
+                           [&](const TTableField& f) { return f.Name == name; });
     };
     EXPECT_EQ(field("thTransDate").Type, "date");
     EXPECT_EQ(field("thTransDate").Format, "%d" + sep + "%m" + sep + "%Y");
@@ -165,7 +170,8 @@ TEST(RecordSchemas, CsvColumnsAreTypedFromTheMembersTheyShow) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.Series) + " " + c.Column);
     const std::vector<TTableField> fields = CsvTableFields(c.Series);
-    const auto found = std::find_if(fields.begin(), fields.end(), [&](const TTableField& f) { return f.Name == c.Column; });
+    const auto found =
+        std::find_if(fields.begin(), fields.end(), [&](const TTableField& f) { return f.Name == c.Column; });
     ASSERT_NE(found, fields.end());
     EXPECT_EQ(found->Type, c.Type);
   }
