@@ -7,7 +7,6 @@
 
 #include "records/Exchequer2CSV.h"
 #include "records/JsonTextWriter.h"
-#include "records/RecordSchemas.h"
 #include "tasks/RecordSchemaFile.h"
 
 namespace ledgerbeam {
@@ -198,9 +197,7 @@ void TRecordExportTask::WriteSchemaFile() {
   } catch (const std::exception& e) {
     error = e.what();
   }
-  if (written) return;
-  AddExportError(std::string(kSchemasFolder) + "/" + RecordSchemaFileName(RecordType()), error);
-  FSchemaNotWritten = true;
+  if (!written) FSchemaError = error;
 }
 
 void TRecordExportTask::FinishTask(TReadStatus lastStatus) {
@@ -241,9 +238,12 @@ void TRecordExportTask::FinishTask(TReadStatus lastStatus) {
     c.sTaskMessage = std::to_string(lastStatus) + ", " + lastError;
     if (HasRecordObject()) c.sTaskMessage += KeyTextInBrackets();
   }
-  if (FSchemaNotWritten && c.TaskStatus == etsSuccess) {
+  // Every record is whole without its schema: a row that would be a success says why the schema is
+  // missing (the errors table lists records). A row that failed otherwise keeps its message: a run
+  // that writes the records again writes their schema too.
+  if (!FSchemaError.empty() && c.TaskStatus == etsSuccess) {
     c.TaskStatus = etsPartialSuccess;
-    c.sTaskMessage = kErrorsLoggedMessage;
+    c.sTaskMessage = FSchemaError;
   }
   // The counts may have changed since the last progress report (records lost when the files were
   // closed): the row shows the final ones.

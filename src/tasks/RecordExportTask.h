@@ -97,7 +97,7 @@ class TRecordExportTask : public TExportTaskThread {
   // " (" + key text + ")", or nothing when the key text is empty or cannot be read.
   std::string KeyTextInBrackets();
   // JSON: writes the schema of the task's records beside its files, once they are written; a schema
-  // that cannot be written is listed in the errors table.
+  // that cannot be written is said on the task's row, which ends "Partial Success" at best.
   void WriteSchemaFile();
   // Decides the final status and makes the final report. `lastStatus` is the last read status of a
   // navigated walk.
@@ -116,7 +116,7 @@ class TRecordExportTask : public TExportTaskThread {
   bool FOuterError = false;
   std::string FOuterErrorMessage;
   bool FFolderCreated = false;
-  bool FSchemaNotWritten = false;
+  std::string FSchemaError;  // why the schema was not written
 
  private:
   std::unique_ptr<TExportFileSeries> FMainSeries;

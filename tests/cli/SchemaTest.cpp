@@ -182,7 +182,7 @@ TEST_F(RecordSchemaFiles, TheValidatorRejectsWhatNoBuilderWrites) {
   }
 }
 
-TEST_F(RecordSchemaFiles, ASchemaThatCannotBeWrittenIsAnErrorOfItsTask) {
+TEST_F(RecordSchemaFiles, ASchemaThatCannotBeWrittenIsSaidOnItsRow) {
   const std::string folder = Inst.MakeFolder("blocked");
   fs::create_directories(folder + "/DEMO01");
   WriteFileText(folder + "/DEMO01/schemas", "not a folder");
@@ -195,12 +195,16 @@ TEST_F(RecordSchemaFiles, ASchemaThatCannotBeWrittenIsAnErrorOfItsTask) {
   const TRun run = Cli("export --settings " + Quoted(settings) + " --folder " + Quoted(folder) +
                        " --errors-csv " + Quoted(errors));
   EXPECT_EQ(run.Status, 1) << run.Out << run.Err;
-  EXPECT_NE(run.Out.find("Export VAT Rates: Partial Success"), std::string::npos) << run.Out;
+  // Every record is in its file; the row tells why its schema is missing.
+  EXPECT_NE(run.Out.find("Export VAT Rates: Partial Success (exported 23, failed 0)"), std::string::npos)
+      << run.Out;
+  EXPECT_NE(
+      run.Out.find("Cannot create folder " + folder + "/DEMO01/schemas - a file of that name is in the way"),
+      std::string::npos)
+      << run.Out;
   EXPECT_TRUE(fs::is_regular_file(folder + "/DEMO01/VATRates_0000001.json"));
   EXPECT_EQ(ReadFileText(folder + "/DEMO01/schemas"), "not a folder");
-  const std::string list = ReadFileText(errors);
-  EXPECT_NE(list.find("schemas/VATRates.schema.json"), std::string::npos) << list;
-  EXPECT_NE(list.find("a file of that name is in the way"), std::string::npos) << list;
+  EXPECT_FALSE(fs::exists(errors));  // it lists failed records, and none failed
 }
 
 // The fields of a CSV line (the export quotes a field holding a comma or a quote).
