@@ -48,10 +48,8 @@ TEST(SchemaProbe, LearnsPresenceKindsFormsAndConditions) {
     bool DependsOnValues;
   };
   const TCase cases[] = {
-      {"code", true, {}, false},
-      {"newer", false, {"when the toolkit offers INewer"}, false},
-      {"timesheet", false, {}, true},
-      {"notes", false, {"with the option \"Notes\""}, false},
+      {"code", true, {}, false},      {"newer", false, {"when the toolkit offers INewer"}, false},
+      {"timesheet", false, {}, true}, {"notes", false, {"with the option \"Notes\""}, false},
       {"owner", true, {}, false},
   };
   for (const TCase& c : cases) {
