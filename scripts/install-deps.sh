@@ -11,6 +11,7 @@ packages=(
   unixodbc-dev odbc-postgresql tdsodbc postgresql libpq-dev
   libgtest-dev libgmock-dev
   xvfb xauth
+  python3-jsonschema
   clang-format-14
 )
 if [ "${1:-}" = "--fuzz" ]; then

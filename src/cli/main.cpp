@@ -7,6 +7,7 @@
 
 #include "cli/CompaniesCommand.h"
 #include "cli/ExportCommand.h"
+#include "cli/SchemaCommand.h"
 #include "cli/TerminalText.h"
 #include "common/MachineFacts.h"
 #include "common/RegionalSettings.h"
@@ -46,6 +47,14 @@ int main(int argc, char** argv) {
   exportCommand->add_flag("--yes", options.AcceptOtherESN,
                           "accept a settings file saved on another installation");
 
+  std::string schemaRecordType;
+  CLI::App* schema = app.add_subcommand(
+      "schema",
+      "Prints the JSON Schema (draft 2020-12) of the records of a JSON file series, or of every series as\n"
+      "one JSON object keyed by record type. Exit status 2 for an unknown record type.");
+  schema->add_option("RECORDTYPE", schemaRecordType, "a record type: Transactions, Customers, Stock, ...")
+      ->type_name("RECORDTYPE");
+
   // Everything printed from here on is escaped (--help and --version are CLI11's own).
   ledgerbeam::TTerminal out(std::cout), err(std::cerr);
   try {
@@ -55,7 +64,7 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     // A mistyped option is named rather than the required one it was meant to be.
     std::string unexpected;
-    for (const CLI::App* command : {&app, companies, exportCommand})
+    for (const CLI::App* command : {&app, companies, exportCommand, schema})
       for (const std::string& arg : command->remaining()) unexpected += (unexpected.empty() ? "" : " ") + arg;
     err.Line("ledgerbeam-cli: " +
              (unexpected.empty() ? std::string(e.what()) : "unexpected arguments: " + unexpected));
@@ -64,6 +73,7 @@ int main(int argc, char** argv) {
   }
 
   if (companies->parsed()) return ledgerbeam::RunCompaniesCommand(companiesAsJson, out, err);
+  if (schema->parsed()) return ledgerbeam::RunSchemaCommand(schemaRecordType, out, err);
   options.Live = isatty(STDOUT_FILENO) != 0;
   // From here an interrupt is kept, even one that comes while the installation is read.
   ledgerbeam::InstallInterruptHandler();

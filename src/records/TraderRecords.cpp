@@ -337,6 +337,7 @@ void TraderToJSON(IToolkit& toolkit, ITable& account, TJsonObject& o, const TTra
       AddBoolean(o, kEnabledKeys[i], userFields, kUserFieldEnabled[i]);
     }
   }
+  if (options.CreationDate != nullptr) o.AddString("CreationDate", *options.CreationDate);
 }
 
 }  // namespace ledgerbeam

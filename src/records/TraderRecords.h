@@ -32,6 +32,8 @@ struct TTraderOptions {
   bool IsCustomer = true;
   bool IncludeLinks = false, IncludeNotes = false, IncludeContacts = false, IncludeDiscounts = false;
   std::string CompanyDataFolder;  // link file names are resolved against it
+  // The account's creation date (the SQL edition's created-since filter), written last when set.
+  const std::string* CreationDate = nullptr;
 };
 
 // The trader `account` stands on.

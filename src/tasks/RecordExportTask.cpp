@@ -7,6 +7,7 @@
 
 #include "records/Exchequer2CSV.h"
 #include "records/JsonTextWriter.h"
+#include "tasks/RecordSchemaFile.h"
 
 namespace ledgerbeam {
 
@@ -188,8 +189,21 @@ void TRecordExportTask::Execute() {
   FinishTask(status);
 }
 
+void TRecordExportTask::WriteSchemaFile() {
+  std::string error;
+  bool written = false;
+  try {
+    written = WriteRecordSchemaFile(ExportFolderPath(), RecordType(), error);
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  if (!written) FSchemaError = error;
+}
+
 void TRecordExportTask::FinishTask(TReadStatus lastStatus) {
   TTaskRunContext& c = FContext;
+  // The files of a JSON export are described by their records' schema once they are written.
+  if (ExportFileFormat() == ffJSON && FFolderCreated) WriteSchemaFile();
   // Records that could not be written (a failed hand-over, a file that could not be finished) are
   // failed records like those that could not be read: they never end the task by themselves.
   if (Terminated()) {
@@ -223,6 +237,13 @@ void TRecordExportTask::FinishTask(TReadStatus lastStatus) {
     }
     c.sTaskMessage = std::to_string(lastStatus) + ", " + lastError;
     if (HasRecordObject()) c.sTaskMessage += KeyTextInBrackets();
+  }
+  // Every record is whole without its schema: a row that would be a success says why the schema is
+  // missing (the errors table lists records). A row that failed otherwise keeps its message: a run
+  // that writes the records again writes their schema too.
+  if (!FSchemaError.empty() && c.TaskStatus == etsSuccess) {
+    c.TaskStatus = etsPartialSuccess;
+    c.sTaskMessage = FSchemaError;
   }
   // The counts may have changed since the last progress report (records lost when the files were
   // closed): the row shows the final ones.

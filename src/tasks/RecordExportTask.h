@@ -96,6 +96,9 @@ class TRecordExportTask : public TExportTaskThread {
   void SetOuterError(const std::string& message);
   // " (" + key text + ")", or nothing when the key text is empty or cannot be read.
   std::string KeyTextInBrackets();
+  // JSON: writes the schema of the task's records beside its files, once they are written; a schema
+  // that cannot be written is said on the task's row, which ends "Partial Success" at best.
+  void WriteSchemaFile();
   // Decides the final status and makes the final report. `lastStatus` is the last read status of a
   // navigated walk.
   void FinishTask(TReadStatus lastStatus);
@@ -113,6 +116,7 @@ class TRecordExportTask : public TExportTaskThread {
   bool FOuterError = false;
   std::string FOuterErrorMessage;
   bool FFolderCreated = false;
+  std::string FSchemaError;  // why the schema was not written
 
  private:
   std::unique_ptr<TExportFileSeries> FMainSeries;

@@ -144,8 +144,8 @@ void TExportTraders::BuildRecord(TJsonObject& record) {
   options.IncludeContacts = FIncludeContacts;
   options.IncludeDiscounts = FIncludeDiscounts;
   options.CompanyDataFolder = FCompanyDataDirectory;
+  options.CreationDate = FCreationFilter ? &FCreationDate : nullptr;
   TraderToJSON(*ExchToolkit(), Current(), record, options);
-  if (FCreationFilter) record.AddString("CreationDate", FCreationDate);
 }
 
 }  // namespace ledgerbeam

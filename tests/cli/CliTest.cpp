@@ -510,13 +510,15 @@ class LedgerbeamCliUnderFire : public LedgerbeamCli {
     return path;
   }
 
-  // Every file under a finished name in the company folder parses whole.
+  // Every file under a finished name in the company folder parses whole, and so does every schema
+  // (written without a byte-order mark) under a finished name in its schemas folder.
   void ExpectFinishedFilesWhole(const std::string& folder) const {
-    for (const auto& entry : fs::directory_iterator(folder + "/DEMO01")) {
+    for (const auto& entry : fs::recursive_directory_iterator(folder + "/DEMO01")) {
       const std::string name = entry.path().filename().string();
-      if (name.size() > 8 && name.substr(name.size() - 8) == ".partial") continue;
+      if (entry.is_directory() || (name.size() > 8 && name.substr(name.size() - 8) == ".partial")) continue;
       const std::string text = ReadFileText(entry.path().string());
-      EXPECT_NO_THROW((void)nlohmann::json::parse(text.substr(3))) << name;
+      const bool schema = entry.path().parent_path().filename() == "schemas";
+      EXPECT_NO_THROW((void)nlohmann::json::parse(schema ? text : text.substr(3))) << name;
     }
   }
 };

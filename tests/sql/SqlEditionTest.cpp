@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -330,6 +331,10 @@ TEST_F(SQLEdition, CreatedSinceKeepsTheAccountsCreatedOnOrAfterTheDate) {
         code.erase(code.find_last_not_of(' ') + 1);
         exported[code] = customer["CreationDate"];
       }
+      // The creation date is in the customers' schema: every record validates.
+      const std::string check = "/usr/bin/python3 " + std::string(LEDGERBEAM_SOURCE_DIR) +
+                                "/tests/support/check_records.py " + out + "/DEMO01 >/dev/null";
+      EXPECT_EQ(std::system(check.c_str()), 0) << check;
     } else {
       const std::string text = ReadFileText(out + "/DEMO01/Customers_0000001.csv");
       const std::string header = text.substr(3, text.find("\r\n") - 3);

@@ -61,9 +61,11 @@ TEST(ExportEngine, JsonFileOfTwoRecordsHasSevenLines) {
   EXPECT_EQ(run.Row(1).StatusText, "Success");
   EXPECT_EQ(run.Row(1).Exported, 23);
   const auto files = FilesIn(out + "/DEMO01");
-  ASSERT_EQ(files.size(), 12u);
+  ASSERT_EQ(files.size(), 13u);
   EXPECT_EQ(files.front(), "VATRates_0000001.json");
-  EXPECT_EQ(files.back(), "VATRates_0000012.json");
+  EXPECT_EQ(files[11], "VATRates_0000012.json");
+  EXPECT_EQ(files.back(), "schemas");
+  EXPECT_EQ(FilesIn(out + "/DEMO01/schemas"), std::vector<std::string>{"VATRates.schema.json"});
 
   const std::string text = ReadFileText(out + "/DEMO01/VATRates_0000001.json");
   ASSERT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
@@ -133,7 +135,7 @@ TEST(ExportEngine, FailedRecordsDoNotCountTowardsTheFileLimit) {
   EXPECT_EQ(run.Row(1).StatusText, "Success");  // a fixed list ends "Success" whatever failed
   EXPECT_EQ(run.Row(1).Exported, 5);
   EXPECT_EQ(run.Row(1).Failed, 18);
-  ASSERT_EQ(FilesIn(out + "/DEMO01").size(), 3u);
+  ASSERT_EQ(FilesIn(out + "/DEMO01").size(), 4u);  // and the schemas folder
   const std::size_t perFile[] = {2, 2, 1};
   for (int i = 0; i < 3; ++i) {
     const auto doc = nlohmann::json::parse(
@@ -193,7 +195,7 @@ TEST(ExportEngine, ClearingDeletesTheRecordTypesFilesOfTheFormatOnly) {
   ASSERT_TRUE(run.Run({{"DEMO01", ""}}, VATSettings(ffJSON, 0), out));
   EXPECT_EQ(FilesIn(company),
             (std::vector<std::string>{"Other.json", "VATRates_0000001.csv", "VATRates_0000001.json",
-                                      "VATRates_0000002.csv.partial", "sub"}));
+                                      "VATRates_0000002.csv.partial", "schemas", "sub"}));
   EXPECT_TRUE(std::filesystem::exists(company + "sub/VATRates_0000001.json"));
 }
 
@@ -219,7 +221,7 @@ TEST(ExportEngine, AFullDiskFailsRecordsAndNeverLeavesPartOfOne) {
   EXPECT_EQ(run.Row(1).Message, kErrorsLoggedMessage);
   // The failed hand-over was taken back and the closing lines follow the last whole record: the file
   // is whole and holds exactly the records counted.
-  EXPECT_EQ(FilesIn(out + "/DEMO01"), std::vector<std::string>{"VATRates_0000001.json"});
+  EXPECT_EQ(FilesIn(out + "/DEMO01"), (std::vector<std::string>{"VATRates_0000001.json", "schemas"}));
   const std::string text = ReadFileText(out + "/DEMO01/VATRates_0000001.json");
   EXPECT_LE(text.size(), 1200u);
   EXPECT_EQ(nlohmann::json::parse(text.substr(3))["VATRates"].size(), static_cast<std::size_t>(exported));
@@ -246,7 +248,7 @@ TEST(ExportEngine, AFileThatCannotBeFinishedListsItsRecordsAsFailed) {
   EXPECT_EQ(run.Errors.Rows()[0].RecordDescription, "VATRates_0000001.json (23 records)");
   EXPECT_NE(run.Errors.Rows()[0].ErrorMessage.find("File too large"), std::string::npos);
   // The file never took its finished name.
-  EXPECT_EQ(FilesIn(out + "/DEMO01"), std::vector<std::string>{"VATRates_0000001.json.partial"});
+  EXPECT_EQ(FilesIn(out + "/DEMO01"), (std::vector<std::string>{"VATRates_0000001.json.partial", "schemas"}));
 }
 
 TEST(ExportEngine, ADescriptionThatCannotBeReadEndsTheTask) {

@@ -110,10 +110,10 @@ TEST(StockJobsExport, DemoCompanyCSVIsTheFlatteningOfJSON) {
   ExpectListSeriesMatchJSON(jsonFolder, csvFolder, "Stock", kStockLists);
   const TListCase jobNotes[] = {{"JobsNotes", "jrNotes", cclNotes}};
   ExpectListSeriesMatchJSON(jsonFolder, csvFolder, "Jobs", jobNotes);
-  // A JSON run writes only the main series; the demo's serial records of items valued otherwise
-  // are not written.
+  // A JSON run writes only the main series (and their schemas); the demo's serial records of items
+  // valued otherwise are not written.
   for (const std::string& file : FilesIn(jsonFolder))
-    EXPECT_TRUE(file.starts_with("Stock_") || file.starts_with("Jobs_")) << file;
+    EXPECT_TRUE(file.starts_with("Stock_") || file.starts_with("Jobs_") || file == "schemas") << file;
   std::size_t serialRows = 0;
   for (const auto& rows : CSVRowsByFile(csvFolder, "SerialBatch", cclSerialBatch)) serialRows += rows.size();
   EXPECT_EQ(serialRows, CountRows(inst,
