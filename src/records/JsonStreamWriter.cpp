@@ -28,7 +28,8 @@ void AppendEntryStart(std::string& out, const TJsonValue& value, std::size_t hel
 
 }  // namespace
 
-void TJsonStreamWriter::Advance(std::size_t level, const TJsonValue& value, std::size_t upto, std::string& out) {
+void TJsonStreamWriter::Advance(std::size_t level, const TJsonValue& value, std::size_t upto,
+                                std::string& out) {
   if (FFrames[level].ChildOpen && FFrames[level].Done < upto) {
     Close(level + 1, EntryAt(value, FFrames[level].Done - FFrames[level].Dropped), out);
     FFrames[level].ChildOpen = false;

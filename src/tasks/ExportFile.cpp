@@ -161,6 +161,7 @@ void TExportFileSeries::StartFile(std::unique_ptr<TExportFile> file) {
   FRecordsInFile = 0;
   FFileRecords.Clear();
   ClearPending();
+  if (FStreaming) FStreamMark = Mark();
 }
 
 void TExportFileSeries::PrepareNext() {
@@ -208,7 +209,8 @@ void TExportFileSeries::WriteRecord(std::string_view text, std::uint64_t ordinal
                                     std::string_view description) {
   if (!FFile->IsOpen()) throw std::runtime_error("No export file is open.");
   if (FLayout == flJSON) {
-    if (FRecordsInFile > 0) FPending.append(",\r\n");
+    if (FRecordsInFile > 0 && !FPartOpen) FPending.append(",\r\n");
+    FPartOpen = false;
     FPending.append(text);
   } else {
     FPending.append(text);
@@ -253,7 +255,31 @@ TExportFileSeries::TMark TExportFileSeries::Mark() const {
 void TExportFileSeries::TakeBack(const TMark& mark) {
   FFile->CutBack(mark.Length);
   ClearPending();
+  FPartOpen = false;
   FRecordsInFile = mark.RecordsInFile;
+}
+
+void TExportFileSeries::BeginStream() {
+  FStreaming = true;
+  FStreamMark = Mark();
+}
+
+void TExportFileSeries::WriteRecordPart(std::string_view text) {
+  if (!FFile->IsOpen()) throw std::runtime_error("No export file is open.");
+  if (!FPartOpen && FRecordsInFile > 0) FPending.append(",\r\n");
+  FPartOpen = true;
+  FPending.append(text);
+}
+
+void TExportFileSeries::WriteGathered() {
+  if (FPending.empty() || !FFile->IsOpen()) return;
+  FFile->Write(FPending);
+  FPending.clear();
+}
+
+void TExportFileSeries::TakeBackStream() {
+  if (FFile->IsOpen()) TakeBack(FStreamMark);
+  FStreaming = false;
 }
 
 void TExportFileSeries::WritePending() {

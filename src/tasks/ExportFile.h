@@ -148,6 +148,20 @@ class TExportFileSeries {
   TMark Mark() const;
   void TakeBack(const TMark& mark);
 
+  // A record written in parts while it is built (one with a long list). BeginStream, with nothing
+  // gathered, marks where the record begins; its text then comes in parts (JSON: WriteRecordPart,
+  // then WriteRecord with the rest; CSV: WriteRows), and WriteGathered writes what has gathered to
+  // the file, the rows staying gathered until the record is whole. A file opened meanwhile marks
+  // the record's beginning anew. TakeBackStream takes the file back to that mark; EndStream ends the
+  // record's course.
+  void BeginStream();
+  bool Streaming() const { return FStreaming; }
+  const TMark& StreamMark() const { return FStreamMark; }
+  void WriteRecordPart(std::string_view text);
+  void WriteGathered();
+  void TakeBackStream();
+  void EndStream() { FStreaming = false; }
+
   static std::string FileName(const std::string& name, int number, const std::string& extension);
 
  private:
@@ -169,7 +183,10 @@ class TExportFileSeries {
   std::string FPendingDescriptions;
   std::vector<std::size_t> FPendingDescriptionEnds;
   std::vector<std::uint64_t> FPendingOrdinals;
-  int FPendingRows = 0;  // rows gathered, a record of several rows counting each
+  int FPendingRows = 0;    // rows gathered, a record of several rows counting each
+  bool FPartOpen = false;  // part of a record's JSON text is gathered or written, its rest to come
+  bool FStreaming = false;
+  TMark FStreamMark;
 };
 
 // Deletes the files directly inside folder whose names start with prefix and end with extension
