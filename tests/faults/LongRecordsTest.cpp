@@ -87,8 +87,8 @@ class LongRecords : public ::testing::TestWithParam<const char*> {
     WriteFileText(settings, R"({"Environment":{"ESN":")" + esn +
                                 R"("},"SelectedCompanies":[{"CompanyID":"DEMO01"}],"ExportOptions":{)"
                                 R"("ExportFileFormat":")" +
-                                Format() + R"(","MaxRecordsPerFile":40,)" + KindOptions().at(record.TaskName) +
-                                "}}");
+                                Format() + R"(","MaxRecordsPerFile":40,)" +
+                                KindOptions().at(record.TaskName) + "}}");
     TCliStart start;
     start.Arguments = {"export", "--settings", settings, "--folder", folder, "--errors-csv", errorsCsv};
     start.Environment = {"EXCHEQUER_HOME=" + Inst->ProgramsFolder()};
@@ -142,7 +142,8 @@ TEST_P(LongRecords, ListsReachTheFilesWholeAndInOrder) {
     // order they are in the files.
     std::vector<std::string> elements;
     if (CSV()) {
-      const char* series = record.TaskName == std::string("Export Stock Items") ? "SerialBatch" : "CustomerContacts";
+      const char* series =
+          record.TaskName == std::string("Export Stock Items") ? "SerialBatch" : "CustomerContacts";
       const std::size_t column = record.TaskName == std::string("Export Stock Items") ? 27 : 1;
       for (const TCSVRow& r : SeriesIn(company, series).Rows)
         if (r[0] == record.Code) elements.push_back(r.at(column));
@@ -159,9 +160,11 @@ TEST_P(LongRecords, ListsReachTheFilesWholeAndInOrder) {
         if (r.contains("stSerialBatch"))
           for (const auto& e : r["stSerialBatch"]) elements.push_back(e["snSerialNo"]);
         else if (r.contains("acContacts"))
-          for (const auto& e : r["acContacts"]) elements.push_back(std::to_string(e["acoContactId"].get<int>()));
+          for (const auto& e : r["acContacts"])
+            elements.push_back(std::to_string(e["acoContactId"].get<int>()));
         else
-          for (const auto& e : r["thMatching"]["items"]) elements.push_back(std::to_string(elements.size() + 1));
+          for (const auto& e : r["thMatching"]["items"])
+            elements.push_back(std::to_string(elements.size() + 1));
       }
       EXPECT_EQ(found, 1);
     }
@@ -197,7 +200,8 @@ TEST_P(LongRecords, AListFailingAfterPartsWereWrittenLeavesNothingOfItsRecord) {
             .Set("status", readFails ? 22 : 0)
             .Insert();
       }
-      const std::string faulty = Inst->MakeFolder("faulty"), faultyErrors = Inst->Root() + "/faulty-errors.csv";
+      const std::string faulty = Inst->MakeFolder("faulty"),
+                        faultyErrors = Inst->Root() + "/faulty-errors.csv";
       const TPrintedRow row = Run(record, faulty, faultyErrors, 1);
       ExpectOnlyRecordFailed(record, clean, row, faulty, faultyErrors, "Damaged list page");
     }
@@ -239,8 +243,8 @@ TEST(LongRecordMemory, ALongListNeedsNoMoreMemoryThanAShortOne) {
     WriteFileText(settings, R"({"Environment":{"ESN":")" + esn +
                                 R"("},"SelectedCompanies":[{"CompanyID":"DEMO01"}],"ExportOptions":{)"
                                 R"("ExportFileFormat":")" +
-                                format + R"(","MaxRecordsPerFile":0,)" + KindOptions().at("Export Stock Items") +
-                                "}}");
+                                format + R"(","MaxRecordsPerFile":0,)" +
+                                KindOptions().at("Export Stock Items") + "}}");
     TCliStart start;
     start.Arguments = {"export", "--settings", settings, "--folder", folder};
     start.Environment = {"EXCHEQUER_HOME=" + inst.ProgramsFolder()};
