@@ -205,22 +205,28 @@ void TExportFileSeries::DiscardOpen() {
   --FFileNumber;
 }
 
-void TExportFileSeries::WriteRecord(std::string_view text, std::uint64_t ordinal,
-                                    std::string_view description) {
+void TExportFileSeries::BeginRecordText() {
   if (!FFile->IsOpen()) throw std::runtime_error("No export file is open.");
   if (FLayout == flJSON) {
     if (FRecordsInFile > 0 && !FPartOpen) FPending.append(",\r\n");
     FPartOpen = false;
-    FPending.append(text);
-  } else {
-    FPending.append(text);
-    FPending.append("\r\n");
   }
+}
+
+void TExportFileSeries::EndRecordText(std::uint64_t ordinal, std::string_view description) {
+  if (FLayout == flCSV) FPending.append("\r\n");
   FPendingDescriptions.append(description);
   FPendingDescriptionEnds.push_back(FPendingDescriptions.size());
   FPendingOrdinals.push_back(ordinal);
   ++FRecordsInFile;
   ++FPendingRows;
+}
+
+void TExportFileSeries::WriteRecord(std::string_view text, std::uint64_t ordinal,
+                                    std::string_view description) {
+  BeginRecordText();
+  FPending.append(text);
+  EndRecordText(ordinal, description);
 }
 
 void TExportFileSeries::WriteRows(std::string_view rowsText, int rows, std::uint64_t ordinal) {

@@ -119,6 +119,14 @@ class TExportFileSeries {
   // or a CSV row (followed by a line end). Counts it in the file. `description` names the record if
   // it is lost.
   void WriteRecord(std::string_view text, std::uint64_t ordinal, std::string_view description = {});
+  // The same, the record's text appended by `compose(std::string&)` straight to what the series
+  // gathers (no copy of it is made first). `compose` must not fail.
+  template <typename TCompose>
+  void WriteComposedRecord(TCompose&& compose, std::uint64_t ordinal, std::string_view description) {
+    BeginRecordText();
+    compose(FPending);
+    EndRecordText(ordinal, description);
+  }
   // Several CSV rows of one record (joined by CR LF, without a final line end), counted as `rows`.
   void WriteRows(std::string_view rowsText, int rows, std::uint64_t ordinal);
   // Hands the gathered records to the file; when that fails, takes them back and raises
@@ -168,6 +176,9 @@ class TExportFileSeries {
   void StartFile(std::unique_ptr<TExportFile> file);
   std::unique_ptr<TExportFile> CreateFile(const std::string& path);
   void ClearPending();
+  // What comes before and after a record's text (the separator, the line end, its bookkeeping).
+  void BeginRecordText();
+  void EndRecordText(std::uint64_t ordinal, std::string_view description);
   // Writes the closing lines and gives the file its finished name; raises EExportRecordsLost naming
   // the file's records when it cannot.
   void FinishFile();

@@ -156,15 +156,18 @@ void TRecordExportTask::AppendMainCSVRow(std::string& row, const TJsonObject& re
 }
 
 void TRecordExportTask::PrepareRecord(const TJsonObject& record) {
+  // A JSON record's text is written straight into the series when it is handed over.
+  if (ExportFileFormat() == ffJSON) return;
   FRecordText.clear();
-  if (ExportFileFormat() == ffJSON)
-    FStreamWriter.Finish(record, FRecordText);
-  else
-    AppendMainCSVRow(FRecordText, record);
+  AppendMainCSVRow(FRecordText, record);
 }
 
 void TRecordExportTask::HandRecordOver() {
-  MainSeries().WriteRecord(FRecordText, FOrdinal, FContext.sRecordDescription);
+  if (ExportFileFormat() == ffJSON)
+    MainSeries().WriteComposedRecord([this](std::string& out) { FStreamWriter.Finish(FRecord, out); },
+                                     FOrdinal, FContext.sRecordDescription);
+  else
+    MainSeries().WriteRecord(FRecordText, FOrdinal, FContext.sRecordDescription);
 }
 
 void TRecordExportTask::ExportCurrentRecord() {

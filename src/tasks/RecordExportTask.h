@@ -75,6 +75,7 @@ class TRecordExportTask : public TExportTaskThread, private IJsonListSink {
   // Writing a built record takes two steps. PrepareRecord composes its rows (and creates the files
   // they need): an error raised there fails the record, and nothing of it is written. HandRecordOver
   // then gives the rows to the series; the record counts as exported from then on, until it is lost.
+  // A JSON record's text, which cannot fail, is composed straight into its series at the hand-over.
   virtual void PrepareRecord(const TJsonObject& record);
   virtual void HandRecordOver();
   // A record with a long list is written while it is built: when one of its lists grows long, what
