@@ -193,6 +193,16 @@ void AppendJsonText(std::string& out, const TJsonValue& value) {
   out.append(room.data(), static_cast<std::size_t>(end - room.data()));
 }
 
+void AppendJsonMemberName(std::string& out, TJsonKey key) {
+  if (!key.Plain()) {
+    AppendJsonString(out, key.Text());
+    return;
+  }
+  out.push_back('"');
+  out.append(key.Text());
+  out.push_back('"');
+}
+
 std::string JsonTextOf(const TJsonValue& value) {
   std::string out;
   AppendJsonText(out, value);

@@ -5,6 +5,20 @@
 #include "common/NumberText.h"
 
 namespace ledgerbeam {
+namespace {
+thread_local IJsonListSink* tListSink = nullptr;
+}  // namespace
+
+TJsonListSinkScope::TJsonListSinkScope(IJsonListSink& sink) : FPrevious(tListSink) {
+  tListSink = &sink;
+}
+TJsonListSinkScope::~TJsonListSinkScope() {
+  tListSink = FPrevious;
+}
+
+void TJsonValue::TellListSink() {
+  if (tListSink != nullptr) tListSink->ListGrown(*this);
+}
 
 TJsonValue TJsonValue::String(std::string text) {
   TJsonValue v(TJsonKind::jkString);
@@ -102,6 +116,8 @@ const TJsonValue* TJsonValue::Find(std::string_view key, std::size_t& hint) cons
 
 TJsonValue& TJsonValue::Append(TJsonValue value) {
   if (FKind != TJsonKind::jkArray) throw std::logic_error("JSON value is not an array");
+  if (FItemCount >= kJsonLongListItems) [[unlikely]]
+    TellListSink();
   if (FItemCount == FItems.size()) FItems.emplace_back();
   TJsonValue& slot = FItems[FItemCount++];
   slot = std::move(value);
@@ -110,6 +126,8 @@ TJsonValue& TJsonValue::Append(TJsonValue value) {
 
 TJsonValue& TJsonValue::NextItem(TJsonKind kind) {
   if (FKind != TJsonKind::jkArray) throw std::logic_error("JSON value is not an array");
+  if (FItemCount >= kJsonLongListItems) [[unlikely]]
+    TellListSink();
   if (FItemCount == FItems.size()) FItems.emplace_back();
   TJsonValue& slot = FItems[FItemCount++];
   slot.Reset(kind);

@@ -40,6 +40,30 @@ class TJsonKey {
 enum class TJsonKind : std::uint8_t { jkNull, jkFalse, jkTrue, jkNumber, jkString, jkObject, jkArray };
 
 struct TJsonMember;
+class TJsonValue;
+
+// Told when an array being built grows long (kJsonLongListItems elements, and at every element
+// after that), so that a record can be written while it is built: the sink may write the array's
+// finished elements out and drop them (TJsonValue::DropItems). One sink per thread, set by
+// TJsonListSinkScope while a record is built; arrays built without one just grow.
+constexpr std::size_t kJsonLongListItems = 256;
+class IJsonListSink {
+ public:
+  virtual void ListGrown(TJsonValue& array) = 0;
+
+ protected:
+  ~IJsonListSink() = default;
+};
+class TJsonListSinkScope {
+ public:
+  explicit TJsonListSinkScope(IJsonListSink& sink);
+  ~TJsonListSinkScope();
+  TJsonListSinkScope(const TJsonListSinkScope&) = delete;
+  TJsonListSinkScope& operator=(const TJsonListSinkScope&) = delete;
+
+ private:
+  IJsonListSink* FPrevious;
+};
 
 class TJsonValue {
  public:
@@ -92,6 +116,8 @@ class TJsonValue {
   std::span<const TJsonValue> Items() const { return {FItems.data(), FItemCount}; }
   // The last element, or null for an empty array.
   TJsonValue* LastItem() { return FItemCount == 0 ? nullptr : &FItems[FItemCount - 1]; }
+  // Drops the elements (written out already), keeping their storage for the elements that follow.
+  void DropItems() { FItemCount = 0; }
 
   // Empties an object or array, keeping its storage for the next record.
   void Clear();
@@ -101,6 +127,8 @@ class TJsonValue {
   // The next member slot of an object, emptied and given the kind.
   TJsonValue& NextMember(TJsonKey key, TJsonKind kind);
   TJsonValue& NextItem(TJsonKind kind);
+  // Tells the thread's list sink that the array is long.
+  void TellListSink();
   void Reset(TJsonKind kind);
 
   TJsonKind FKind = TJsonKind::jkNull;

@@ -161,6 +161,7 @@ void TExportFileSeries::StartFile(std::unique_ptr<TExportFile> file) {
   FRecordsInFile = 0;
   FFileRecords.Clear();
   ClearPending();
+  if (FStreaming) FStreamMark = Mark();
 }
 
 void TExportFileSeries::PrepareNext() {
@@ -204,21 +205,28 @@ void TExportFileSeries::DiscardOpen() {
   --FFileNumber;
 }
 
-void TExportFileSeries::WriteRecord(std::string_view text, std::uint64_t ordinal,
-                                    std::string_view description) {
+void TExportFileSeries::BeginRecordText() {
   if (!FFile->IsOpen()) throw std::runtime_error("No export file is open.");
   if (FLayout == flJSON) {
-    if (FRecordsInFile > 0) FPending.append(",\r\n");
-    FPending.append(text);
-  } else {
-    FPending.append(text);
-    FPending.append("\r\n");
+    if (FRecordsInFile > 0 && !FPartOpen) FPending.append(",\r\n");
+    FPartOpen = false;
   }
+}
+
+void TExportFileSeries::EndRecordText(std::uint64_t ordinal, std::string_view description) {
+  if (FLayout == flCSV) FPending.append("\r\n");
   FPendingDescriptions.append(description);
   FPendingDescriptionEnds.push_back(FPendingDescriptions.size());
   FPendingOrdinals.push_back(ordinal);
   ++FRecordsInFile;
   ++FPendingRows;
+}
+
+void TExportFileSeries::WriteRecord(std::string_view text, std::uint64_t ordinal,
+                                    std::string_view description) {
+  BeginRecordText();
+  FPending.append(text);
+  EndRecordText(ordinal, description);
 }
 
 void TExportFileSeries::WriteRows(std::string_view rowsText, int rows, std::uint64_t ordinal) {
@@ -253,7 +261,31 @@ TExportFileSeries::TMark TExportFileSeries::Mark() const {
 void TExportFileSeries::TakeBack(const TMark& mark) {
   FFile->CutBack(mark.Length);
   ClearPending();
+  FPartOpen = false;
   FRecordsInFile = mark.RecordsInFile;
+}
+
+void TExportFileSeries::BeginStream() {
+  FStreaming = true;
+  FStreamMark = Mark();
+}
+
+void TExportFileSeries::WriteRecordPart(std::string_view text) {
+  if (!FFile->IsOpen()) throw std::runtime_error("No export file is open.");
+  if (!FPartOpen && FRecordsInFile > 0) FPending.append(",\r\n");
+  FPartOpen = true;
+  FPending.append(text);
+}
+
+void TExportFileSeries::WriteGathered() {
+  if (FPending.empty() || !FFile->IsOpen()) return;
+  FFile->Write(FPending);
+  FPending.clear();
+}
+
+void TExportFileSeries::TakeBackStream() {
+  if (FFile->IsOpen()) TakeBack(FStreamMark);
+  FStreaming = false;
 }
 
 void TExportFileSeries::WritePending() {

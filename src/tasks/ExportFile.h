@@ -119,6 +119,14 @@ class TExportFileSeries {
   // or a CSV row (followed by a line end). Counts it in the file. `description` names the record if
   // it is lost.
   void WriteRecord(std::string_view text, std::uint64_t ordinal, std::string_view description = {});
+  // The same, the record's text appended by `compose(std::string&)` straight to what the series
+  // gathers (no copy of it is made first). `compose` must not fail.
+  template <typename TCompose>
+  void WriteComposedRecord(TCompose&& compose, std::uint64_t ordinal, std::string_view description) {
+    BeginRecordText();
+    compose(FPending);
+    EndRecordText(ordinal, description);
+  }
   // Several CSV rows of one record (joined by CR LF, without a final line end), counted as `rows`.
   void WriteRows(std::string_view rowsText, int rows, std::uint64_t ordinal);
   // Hands the gathered records to the file; when that fails, takes them back and raises
@@ -148,12 +156,29 @@ class TExportFileSeries {
   TMark Mark() const;
   void TakeBack(const TMark& mark);
 
+  // A record written in parts while it is built (one with a long list). BeginStream, with nothing
+  // gathered, marks where the record begins; its text then comes in parts (JSON: WriteRecordPart,
+  // then WriteRecord with the rest; CSV: WriteRows), and WriteGathered writes what has gathered to
+  // the file, the rows staying gathered until the record is whole. A file opened meanwhile marks
+  // the record's beginning anew. TakeBackStream takes the file back to that mark; EndStream ends the
+  // record's course.
+  void BeginStream();
+  bool Streaming() const { return FStreaming; }
+  const TMark& StreamMark() const { return FStreamMark; }
+  void WriteRecordPart(std::string_view text);
+  void WriteGathered();
+  void TakeBackStream();
+  void EndStream() { FStreaming = false; }
+
   static std::string FileName(const std::string& name, int number, const std::string& extension);
 
  private:
   void StartFile(std::unique_ptr<TExportFile> file);
   std::unique_ptr<TExportFile> CreateFile(const std::string& path);
   void ClearPending();
+  // What comes before and after a record's text (the separator, the line end, its bookkeeping).
+  void BeginRecordText();
+  void EndRecordText(std::uint64_t ordinal, std::string_view description);
   // Writes the closing lines and gives the file its finished name; raises EExportRecordsLost naming
   // the file's records when it cannot.
   void FinishFile();
@@ -169,7 +194,10 @@ class TExportFileSeries {
   std::string FPendingDescriptions;
   std::vector<std::size_t> FPendingDescriptionEnds;
   std::vector<std::uint64_t> FPendingOrdinals;
-  int FPendingRows = 0;  // rows gathered, a record of several rows counting each
+  int FPendingRows = 0;    // rows gathered, a record of several rows counting each
+  bool FPartOpen = false;  // part of a record's JSON text is gathered or written, its rest to come
+  bool FStreaming = false;
+  TMark FStreamMark;
 };
 
 // Deletes the files directly inside folder whose names start with prefix and end with extension

@@ -28,20 +28,60 @@ void TExportSeriesGroup::RecordWritten() {
 void TExportSeriesGroup::HandOver() {
   FLastHandOverTick = TickCountMs();
   if (FSeries.empty()) return;
+  // A record being written in parts is taken back whole, from where it began.
   std::vector<TExportFileSeries::TMark> marks;
-  for (const TMember& member : FSeries) marks.push_back(member.Series->Mark());
+  for (const TMember& member : FSeries)
+    marks.push_back(FStreaming ? member.Series->StreamMark() : member.Series->Mark());
   try {
     // The main series last: while it has not been handed over, nothing names the records.
     for (auto it = FSeries.rbegin(); it != FSeries.rend(); ++it)
       if (it->Series->IsOpen()) it->Series->WritePending();
   } catch (const std::exception& e) {
-    EExportRecordsLost lost(e.what(), FSeries.front().Series->PendingLost());
+    std::vector<TLostRecord> records = FSeries.front().Series->PendingLost();
+    if (FStreaming) {
+      bool named = false;
+      for (const TLostRecord& record : records) named = named || record.Ordinal == FStreamed.Ordinal;
+      if (!named) records.push_back(FStreamed);
+      EndStreamInSeries();
+    }
+    EExportRecordsLost lost(e.what(), std::move(records));
     for (std::size_t i = 0; i < FSeries.size(); ++i)
       if (FSeries[i].Series->IsOpen()) FSeries[i].Series->TakeBack(marks[i]);
     Report(lost);
     return;
   }
   for (const TMember& member : FSeries) member.Series->SettlePending();
+}
+
+void TExportSeriesGroup::BeginStream(std::uint64_t ordinal, std::string description) {
+  HandOver();
+  FStreaming = true;
+  FStreamed = {ordinal, std::move(description)};
+  for (const TMember& member : FSeries) member.Series->BeginStream();
+}
+
+void TExportSeriesGroup::WriteStreamed() {
+  std::size_t pending = 0;
+  for (const TMember& member : FSeries) pending += member.Series->PendingBytes();
+  if (pending < kHandOverBytes) return;
+  for (auto it = FSeries.rbegin(); it != FSeries.rend(); ++it) it->Series->WriteGathered();
+}
+
+void TExportSeriesGroup::TakeBackStream() {
+  if (!FStreaming) return;
+  for (const TMember& member : FSeries) member.Series->TakeBackStream();
+  FStreaming = false;
+}
+
+void TExportSeriesGroup::EndStream() {
+  if (!FStreaming) return;
+  HandOver();
+  EndStreamInSeries();
+}
+
+void TExportSeriesGroup::EndStreamInSeries() {
+  for (const TMember& member : FSeries) member.Series->EndStream();
+  FStreaming = false;
 }
 
 void TExportSeriesGroup::SwitchToPrepared(TExportFileSeries& series) {

@@ -4,7 +4,9 @@
 // a hand-over that fails is taken back in every file, so that no file keeps rows of a record whose
 // other rows were lost. Records lost on the way (a failed hand-over, a file that cannot be finished)
 // are passed to the group's owner, which lists them as failed; the group itself never raises them.
+#include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "tasks/ExportFile.h"
@@ -32,6 +34,20 @@ class TExportSeriesGroup {
   // whatever fails).
   void Close();
 
+  // A record written in parts while it is built (one with a long list): what gathered before it is
+  // handed over, and every series marks where the record begins. Until EndStream, a hand-over that
+  // fails takes every series back to that mark and reports the record lost with the records
+  // gathered.
+  void BeginStream(std::uint64_t ordinal, std::string description);
+  bool Streaming() const { return FStreaming; }
+  // Writes the record's parts gathered in the series to the files once 64 KiB are waiting; raises
+  // the error when a write fails (the record then fails: TakeBackStream).
+  void WriteStreamed();
+  // Takes every series back to where the record began (a record that failed before it was whole).
+  void TakeBackStream();
+  // The record is whole and written: it is handed over at once.
+  void EndStream();
+
  private:
   struct TMember {
     TExportFileSeries* Series;
@@ -39,9 +55,12 @@ class TExportSeriesGroup {
   };
   void Report(const EExportRecordsLost& e) const;
   void Finish(const TMember& member);
+  void EndStreamInSeries();
   std::vector<TMember> FSeries;
   TLossHandler FLost;
   long long FLastHandOverTick = 0;
+  bool FStreaming = false;
+  TLostRecord FStreamed;  // the record written in parts
 };
 
 }  // namespace ledgerbeam

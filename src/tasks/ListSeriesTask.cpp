@@ -52,9 +52,90 @@ void TListSeriesTask::AddListRows(std::size_t list, const TJsonValue* array) {
   }
 }
 
+void TListSeriesTask::ComposeElementRows(std::size_t list, const TJsonValue& array) {
+  AddListRows(list, &array);
+}
+
 void TListSeriesTask::ComposeListRows(const TJsonObject& record) {
   const std::span<const TListSeries> lists = ListSeries();
-  for (std::size_t i = 0; i < lists.size(); ++i) AddListRows(i, record.Find(lists[i].Member));
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    if (lists[i].Member == nullptr) continue;
+    const TJsonValue* array = record.Find(lists[i].Member);
+    if (array != nullptr && array->IsArray()) ComposeElementRows(i, *array);
+  }
+}
+
+void TListSeriesTask::StartParts() {
+  if (FPartsOrdinal == CurrentOrdinal()) return;
+  FPartsOrdinal = CurrentOrdinal();
+  FContinued.assign(FLists.size(), 0);
+  FHasRows.assign(FLists.size(), 0);
+}
+
+bool TListSeriesTask::PlanFiles(bool inParts) {
+  StartParts();
+  FRowsInFile.resize(FLists.size());
+  for (std::size_t i = 0; i < FLists.size(); ++i)
+    FRowsInFile[i] = FLists[i]->IsOpen() ? FLists[i]->RecordsInFile() : -1;
+  FPlanHasRows = FHasRows;
+  const std::span<const TListSeries> lists = ListSeries();
+  for (std::size_t i = 0; i < FPiecesUsed; ++i) {
+    TPiece& piece = FPieces[i];
+    int& rows = FRowsInFile[piece.List];
+    piece.NewFile = false;
+    if (!lists[piece.List].OpensWithMain && !FContinued[piece.List] &&
+        (rows < 0 || (MaxRecordsPerFile() > 0 && rows >= MaxRecordsPerFile()))) {
+      if (inParts && FPlanHasRows[piece.List]) return false;
+      piece.NewFile = true;
+      rows = 0;
+    }
+    rows += piece.Count;
+    FPlanHasRows[piece.List] = 1;
+  }
+  return true;
+}
+
+void TListSeriesTask::PrepareFiles() {
+  // Every file the rows need is created before any of them is written: a file that cannot be
+  // created fails the record alone, and uses up no number.
+  try {
+    for (std::size_t i = 0; i < FPiecesUsed; ++i)
+      if (FPieces[i].NewFile) SeriesOf(FPieces[i]).PrepareNext();
+  } catch (...) {
+    DiscardPrepared();
+    throw;
+  }
+}
+
+bool TListSeriesTask::WriteFinishedParts(TJsonObject& record, TJsonValue& list) {
+  if (ExportFileFormat() != ffCSV) return TRecordExportTask::WriteFinishedParts(record, list);
+  // Rows are made of whole elements: only a list that is a member of the record itself, its last
+  // one so far, is written in parts.
+  if (record.MemberCount() == 0 || &record.Members().back().Value != &list) return false;
+  const std::string_view member = record.Members().back().Key.Text();
+  const std::span<const TListSeries> lists = ListSeries();
+  std::size_t index = 0;
+  while (index < lists.size() && (lists[index].Member == nullptr || member != lists[index].Member)) ++index;
+  if (index == lists.size()) return false;
+  PrepareCSVSeries();
+  FPiecesUsed = 0;
+  ComposeElementRows(index, list);
+  if (!PlanFiles(true)) {
+    KeepRecordWhole();
+    return false;
+  }
+  PrepareFiles();
+  const std::uint64_t ordinal = CurrentOrdinal();
+  for (std::size_t i = 0; i < FPiecesUsed; ++i) {
+    TPiece& piece = FPieces[i];
+    // The file closed holds no row of this record (PlanFiles).
+    if (piece.NewFile) Group().SwitchToPrepared(SeriesOf(piece));
+    SeriesOf(piece).WriteRows(piece.Rows, piece.Count, ordinal);
+    FHasRows[piece.List] = 1;
+  }
+  FContinued[index] = 1;
+  list.DropItems();
+  return true;
 }
 
 bool TListSeriesTask::FirstOfList(std::size_t piece) const {
@@ -76,31 +157,8 @@ void TListSeriesTask::PrepareRecord(const TJsonObject& record) {
   AppendMainCSVRow(FMainRow, record);
   FPiecesUsed = 0;
   ComposeListRows(record);
-  // Which pieces begin a new file of their series, as the pieces before them fill the files (-1: no
-  // file open).
-  FRowsInFile.resize(FLists.size());
-  for (std::size_t i = 0; i < FLists.size(); ++i)
-    FRowsInFile[i] = FLists[i]->IsOpen() ? FLists[i]->RecordsInFile() : -1;
-  const std::span<const TListSeries> lists = ListSeries();
-  for (std::size_t i = 0; i < FPiecesUsed; ++i) {
-    TPiece& piece = FPieces[i];
-    int& rows = FRowsInFile[piece.List];
-    if (!lists[piece.List].OpensWithMain &&
-        (rows < 0 || (MaxRecordsPerFile() > 0 && rows >= MaxRecordsPerFile()))) {
-      piece.NewFile = true;
-      rows = 0;
-    }
-    rows += piece.Count;
-  }
-  // Every file the record needs is created before any of its rows is written: a file that cannot be
-  // created fails the record alone, and uses up no number.
-  try {
-    for (std::size_t i = 0; i < FPiecesUsed; ++i)
-      if (FPieces[i].NewFile) SeriesOf(FPieces[i]).PrepareNext();
-  } catch (...) {
-    DiscardPrepared();
-    throw;
-  }
+  PlanFiles(false);
+  PrepareFiles();
 }
 
 void TListSeriesTask::HandRecordOver() {
@@ -113,15 +171,20 @@ void TListSeriesTask::HandRecordOver() {
   bool opensFiles = false;
   for (std::size_t i = 0; i < FPiecesUsed; ++i)
     opensFiles = opensFiles || (FPieces[i].NewFile && FirstOfList(i));
+  const std::uint64_t ordinal = CurrentOrdinal();
   if (opensFiles) {
     Group().HandOver();
+    if (RecordLost(ordinal)) {
+      // Rows of it written in parts were taken back.
+      DiscardPrepared();
+      return;
+    }
     for (std::size_t i = 0; i < FPiecesUsed; ++i) {
       if (!FPieces[i].NewFile || !FirstOfList(i)) continue;
       Group().SwitchToPrepared(SeriesOf(FPieces[i]));
       FPieces[i].NewFile = false;
     }
   }
-  const std::uint64_t ordinal = CurrentOrdinal();
   MainSeries().WriteRecord(FMainRow, ordinal, FContext.sRecordDescription);
   for (std::size_t i = 0; i < FPiecesUsed; ++i) {
     TPiece& piece = FPieces[i];

@@ -108,16 +108,48 @@ void TRecordExportTask::WriteCurrentRecord() {
   FOrdinal = FNextOrdinal++;
   try {
     FRecord.Clear();
-    BuildRecord(FRecord);
+    FStreamWriter.Reset();
+    FKeepWhole = false;
+    {
+      TJsonListSinkScope longLists(*this);
+      BuildRecord(FRecord);
+    }
     PrepareRecord(FRecord);
   } catch (const std::exception& e) {
+    // Nothing of a record that fails stays in a file.
+    FGroup.TakeBackStream();
     AddExportError(FContext.sRecordDescription, e.what());
     ++FContext.intTotalRecordErrors;
     return;
   }
   ++FContext.intTotalRecordsExported;
   HandRecordOver();
+  FGroup.EndStream();
   FGroup.RecordWritten();
+}
+
+bool TRecordExportTask::WritesInParts() const {
+  return ExportFileFormat() == ffJSON;
+}
+
+void TRecordExportTask::ListGrown(TJsonValue& list) {
+  if (FKeepWhole) return;
+  if (!FGroup.Streaming()) {
+    if (!WritesInParts()) {
+      FKeepWhole = true;
+      return;
+    }
+    MainSeries();
+    FGroup.BeginStream(FOrdinal, FContext.sRecordDescription);
+  }
+  if (WriteFinishedParts(FRecord, list)) FGroup.WriteStreamed();
+}
+
+bool TRecordExportTask::WriteFinishedParts(TJsonObject& record, TJsonValue& list) {
+  FRecordText.clear();
+  if (!FStreamWriter.WriteFinished(record, list, FRecordText)) return false;
+  MainSeries().WriteRecordPart(FRecordText);
+  return true;
 }
 
 void TRecordExportTask::AppendMainCSVRow(std::string& row, const TJsonObject& record) const {
@@ -125,15 +157,18 @@ void TRecordExportTask::AppendMainCSVRow(std::string& row, const TJsonObject& re
 }
 
 void TRecordExportTask::PrepareRecord(const TJsonObject& record) {
+  // A JSON record's text is written straight into the series when it is handed over.
+  if (ExportFileFormat() == ffJSON) return;
   FRecordText.clear();
-  if (ExportFileFormat() == ffJSON)
-    AppendJsonText(FRecordText, record);
-  else
-    AppendMainCSVRow(FRecordText, record);
+  AppendMainCSVRow(FRecordText, record);
 }
 
 void TRecordExportTask::HandRecordOver() {
-  MainSeries().WriteRecord(FRecordText, FOrdinal, FContext.sRecordDescription);
+  if (ExportFileFormat() == ffJSON)
+    MainSeries().WriteComposedRecord([this](std::string& out) { FStreamWriter.Finish(FRecord, out); },
+                                     FOrdinal, FContext.sRecordDescription);
+  else
+    MainSeries().WriteRecord(FRecordText, FOrdinal, FContext.sRecordDescription);
 }
 
 void TRecordExportTask::ExportCurrentRecord() {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "records/JsonStreamWriter.h"
 #include "records/JsonValue.h"
 #include "tasks/ExportFile.h"
 #include "tasks/ExportSeriesGroup.h"
@@ -14,7 +15,7 @@
 
 namespace ledgerbeam {
 
-class TRecordExportTask : public TExportTaskThread {
+class TRecordExportTask : public TExportTaskThread, private IJsonListSink {
  protected:
   // The state one run of the task shares with its reports.
   struct TTaskRunContext {
@@ -74,8 +75,20 @@ class TRecordExportTask : public TExportTaskThread {
   // Writing a built record takes two steps. PrepareRecord composes its rows (and creates the files
   // they need): an error raised there fails the record, and nothing of it is written. HandRecordOver
   // then gives the rows to the series; the record counts as exported from then on, until it is lost.
+  // A JSON record's text, which cannot fail, is composed straight into its series at the hand-over.
   virtual void PrepareRecord(const TJsonObject& record);
   virtual void HandRecordOver();
+  // A record with a long list is written while it is built: when one of its lists grows long, what
+  // of it is finished goes to the files and is dropped from the record (in JSON its text so far, in
+  // CSV the rows of the list's elements), the series marking where the record began; the rest is
+  // written when the record is whole. A record that fails meanwhile is taken back from every file.
+  // Whether the task's records can be written in parts in its format (JSON: yes).
+  virtual bool WritesInParts() const;
+  // Writes what is finished of the record up to the last element of `list` and drops the list's
+  // elements; answers false, writing nothing, when the list cannot be written from there.
+  virtual bool WriteFinishedParts(TJsonObject& record, TJsonValue& list);
+  // Declines to write the rest of the record being built in parts (it is written whole).
+  void KeepRecordWhole() { FKeepWhole = true; }
   // The main series' row of a record in CSV (the column list's row, unless a task adds a column).
   virtual void AppendMainCSVRow(std::string& row, const TJsonObject& record) const;
   // The course of one record: company folder, description and its report, roll-over, build and
@@ -121,8 +134,12 @@ class TRecordExportTask : public TExportTaskThread {
  private:
   std::unique_ptr<TExportFileSeries> FMainSeries;
   TExportSeriesGroup FGroup;
+  void ListGrown(TJsonValue& list) override;
+
   TJsonObject FRecord = TJsonObject::Object();
   std::string FRecordText;
+  TJsonStreamWriter FStreamWriter;
+  bool FKeepWhole = false;
   std::uint64_t FOrdinal = 0, FNextOrdinal = 0;
   TOrdinalSet FLostRecords;
 };

@@ -54,16 +54,10 @@ std::span<const TListSeriesTask::TListSeries> TExportTraders::ListSeries() const
   return kSupplierLists;
 }
 
-void TExportTraders::ComposeListRows(const TJsonObject& record) {
-  AddListRows(tlNotes, record.Find("acNotes"));
-  AddListRows(tlContacts, record.Find("acContacts"));
-  if (const TJsonValue* discounts = record.Find("acDiscounts");
-      discounts != nullptr && discounts->IsArray()) {
-    AddListRows(tlDiscounts, discounts);
-    for (const TJsonValue& discount : discounts->Items())
-      AddListRows(tlQtyBreaks, discount.Find("adQtyBreaks"));
-  }
-  AddListRows(tlMultiBuys, record.Find("acMultiBuy"));
+void TExportTraders::ComposeElementRows(std::size_t list, const TJsonValue& array) {
+  AddListRows(list, &array);
+  if (list != tlDiscounts) return;
+  for (const TJsonValue& discount : array.Items()) AddListRows(tlQtyBreaks, discount.Find("adQtyBreaks"));
 }
 
 void TExportTraders::ReadCreationDates() {

@@ -37,7 +37,7 @@ class TExportTraders : public TListSeriesTask {
   std::string CSVHeader() const override;
   void AppendMainCSVRow(std::string& row, const TJsonObject& record) const override;
   std::span<const TListSeries> ListSeries() const override;
-  void ComposeListRows(const TJsonObject& record) override;
+  void ComposeElementRows(std::size_t list, const TJsonValue& array) override;
   std::vector<std::string> SecondarySeriesNames() const override;
   TReadStatus OpenSource() override;
   TReadStatus Advance() override { return FAccounts->ReadNext(); }

@@ -27,6 +27,7 @@ struct TCliStart {
   std::vector<std::string> Environment;  // NAME=value, the whole environment
   int PendingSignal = 0;                 // arrives as the program starts
   rlim_t FileSizeLimit = RLIM_INFINITY;
+  rlim_t DataLimit = RLIM_INFINITY;     // the most memory the program may allocate (RLIMIT_DATA)
   bool OutputPipeClosed = false;        // its output goes to a pipe nobody reads
   uid_t User = static_cast<uid_t>(-1);  // run as this user (when started by root)
   gid_t Group = static_cast<gid_t>(-1);
@@ -65,6 +66,10 @@ class TCliProcess {
       if (start.FileSizeLimit != RLIM_INFINITY) {
         rlimit limit{start.FileSizeLimit, start.FileSizeLimit};
         setrlimit(RLIMIT_FSIZE, &limit);
+      }
+      if (start.DataLimit != RLIM_INFINITY) {
+        rlimit limit{start.DataLimit, start.DataLimit};
+        setrlimit(RLIMIT_DATA, &limit);
       }
       if (start.User != static_cast<uid_t>(-1) && (setgid(start.Group) != 0 || setuid(start.User) != 0))
         _exit(126);

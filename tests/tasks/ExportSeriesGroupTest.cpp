@@ -68,6 +68,56 @@ TEST(ExportSeriesGroup, AFailedHandOverTakesBackTheRowsOfEverySeries) {
   EXPECT_EQ(ReadFileText(f.Folder + "N_0000001.csv"), "\xEF\xBB\xBFn\r\nn1\r\n");
 }
 
+// A record written in parts (parts already in the files) is taken back from every file to where it
+// began: when it fails by itself, and when a hand-over of it fails before its main row was written
+// (the lost record is then named all the same).
+TEST(ExportSeriesGroup, ARecordWrittenInPartsIsTakenBackWhole) {
+  for (const bool handOverFails : {false, true}) {
+    SCOPED_TRACE(handOverFails ? "a hand-over fails" : "the record fails");
+    TGroupFixture f;
+    f.headers.OpenNext();
+    f.lines.OpenNext();
+    f.notes.OpenNext();
+    f.headers.WriteRecord("h1", 0, "first");
+    f.lines.WriteRows("l1", 1, 0);
+    f.group.HandOver();
+
+    f.group.BeginStream(1, "long");
+    std::string rows = "row";
+    for (int i = 1; i < 20000; ++i) rows += "\r\nrow";
+    f.lines.WriteRows(rows, 20000, 1);
+    f.notes.WriteRows("n2", 1, 1);
+    f.group.WriteStreamed();
+    ASSERT_GT(std::filesystem::file_size(f.Folder + "L_0000001.csv.partial"), 64u * 1024);
+    if (handOverFails) {
+      f.lines.WriteRows(std::string(300, 'x'), 1, 1);
+      std::signal(SIGXFSZ, SIG_IGN);
+      rlimit old{};
+      getrlimit(RLIMIT_FSIZE, &old);
+      rlimit limited = old;
+      limited.rlim_cur = std::filesystem::file_size(f.Folder + "L_0000001.csv.partial") + 100;
+      setrlimit(RLIMIT_FSIZE, &limited);
+      f.group.HandOver();
+      setrlimit(RLIMIT_FSIZE, &old);
+      ASSERT_EQ(f.Losses.size(), 1u);
+      EXPECT_EQ(f.Losses[0].Descriptions(), std::vector<std::string>{"long"});
+      EXPECT_FALSE(f.group.Streaming());
+    } else {
+      f.group.TakeBackStream();
+      EXPECT_TRUE(f.Losses.empty());
+    }
+    f.group.EndStream();
+    EXPECT_EQ(f.lines.RecordsInFile(), 1);
+    EXPECT_EQ(f.notes.RecordsInFile(), 0);
+    f.headers.WriteRecord("h3", 2, "after");
+    f.lines.WriteRows("l3", 1, 2);
+    f.group.Close();
+    EXPECT_EQ(ReadFileText(f.Folder + "H_0000001.csv"), "\xEF\xBB\xBFh\r\nh1\r\nh3\r\n");
+    EXPECT_EQ(ReadFileText(f.Folder + "L_0000001.csv"), "\xEF\xBB\xBFl\r\nl1\r\nl3\r\n");
+    EXPECT_FALSE(std::filesystem::exists(f.Folder + "N_0000001.csv"));
+  }
+}
+
 TEST(ExportSeriesGroup, EveryFileThatCannotBeFinishedNamesTheRecordsWithRowsInIt) {
   TGroupFixture f;
   // A folder where the notes file's finished name should be: the file cannot take that name.
