@@ -4,13 +4,17 @@
 // complete. A write that fails (a full disk, a file size limit) is taken back, so a file never holds
 // part of a record; the error is raised with the system's text.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tasks/ControlTotals.h"
 #include "tasks/OrdinalSet.h"
+
+typedef struct evp_md_ctx_st EVP_MD_CTX;
 
 namespace ledgerbeam {
 
@@ -44,11 +48,49 @@ class TExportFile {
   long long Length() const { return FLength; }
   void CutBack(long long length);
 
+  // The file's SHA-256 follows every write, so a finished file's hash is known without reading it
+  // again. Cutting back must take the hash back too, and a digest cannot be undone, so:
+  // - Mark() remembers the digest state at the current length (a copy of the hash context) and
+  //   answers that length. Marks stay live until settled.
+  // - CutBack(length) to a live mark restores the digest from that mark and drops the marks beyond
+  //   it. Any earlier live mark can be cut back to, not only the last one.
+  // - Settle() drops every mark: what has been written is final (the records handed over are kept).
+  // A cut-back to a length that was never marked (or a failed hand-over's own partial write, which
+  // is cut back before the digest sees it) stays correct: the digest is then rebuilt by reading the
+  // first `length` bytes back, which is slow and only a fallback.
+  long long Mark();
+  void Settle();
+  // "sha256:" and the lower-case hex digest; known once Commit has succeeded.
+  const std::string& Hash() const { return FHash; }
+
  private:
+  struct TDigestMark {
+    long long Length = 0;
+    EVP_MD_CTX* Context = nullptr;
+  };
+  void ResetDigest();
+  void DropMarks(std::size_t keep);
+  void RebuildDigest(long long length);
   int FHandle = -1;
   std::string FPath;
   long long FLength = 0;
   long long FWrittenBack = 0;  // how much the disk has been asked to write already
+  EVP_MD_CTX* FDigest = nullptr;
+  std::vector<TDigestMark> FMarks;
+  std::vector<EVP_MD_CTX*> FSpareContexts;  // contexts of dropped marks, reused
+  std::string FHash;
+};
+
+// A file a series has finished (given its finished name), as the package lists it.
+struct TFinishedFile {
+  std::string FileName;    // "TransactionHeaders_0000001.csv"
+  std::string SeriesName;  // "TransactionHeaders"
+  int Number = 0;          // its number in the series; 0 for a file named without one
+  bool CSV = false;
+  long long Bytes = 0;
+  std::string Hash;  // "sha256:..."
+  int Records = 0;   // records, or rows of a CSV series of sub-records
+  TFileTotals Totals;
 };
 
 // One record lost with a hand-over: its ordinal in the task and its description.
@@ -115,6 +157,12 @@ class TExportFileSeries {
   void OpenNext();
   // Opens a file of the given name (no number) instead; used for single-file exports.
   void OpenNamed(const std::string& fileName);
+  // Called with every file the series finishes (after it has its finished name).
+  void SetFinishedHandler(std::function<void(const TFinishedFile&)> handler) {
+    FFinished = std::move(handler);
+  }
+  // The control totals of the record just written (WriteRecord): settled with it, taken back with it.
+  void AddPendingTotals(const TRecordTotals& totals) { FPendingTotals.Add(totals); }
   // Writes one record: JSON text (preceded by "," and a line end when the file already holds one)
   // or a CSV row (followed by a line end). Counts it in the file. `description` names the record if
   // it is lost.
@@ -145,7 +193,7 @@ class TExportFileSeries {
     long long Length = 0;
     int RecordsInFile = 0;
   };
-  TMark Mark() const;
+  TMark Mark();
   void TakeBack(const TMark& mark);
 
   static std::string FileName(const std::string& name, int number, const std::string& extension);
@@ -170,7 +218,14 @@ class TExportFileSeries {
   std::vector<std::size_t> FPendingDescriptionEnds;
   std::vector<std::uint64_t> FPendingOrdinals;
   int FPendingRows = 0;  // rows gathered, a record of several rows counting each
+  TFileTotals FFileTotals, FPendingTotals;
+  bool FNamedFile = false;  // the open file was opened by OpenNamed
+  std::function<void(const TFinishedFile&)> FFinished;
 };
+
+// Whether a file name is one of a series' files as DeleteExportFiles takes them: it starts with
+// prefix and ends with extension (without regard to case), or is such a name's unfinished file.
+bool IsSeriesFileName(const std::string& name, const std::string& prefix, const std::string& extension);
 
 // Deletes the files directly inside folder whose names start with prefix and end with extension
 // (without regard to case), and the unfinished files of such names. Stops silently at the first

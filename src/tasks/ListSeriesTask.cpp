@@ -122,7 +122,7 @@ void TListSeriesTask::HandRecordOver() {
     }
   }
   const std::uint64_t ordinal = CurrentOrdinal();
-  MainSeries().WriteRecord(FMainRow, ordinal, FContext.sRecordDescription);
+  WriteMainRecord(FMainRow);
   for (std::size_t i = 0; i < FPiecesUsed; ++i) {
     TPiece& piece = FPieces[i];
     if (piece.NewFile) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "records/JsonValue.h"
+#include "tasks/DataPackage.h"
 #include "tasks/ExportFile.h"
 #include "tasks/ExportSeriesGroup.h"
 #include "tasks/ExportTaskThread.h"
@@ -56,6 +57,13 @@ class TRecordExportTask : public TExportTaskThread {
 
   // Pieces of the walk, for tasks whose walk has a shape of its own.
   virtual void ClearEarlierFiles();
+  // Deletes the earlier files of one series (DeleteExportFiles), their entries leaving the package
+  // first.
+  void ClearSeriesFiles(const std::string& prefix);
+  // The fields of the records' control totals in the package (none by default).
+  virtual const TTotalsFields* TotalsFields() const { return nullptr; }
+  // Writes the record's row (or JSON text) to the main series, with its control totals.
+  void WriteMainRecord(std::string_view text);
   // Creates the company folder on the first pass; raises the outer error when it cannot.
   void EnsureCompanyFolder();
   void DescribeReport() { ReportProgress(FContext.sRecordDescription, 0, 0); }
@@ -121,6 +129,11 @@ class TRecordExportTask : public TExportTaskThread {
   std::string FRecordText;
   std::uint64_t FOrdinal = 0, FNextOrdinal = 0;
   TOrdinalSet FLostRecords;
+  TRecordTotals FRecordTotals;
+  // A file of the task's series is finished: it goes into the package.
+  void FileFinished(const TFinishedFile& file);
+  // The record's control totals, taken while it is prepared.
+  void TakeRecordTotals(const TJsonObject& record);
 };
 
 // A task over a fixed list of keys numbered from a first position: each key's entry is read in turn.
