@@ -80,8 +80,11 @@ TPackageJSON ResourceJSON(const TPackageResource& r) {
   json["bytes"] = r.Bytes;
   json["hash"] = r.Hash;
   if (r.CSV)
-    json["dialect"] = {{"delimiter", ","},   {"quoteChar", "\""},  {"doubleQuote", true},
-                       {"lineTerminator", "\r\n"}, {"header", true}};
+    json["dialect"] = {{"delimiter", ","},
+                       {"quoteChar", "\""},
+                       {"doubleQuote", true},
+                       {"lineTerminator", "\r\n"},
+                       {"header", true}};
   AddResourceSchema(json, r);
   json[kKind] = r.Kind;
   json[kRecordType] = r.RecordType;
@@ -120,7 +123,8 @@ bool ResourceFromJSON(const TPackageJSON& json, TPackageResource& r) {
     if (format != "csv" && format != "json") return false;
     r.CSV = format == "csv";
     // A path is a plain name in the folder, never a way out of it.
-    if (r.Path.empty() || r.Path.find('/') != std::string::npos || r.Path == "." || r.Path == "..") return false;
+    if (r.Path.empty() || r.Path.find('/') != std::string::npos || r.Path == "." || r.Path == "..")
+      return false;
     if (json.contains(kNumber) && !integer(kNumber, r.Number)) return false;
     const auto main = json.find(kMainSeries);
     r.MainSeries = main != json.end() && main->is_boolean() && main->get<bool>();
@@ -228,7 +232,8 @@ void TCompanyPackage::Load() {
 }
 
 void TCompanyPackage::DropMissing() {
-  std::erase_if(FResources, [&](const TPackageResource& r) { return !FileHasSize(FFolder + r.Path, r.Bytes); });
+  std::erase_if(FResources,
+                [&](const TPackageResource& r) { return !FileHasSize(FFolder + r.Path, r.Bytes); });
 }
 
 void TCompanyPackage::ForgetSeriesFiles(const std::string& prefix, const std::string& extension) {
@@ -240,8 +245,8 @@ void TCompanyPackage::ForgetSeriesFiles(const std::string& prefix, const std::st
   if (FResources.size() == before) return;
   // The package must not name the files about to be deleted, whatever happens to the run after.
   std::string errorText;
-  if (!WriteWholeTextFile(FFolder + kDataPackageFileName, DataPackageText(FCompanyID, FResources, FEarlierRun),
-                          errorText))
+  if (!WriteWholeTextFile(FFolder + kDataPackageFileName,
+                          DataPackageText(FCompanyID, FResources, FEarlierRun), errorText))
     ::unlink((FFolder + kDataPackageFileName).c_str());
 }
 

@@ -30,7 +30,7 @@ extern const int kMaxDataPackageNesting;
 // The fields a kind's control totals are taken from (each record's own members).
 struct TTotalsFields {
   const char* Currency;    // "thCurrency"
-  const char* Amounts[2];  // {"thNetValue", "thTotalVAT"}
+  const char* Amounts[2];  // {"thTotals_TransTotNetInCcy", "thTotalVAT"}
   const char* Lines;       // "thLines", or null
 };
 

@@ -103,7 +103,8 @@ void TExportFile::Create(const std::string& path) {
   const std::string partial = path + kPartialFileSuffix;
   // The temporary name belongs to this export (the folder is held by the run): whatever stands
   // there, a leftover or a link, is removed rather than followed or truncated.
-  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  // Readable too: a cut-back no mark covers rebuilds the hash from the file's text.
+  constexpr int kFlags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
   int fd = ::open(partial.c_str(), kFlags, 0644);
   if (fd < 0 && errno == EEXIST && ::unlink(partial.c_str()) == 0) fd = ::open(partial.c_str(), kFlags, 0644);
   if (fd < 0) ThrowSystemError("Cannot create file", path, errno);

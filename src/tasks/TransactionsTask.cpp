@@ -60,7 +60,8 @@ void TExportTransactions::ClearEarlierFiles() {
 }
 
 const TTotalsFields* TExportTransactions::TotalsFields() const {
-  static constexpr TTotalsFields kFields{"thCurrency", {"thNetValue", "thTotalVAT"}, "thLines"};
+  static constexpr TTotalsFields kFields{
+      "thCurrency", {"thTotals_TransTotNetInCcy", "thTotalVAT"}, "thLines"};
   return &kFields;
 }
 

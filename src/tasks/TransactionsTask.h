@@ -36,7 +36,7 @@ class TExportTransactions : public TListSeriesTask {
   int CSVColumnList() const override;
   std::span<const TListSeries> ListSeries() const override;
   void ClearEarlierFiles() override;
-  // Per currency, the net value and VAT; the lines.
+  // Per currency, the net total and VAT in the currency (columns of both formats); the lines.
   const TTotalsFields* TotalsFields() const override;
   TReadStatus OpenSource() override;
   TReadStatus Advance() override;

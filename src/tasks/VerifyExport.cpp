@@ -251,8 +251,9 @@ class TFolderCheck {
     }
     std::sort(extra.begin(), extra.end());
     for (const std::string& name : extra)
-      Difference(name, EndsWithNoCase(name, kPartialFileSuffix) ? "an unfinished file the package does not name"
-                                                                 : "an export file the package does not name");
+      Difference(name, EndsWithNoCase(name, kPartialFileSuffix)
+                           ? "an unfinished file the package does not name"
+                           : "an export file the package does not name");
   }
 
  private:
@@ -270,7 +271,8 @@ class TFolderCheck {
     const std::string path = FFolder + resource.Path;
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) {
-      Difference(resource.Path, errno == ENOENT ? "missing" : std::string("cannot be read - ") + std::strerror(errno));
+      Difference(resource.Path,
+                 errno == ENOENT ? "missing" : std::string("cannot be read - ") + std::strerror(errno));
       return;
     }
     if (!S_ISREG(st.st_mode)) {
@@ -278,8 +280,8 @@ class TFolderCheck {
       return;
     }
     if (st.st_size != resource.Bytes)
-      Difference(resource.Path, std::to_string(st.st_size) + " bytes, the package says " +
-                                    std::to_string(resource.Bytes));
+      Difference(resource.Path,
+                 std::to_string(st.st_size) + " bytes, the package says " + std::to_string(resource.Bytes));
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
       Difference(resource.Path, std::string("cannot be read - ") + std::strerror(errno));
@@ -307,8 +309,8 @@ class TFolderCheck {
     if (!parseError.empty())
       Difference(resource.Path, parseError);
     else if (records != resource.Records)
-      Difference(resource.Path, std::to_string(records) + " records, the package says " +
-                                    std::to_string(resource.Records));
+      Difference(resource.Path,
+                 std::to_string(records) + " records, the package says " + std::to_string(resource.Records));
   }
 
   std::string FFolder, FLabel;
@@ -388,7 +390,8 @@ TVerifyResult VerifyExport(const std::string& folder) {
       // A folder without export files is none of the export's.
       bool holdsExportFiles = false;
       if (DIR* sub = ::opendir(companyFolder.c_str())) {
-        while (dirent* entry = ::readdir(sub)) holdsExportFiles = holdsExportFiles || IsExportFileName(entry->d_name);
+        while (dirent* entry = ::readdir(sub))
+          holdsExportFiles = holdsExportFiles || IsExportFileName(entry->d_name);
         ::closedir(sub);
       }
       if (holdsExportFiles) {

@@ -86,6 +86,8 @@ inline TExportContent ReadExport(const std::string& folder) {
     for (const auto& file : fs::directory_iterator(company.path())) {
       if (file.is_directory()) continue;  // a folder named like a file is none of the export's
       const std::string name = file.path().filename().string();
+      // The folder's data package describes the files; it is none of them.
+      if (name == "datapackage.json" || name == "datapackage.json.partial") continue;
       if (name.size() > 8 && name.substr(name.size() - 8) == ".partial") {
         content.Unfinished.push_back(company.path().filename().string() + "/" + name);
         continue;
