@@ -184,7 +184,11 @@ bool CountCSVRows(std::streambuf& in, std::int64_t& rows, std::string& error) {
     } else if (c == '\n') {
       error = "a line end other than CR LF in row " + std::to_string(row);
       return false;
-    } else if (c != traits::eof()) {
+    } else if (c == traits::eof()) {
+      // Every row the export writes ends with its line end: one without is a cut row.
+      error = "row " + std::to_string(row) + " does not end with CR LF";
+      return false;
+    } else {
       error = "unexpected text after a quoted field of row " + std::to_string(row);
       return false;
     }
@@ -197,7 +201,10 @@ bool CountCSVRows(std::streambuf& in, std::int64_t& rows, std::string& error) {
     }
     ++row;
     fields = 0;
-    if (c == traits::eof()) break;
+  }
+  if (fields > 0) {
+    error = "row " + std::to_string(row) + " does not end with CR LF";
+    return false;
   }
   if (headerFields < 0) {
     error = "no header";

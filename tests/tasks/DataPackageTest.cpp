@@ -96,7 +96,8 @@ class DataPackage : public ::testing::TestWithParam<TExportFileFormat> {
   std::string Run(const TExportSettings& settings, const std::string& out) {
     TRunHarness run;
     EXPECT_TRUE(run.Run({{"DEMO01", ""}}, settings, out)) << run.StartError;
-    for (const TExportProgressRow& row : run.Controller.Rows()) EXPECT_EQ(row.Status, etsSuccess) << row.TaskName;
+    for (const TExportProgressRow& row : run.Controller.Rows())
+      EXPECT_EQ(row.Status, etsSuccess) << row.TaskName;
     return out + "/DEMO01";
   }
   TTestInstallation Inst{1};
@@ -191,8 +192,9 @@ TEST_P(DataPackage, ARerunOfOneKindKeepsTheOthersAndReplacesItsOwnEntries) {
   }
   EXPECT_EQ(othersAfter, othersBefore);
   if (CSV())
-    EXPECT_EQ(transactionFiles, (std::set<std::string>{"TransactionHeaders_0000001.csv", "TransactionLines_0000001.csv",
-                                                       "TransactionNotes_0000001.csv"}));
+    EXPECT_EQ(transactionFiles,
+              (std::set<std::string>{"TransactionHeaders_0000001.csv", "TransactionLines_0000001.csv",
+                                     "TransactionNotes_0000001.csv"}));
   else
     EXPECT_EQ(transactionFiles, std::set<std::string>{"Transactions_0000001.json"});
   std::set<std::string> named;
@@ -209,7 +211,8 @@ TEST(CompanyPackage, ForgettingAKindsFilesRewritesThePackageBeforeTheyAreDeleted
   TTestInstallation inst{1};
   const std::string folder = inst.MakeFolder("company") + "/";
   std::vector<TPackageResource> resources;
-  for (const char* name : {"Transactions_0000001.json", "Transactions_0000002.json", "VATRates_0000001.json"}) {
+  for (const char* name :
+       {"Transactions_0000001.json", "Transactions_0000002.json", "VATRates_0000001.json"}) {
     WriteFileText(folder + name, "\xEF\xBB\xBF{}");
     TPackageResource r;
     r.Path = name;
