@@ -222,8 +222,15 @@ void TExportRunController::WriteCompanyPackage() {
                      {"failed", row.Failed}});
   }
   std::string errorText;
-  // A package that cannot be written leaves the earlier one, which names no file that is gone.
-  package->Write(run, errorText);
+  // A package that cannot be written leaves the earlier one, which names no file that is gone; the
+  // errors list says so, under the company's last row.
+  if (package->Write(run, errorText)) return;
+  for (std::size_t i = FRows.size(); i-- > 0;)
+    if (FRows[i].CompanyID == FPackageCompanyID) {
+      fdacExportErrors.AddExportError(static_cast<std::int16_t>(i), FPackageCompanyID, FRows[i].TaskName,
+                                      kDataPackageFileName, errorText);
+      break;
+    }
 }
 
 void TExportRunController::FinishRun() {

@@ -26,12 +26,13 @@ class VerifyCommand : public ::testing::Test {
     const std::string esn = standin::ReadStandinInstallation(Inst->ProgramsFolder()).ESN;
     for (const char* format : {"JSON", "CSV"}) {
       const std::string settings = Inst->Root() + "/settings-" + format + ".json";
-      WriteFileText(settings, R"({"Environment":{"ESN":")" + esn +
-                                  R"("},"SelectedCompanies":[{"CompanyID":"DEMO01"},{"CompanyID":"NORTH1"}],)"
-                                  R"("ExportOptions":{"ExportFileFormat":")" +
-                                  format +
-                                  R"(","MaxRecordsPerFile":20,"Transactions":true,"TransactionNotes":true,)"
-                                  R"("Stock":true,"StockNotes":true,"VATRates":true,"SystemSettings":true}})");
+      WriteFileText(settings,
+                    R"({"Environment":{"ESN":")" + esn +
+                        R"("},"SelectedCompanies":[{"CompanyID":"DEMO01"},{"CompanyID":"NORTH1"}],)"
+                        R"("ExportOptions":{"ExportFileFormat":")" +
+                        format +
+                        R"(","MaxRecordsPerFile":20,"Transactions":true,"TransactionNotes":true,)"
+                        R"("Stock":true,"StockNotes":true,"VATRates":true,"SystemSettings":true}})");
       const TCliResult result = Cli({"export", "--settings", settings, "--folder", Export});
       ASSERT_EQ(result.Status, 0) << result.Out << result.Err;
     }
@@ -88,14 +89,16 @@ TEST_F(VerifyCommand, EachDifferenceIsNamedWithStatusOne) {
   const TCase cases[] = {
       {"one byte changed", [](const std::string& d) { FlipByte(d + "Stock_0000001.json", 400); },
        "DEMO01/Stock_0000001.json: its SHA-256 is not the package's"},
-      {"one byte changed in a CSV row", [](const std::string& d) { FlipByte(d + "VATRates_0000001.csv", 60); },
+      {"one byte changed in a CSV row",
+       [](const std::string& d) { FlipByte(d + "VATRates_0000001.csv", 60); },
        "DEMO01/VATRates_0000001.csv: its SHA-256"},
       {"a file missing", [](const std::string& d) { fs::remove(d + "TransactionHeaders_0000002.csv"); },
        "DEMO01/TransactionHeaders_0000002.csv: missing"},
       {"an extra file",
        [](const std::string& d) { fs::copy_file(d + "Stock_0000001.json", d + "Stock_0000099.json"); },
        "DEMO01/Stock_0000099.json: an export file the package does not name"},
-      {"an unfinished file left", [](const std::string& d) { WriteFileText(d + "Stock_0000002.json.partial", "x"); },
+      {"an unfinished file left",
+       [](const std::string& d) { WriteFileText(d + "Stock_0000002.json.partial", "x"); },
        "DEMO01/Stock_0000002.json.partial: an unfinished file"},
       {"a JSON file cut short",
        [](const std::string& d) { fs::resize_file(d + "Transactions_0000001.json", 3000); },
@@ -123,7 +126,8 @@ TEST_F(VerifyCommand, NoPackageOrAHostileOneIsRefusedWithStatusTwo) {
     std::string Mentions;
   };
   const TCase cases[] = {
-      {"no package", [](const std::string& d) { fs::remove(d + "datapackage.json"); }, "but no datapackage.json"},
+      {"no package", [](const std::string& d) { fs::remove(d + "datapackage.json"); },
+       "but no datapackage.json"},
       {"a package nested too deep",
        [](const std::string& d) {
          WriteFileText(d + "datapackage.json",

@@ -7,6 +7,7 @@
 #include <openssl/evp.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -18,6 +19,8 @@
 
 namespace ledgerbeam::testing {
 namespace {
+
+namespace fs = std::filesystem;
 
 std::string Sha256Of(const std::string& text) {
   unsigned char digest[EVP_MAX_MD_SIZE];
@@ -200,6 +203,20 @@ TEST_P(DataPackage, ARerunOfOneKindKeepsTheOthersAndReplacesItsOwnEntries) {
   std::set<std::string> named;
   for (const auto& r : second["resources"]) named.insert(r["path"]);
   EXPECT_EQ(named, ExportFilesIn(folder));
+}
+
+TEST_P(DataPackage, APackageThatCannotBeWrittenIsListedAsAnError) {
+  const std::string out = Inst.MakeFolder("out");
+  // Something that is not a file stands where the package is written first.
+  fs::create_directories(out + "/DEMO01/datapackage.json.partial");
+  TExportSettings vatRates;
+  vatRates.ExportFileFormat = GetParam();
+  vatRates.VATRates = true;
+  TRunHarness run;
+  ASSERT_TRUE(run.Run({{"DEMO01", ""}}, vatRates, out));
+  ASSERT_EQ(run.Errors.RowCount(), 1u);
+  EXPECT_EQ(run.Errors.Rows()[0].RecordDescription, "datapackage.json");
+  EXPECT_FALSE(fs::exists(out + "/DEMO01/datapackage.json"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, DataPackage, ::testing::Values(ffJSON, ffCSV),
