@@ -55,9 +55,9 @@ class TExportFile {
   // - CutBack(length) to a live mark restores the digest from that mark and drops the marks beyond
   //   it. Any earlier live mark can be cut back to, not only the last one.
   // - Settle() drops every mark: what has been written is final (the records handed over are kept).
-  // A cut-back to a length that was never marked (or a failed hand-over's own partial write, which
-  // is cut back before the digest sees it) stays correct: the digest is then rebuilt by reading the
-  // first `length` bytes back, which is slow and only a fallback.
+  // A failed write's partial bytes are cut off before the digest sees them. A cut-back to a length
+  // with no live mark stays correct but slow: the digest is rebuilt by reading the first `length`
+  // bytes back (a fallback, not the usual path).
   long long Mark();
   void Settle();
   // "sha256:" and the lower-case hex digest; known once Commit has succeeded.
@@ -187,8 +187,9 @@ class TExportFileSeries {
   void WritePending();
   void SettlePending();
   std::vector<TLostRecord> PendingLost() const;
-  // Where the file stood at the last hand-over, and going back there (the file cut back, the
-  // records gathered since dropped).
+  // Where the file stood at the last hand-over (its hash marked, see TExportFile::Mark), and going
+  // back there (the file and its hash cut back, the records gathered since dropped). SettlePending
+  // settles the file's marks.
   struct TMark {
     long long Length = 0;
     int RecordsInFile = 0;
