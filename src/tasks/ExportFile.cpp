@@ -42,15 +42,12 @@ TExportFile::~TExportFile() {
   Abandon();
   DropMarks(0);
   for (EVP_MD_CTX* context : FSpareContexts) EVP_MD_CTX_free(context);
-  EVP_MD_CTX_free(FDigest);
 }
 
 void TExportFile::ResetDigest() {
   DropMarks(0);
   FHash.clear();
-  if (FDigest == nullptr) FDigest = EVP_MD_CTX_new();
-  if (FDigest == nullptr || EVP_DigestInit_ex(FDigest, EVP_sha256(), nullptr) != 1)
-    throw std::runtime_error("The SHA-256 digest is not available.");
+  FDigest.Reset();
 }
 
 long long TExportFile::Mark() {
@@ -63,7 +60,7 @@ long long TExportFile::Mark() {
   } else {
     context = EVP_MD_CTX_new();
   }
-  if (context == nullptr || EVP_MD_CTX_copy_ex(context, FDigest) != 1) {
+  if (context == nullptr || !FDigest.CopyTo(context)) {
     // Without a copy the mark falls back to reading the file again if it is ever cut back to.
     if (context != nullptr) FSpareContexts.push_back(context);
     return FLength;
@@ -85,7 +82,7 @@ void TExportFile::DropMarks(std::size_t keep) {
 
 void TExportFile::RebuildDigest(long long length) {
   DropMarks(0);
-  if (EVP_DigestInit_ex(FDigest, EVP_sha256(), nullptr) != 1) return;
+  FDigest.Reset();
   char buffer[65536];
   long long done = 0;
   while (done < length) {
@@ -93,7 +90,7 @@ void TExportFile::RebuildDigest(long long length) {
     const ssize_t n = ::pread(FHandle, buffer, want, done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    EVP_DigestUpdate(FDigest, buffer, static_cast<std::size_t>(n));
+    FDigest.Update(std::string_view(buffer, static_cast<std::size_t>(n)));
     done += n;
   }
 }
@@ -135,7 +132,7 @@ void TExportFile::Write(std::string_view text) {
     }
     done += static_cast<std::size_t>(n);
   }
-  EVP_DigestUpdate(FDigest, text.data(), text.size());
+  FDigest.Update(text);
   FLength += static_cast<long long>(text.size());
   // Start writing what has gathered to the disk, so that making the file durable when it is finished
   // has little left to wait for.
@@ -152,8 +149,7 @@ void TExportFile::CutBack(long long length) {
   // The digest goes back to the mark of that length; the marks after it are gone with the text.
   std::size_t mark = FMarks.size();
   while (mark > 0 && FMarks[mark - 1].Length > length) --mark;
-  if (mark > 0 && FMarks[mark - 1].Length == length &&
-      EVP_MD_CTX_copy_ex(FDigest, FMarks[mark - 1].Context) == 1)
+  if (mark > 0 && FMarks[mark - 1].Length == length && FDigest.RestoreFrom(FMarks[mark - 1].Context))
     DropMarks(mark);
   else
     RebuildDigest(length);
@@ -164,15 +160,8 @@ void TExportFile::Commit() {
   const int fd = FHandle;
   FHandle = -1;
   DropMarks(0);
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int digestLength = 0;
-  EVP_DigestFinal_ex(FDigest, digest, &digestLength);
-  static const char kHex[] = "0123456789abcdef";
-  FHash = "sha256:";
-  for (unsigned int i = 0; i < digestLength; ++i) {
-    FHash.push_back(kHex[digest[i] >> 4]);
-    FHash.push_back(kHex[digest[i] & 15]);
-  }
+  FHash = FDigest.Finish();
+  FDigest.Stop();
   struct stat st {};
   int error = 0;
   if (::fdatasync(fd) != 0) {
@@ -199,6 +188,7 @@ void TExportFile::Discard() {
 void TExportFile::Abandon() {
   if (FHandle < 0) return;
   DropMarks(0);
+  FDigest.Stop();
   ::close(FHandle);
   FHandle = -1;
 }

@@ -12,9 +12,8 @@
 #include <vector>
 
 #include "tasks/ControlTotals.h"
+#include "tasks/FileDigest.h"
 #include "tasks/OrdinalSet.h"
-
-typedef struct evp_md_ctx_st EVP_MD_CTX;
 
 namespace ledgerbeam {
 
@@ -48,8 +47,9 @@ class TExportFile {
   long long Length() const { return FLength; }
   void CutBack(long long length);
 
-  // The file's SHA-256 follows every write, so a finished file's hash is known without reading it
-  // again. Cutting back must take the hash back too, and a digest cannot be undone, so:
+  // The file's SHA-256 follows every write (hashed on a thread of its own, see TFileDigest), so a
+  // finished file's hash is known without reading it again. Cutting back must take the hash back too, and a
+  // digest cannot be undone, so:
   // - Mark() remembers the digest state at the current length (a copy of the hash context) and
   //   answers that length. Marks stay live until settled.
   // - CutBack(length) to a live mark restores the digest from that mark and drops the marks beyond
@@ -75,7 +75,7 @@ class TExportFile {
   std::string FPath;
   long long FLength = 0;
   long long FWrittenBack = 0;  // how much the disk has been asked to write already
-  EVP_MD_CTX* FDigest = nullptr;
+  TFileDigest FDigest;
   std::vector<TDigestMark> FMarks;
   std::vector<EVP_MD_CTX*> FSpareContexts;  // contexts of dropped marks, reused
   std::string FHash;

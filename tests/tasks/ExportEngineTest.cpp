@@ -60,10 +60,12 @@ TEST(ExportEngine, JsonFileOfTwoRecordsHasSevenLines) {
   ASSERT_TRUE(run.Run({{"DEMO01", ""}}, VATSettings(ffJSON, 2), out));
   EXPECT_EQ(run.Row(1).StatusText, "Success");
   EXPECT_EQ(run.Row(1).Exported, 23);
+  // The files and the folder's data package.
   const auto files = FilesIn(out + "/DEMO01");
-  ASSERT_EQ(files.size(), 12u);
+  ASSERT_EQ(files.size(), 13u);
   EXPECT_EQ(files.front(), "VATRates_0000001.json");
-  EXPECT_EQ(files.back(), "VATRates_0000012.json");
+  EXPECT_EQ(files[11], "VATRates_0000012.json");
+  EXPECT_EQ(files.back(), "datapackage.json");
 
   const std::string text = ReadFileText(out + "/DEMO01/VATRates_0000001.json");
   ASSERT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
@@ -133,7 +135,7 @@ TEST(ExportEngine, FailedRecordsDoNotCountTowardsTheFileLimit) {
   EXPECT_EQ(run.Row(1).StatusText, "Success");  // a fixed list ends "Success" whatever failed
   EXPECT_EQ(run.Row(1).Exported, 5);
   EXPECT_EQ(run.Row(1).Failed, 18);
-  ASSERT_EQ(FilesIn(out + "/DEMO01").size(), 3u);
+  ASSERT_EQ(FilesIn(out + "/DEMO01").size(), 4u);  // 3 files and the data package
   const std::size_t perFile[] = {2, 2, 1};
   for (int i = 0; i < 3; ++i) {
     const auto doc = nlohmann::json::parse(
@@ -193,7 +195,7 @@ TEST(ExportEngine, ClearingDeletesTheRecordTypesFilesOfTheFormatOnly) {
   ASSERT_TRUE(run.Run({{"DEMO01", ""}}, VATSettings(ffJSON, 0), out));
   EXPECT_EQ(FilesIn(company),
             (std::vector<std::string>{"Other.json", "VATRates_0000001.csv", "VATRates_0000001.json",
-                                      "VATRates_0000002.csv.partial", "sub"}));
+                                      "VATRates_0000002.csv.partial", "datapackage.json", "sub"}));
   EXPECT_TRUE(std::filesystem::exists(company + "sub/VATRates_0000001.json"));
 }
 
@@ -211,8 +213,10 @@ TEST(ExportEngine, AFullDiskFailsRecordsAndNeverLeavesPartOfOne) {
   const int exported = run.Row(1).Exported, failed = run.Row(1).Failed;
   EXPECT_EQ(exported + failed, 23);
   EXPECT_GT(failed, 0);
-  // Every record that did not reach the file is listed.
-  EXPECT_EQ(run.Errors.RowCount(), static_cast<std::size_t>(failed));
+  // Every record that did not reach the file is listed, and so is the data package, which the limit
+  // keeps from being written too.
+  EXPECT_EQ(run.Errors.RowCount(), static_cast<std::size_t>(failed) + 1);
+  EXPECT_EQ(run.Errors.Rows().back().RecordDescription, "datapackage.json");
   EXPECT_NE(run.Errors.Rows()[0].ErrorMessage.find("File too large"), std::string::npos);
   // Records that could not be written are failed records: the row ends by the counts.
   EXPECT_EQ(run.Row(1).StatusText, exported > 0 ? "Partial Success" : "Error");
@@ -242,8 +246,9 @@ TEST(ExportEngine, AFileThatCannotBeFinishedListsItsRecordsAsFailed) {
   EXPECT_EQ(run.Row(1).Message, kErrorsLoggedMessage);
   EXPECT_EQ(run.Row(1).Exported, 0);
   EXPECT_EQ(run.Row(1).Failed, 23);
-  ASSERT_EQ(run.Errors.RowCount(), 1u);
+  ASSERT_EQ(run.Errors.RowCount(), 2u);  // the file's records, then the data package the limit stops too
   EXPECT_EQ(run.Errors.Rows()[0].RecordDescription, "VATRates_0000001.json (23 records)");
+  EXPECT_EQ(run.Errors.Rows()[1].RecordDescription, "datapackage.json");
   EXPECT_NE(run.Errors.Rows()[0].ErrorMessage.find("File too large"), std::string::npos);
   // The file never took its finished name.
   EXPECT_EQ(FilesIn(out + "/DEMO01"), std::vector<std::string>{"VATRates_0000001.json.partial"});
