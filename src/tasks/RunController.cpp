@@ -222,15 +222,9 @@ void TExportRunController::WriteCompanyPackage() {
                      {"failed", row.Failed}});
   }
   std::string errorText;
-  // A package that cannot be written leaves the earlier one, which names no file that is gone; the
-  // errors list says so, under the company's last row.
-  if (package->Write(run, errorText)) return;
-  for (std::size_t i = FRows.size(); i-- > 0;)
-    if (FRows[i].CompanyID == FPackageCompanyID) {
-      fdacExportErrors.AddExportError(static_cast<std::int16_t>(i), FPackageCompanyID, FRows[i].TaskName,
-                                      kDataPackageFileName, errorText);
-      break;
-    }
+  // A package that cannot be written (a full disk) leaves the earlier one, which names no file that
+  // is gone; `verify` then names the run's files as unnamed. The errors list is for records.
+  package->Write(run, errorText);
 }
 
 void TExportRunController::FinishRun() {

@@ -516,7 +516,8 @@ class LedgerbeamCliUnderFire : public LedgerbeamCli {
       const std::string name = entry.path().filename().string();
       if (name.size() > 8 && name.substr(name.size() - 8) == ".partial") continue;
       const std::string text = ReadFileText(entry.path().string());
-      EXPECT_NO_THROW((void)nlohmann::json::parse(text.substr(3))) << name;
+      // Export files begin with a byte-order mark; the data package does not.
+      EXPECT_NO_THROW((void)nlohmann::json::parse(text.substr(name == "datapackage.json" ? 0 : 3))) << name;
     }
   }
 };

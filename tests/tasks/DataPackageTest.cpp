@@ -205,18 +205,22 @@ TEST_P(DataPackage, ARerunOfOneKindKeepsTheOthersAndReplacesItsOwnEntries) {
   EXPECT_EQ(named, ExportFilesIn(folder));
 }
 
-TEST_P(DataPackage, APackageThatCannotBeWrittenIsListedAsAnError) {
+TEST_P(DataPackage, APackageThatCannotBeWrittenLeavesTheEarlierOne) {
   const std::string out = Inst.MakeFolder("out");
-  // Something that is not a file stands where the package is written first.
-  fs::create_directories(out + "/DEMO01/datapackage.json.partial");
   TExportSettings vatRates;
   vatRates.ExportFileFormat = GetParam();
   vatRates.VATRates = true;
+  const std::string folder = Run(vatRates, out);
+  const std::string earlier = ReadFileText(folder + "/datapackage.json");
+  // Something that is not a file stands where the package is written first.
+  fs::create_directories(folder + "/datapackage.json.partial");
+  TExportSettings currencies;
+  currencies.ExportFileFormat = GetParam();
+  currencies.Currencies = true;
   TRunHarness run;
-  ASSERT_TRUE(run.Run({{"DEMO01", ""}}, vatRates, out));
-  ASSERT_EQ(run.Errors.RowCount(), 1u);
-  EXPECT_EQ(run.Errors.Rows()[0].RecordDescription, "datapackage.json");
-  EXPECT_FALSE(fs::exists(out + "/DEMO01/datapackage.json"));
+  ASSERT_TRUE(run.Run({{"DEMO01", ""}}, currencies, out));
+  EXPECT_EQ(run.Errors.RowCount(), 0u) << "the errors list is for records";
+  EXPECT_EQ(ReadFileText(folder + "/datapackage.json"), earlier);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, DataPackage, ::testing::Values(ffJSON, ffCSV),

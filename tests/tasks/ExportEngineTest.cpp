@@ -213,10 +213,8 @@ TEST(ExportEngine, AFullDiskFailsRecordsAndNeverLeavesPartOfOne) {
   const int exported = run.Row(1).Exported, failed = run.Row(1).Failed;
   EXPECT_EQ(exported + failed, 23);
   EXPECT_GT(failed, 0);
-  // Every record that did not reach the file is listed, and so is the data package, which the limit
-  // keeps from being written too.
-  EXPECT_EQ(run.Errors.RowCount(), static_cast<std::size_t>(failed) + 1);
-  EXPECT_EQ(run.Errors.Rows().back().RecordDescription, "datapackage.json");
+  // Every record that did not reach the file is listed.
+  EXPECT_EQ(run.Errors.RowCount(), static_cast<std::size_t>(failed));
   EXPECT_NE(run.Errors.Rows()[0].ErrorMessage.find("File too large"), std::string::npos);
   // Records that could not be written are failed records: the row ends by the counts.
   EXPECT_EQ(run.Row(1).StatusText, exported > 0 ? "Partial Success" : "Error");
@@ -246,9 +244,8 @@ TEST(ExportEngine, AFileThatCannotBeFinishedListsItsRecordsAsFailed) {
   EXPECT_EQ(run.Row(1).Message, kErrorsLoggedMessage);
   EXPECT_EQ(run.Row(1).Exported, 0);
   EXPECT_EQ(run.Row(1).Failed, 23);
-  ASSERT_EQ(run.Errors.RowCount(), 2u);  // the file's records, then the data package the limit stops too
+  ASSERT_EQ(run.Errors.RowCount(), 1u);
   EXPECT_EQ(run.Errors.Rows()[0].RecordDescription, "VATRates_0000001.json (23 records)");
-  EXPECT_EQ(run.Errors.Rows()[1].RecordDescription, "datapackage.json");
   EXPECT_NE(run.Errors.Rows()[0].ErrorMessage.find("File too large"), std::string::npos);
   // The file never took its finished name.
   EXPECT_EQ(FilesIn(out + "/DEMO01"), std::vector<std::string>{"VATRates_0000001.json.partial"});
