@@ -9,6 +9,7 @@
 #include "cli/ExportCommand.h"
 #include "cli/SchemaCommand.h"
 #include "cli/TerminalText.h"
+#include "cli/VerifyCommand.h"
 #include "common/MachineFacts.h"
 #include "common/RegionalSettings.h"
 #include "common/WriteSignals.h"
@@ -55,6 +56,19 @@ int main(int argc, char** argv) {
   schema->add_option("RECORDTYPE", schemaRecordType, "a record type: Transactions, Customers, Stock, ...")
       ->type_name("RECORDTYPE");
 
+  std::string verifyFolder;
+  CLI::App* verifyCommand = app.add_subcommand(
+      "verify",
+      "Checks an export against the datapackage.json of each company folder: every file it names is\n"
+      "there with its size, SHA-256 and record count and parses whole, and no export file is unnamed.\n"
+      "Exit status: 0 all holds, 1 some file differs (each named), 2 no package, a package refused or a\n"
+      "folder that cannot be read.");
+  verifyCommand
+      ->add_option("--folder", verifyFolder,
+                   "the export folder (holding company folders) or one company folder")
+      ->required()
+      ->type_name("DIR");
+
   // Everything printed from here on is escaped (--help and --version are CLI11's own).
   ledgerbeam::TTerminal out(std::cout), err(std::cerr);
   try {
@@ -64,7 +78,7 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     // A mistyped option is named rather than the required one it was meant to be.
     std::string unexpected;
-    for (const CLI::App* command : {&app, companies, exportCommand, schema})
+    for (const CLI::App* command : {&app, companies, exportCommand, schema, verifyCommand})
       for (const std::string& arg : command->remaining()) unexpected += (unexpected.empty() ? "" : " ") + arg;
     err.Line("ledgerbeam-cli: " +
              (unexpected.empty() ? std::string(e.what()) : "unexpected arguments: " + unexpected));
@@ -74,6 +88,8 @@ int main(int argc, char** argv) {
 
   if (companies->parsed()) return ledgerbeam::RunCompaniesCommand(companiesAsJson, out, err);
   if (schema->parsed()) return ledgerbeam::RunSchemaCommand(schemaRecordType, out, err);
+
+  if (verifyCommand->parsed()) return ledgerbeam::RunVerifyCommand(verifyFolder, out, err);
   options.Live = isatty(STDOUT_FILENO) != 0;
   // From here an interrupt is kept, even one that comes while the installation is read.
   ledgerbeam::InstallInterruptHandler();

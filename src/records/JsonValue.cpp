@@ -49,6 +49,7 @@ void TJsonValue::Reset(TJsonKind kind) {
   FText.clear();
   FMemberCount = 0;
   FItemCount = 0;
+  FDroppedItems = 0;
 }
 
 TJsonValue& TJsonValue::NextMember(TJsonKey key, TJsonKind kind) {
@@ -144,6 +145,7 @@ std::string& TJsonValue::AppendStringText() {
 void TJsonValue::Clear() {
   FMemberCount = 0;
   FItemCount = 0;
+  FDroppedItems = 0;
   FText.clear();
 }
 

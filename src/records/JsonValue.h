@@ -117,7 +117,12 @@ class TJsonValue {
   // The last element, or null for an empty array.
   TJsonValue* LastItem() { return FItemCount == 0 ? nullptr : &FItems[FItemCount - 1]; }
   // Drops the elements (written out already), keeping their storage for the elements that follow.
-  void DropItems() { FItemCount = 0; }
+  void DropItems() {
+    FDroppedItems += FItemCount;
+    FItemCount = 0;
+  }
+  // Every element the array was given, those dropped after being written out included.
+  std::size_t AppendedItems() const { return FDroppedItems + FItemCount; }
 
   // Empties an object or array, keeping its storage for the next record.
   void Clear();
@@ -137,6 +142,7 @@ class TJsonValue {
   std::vector<TJsonValue> FItems;     // the first FItemCount are the array's elements
   std::size_t FMemberCount = 0;
   std::size_t FItemCount = 0;
+  std::size_t FDroppedItems = 0;
 };
 
 struct TJsonMember {

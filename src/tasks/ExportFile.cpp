@@ -2,10 +2,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <openssl/evp.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -38,6 +40,59 @@ std::string BaseName(const std::string& path) {
 
 TExportFile::~TExportFile() {
   Abandon();
+  DropMarks(0);
+  for (EVP_MD_CTX* context : FSpareContexts) EVP_MD_CTX_free(context);
+}
+
+void TExportFile::ResetDigest() {
+  DropMarks(0);
+  FHash.clear();
+  FDigest.Reset();
+}
+
+long long TExportFile::Mark() {
+  if (FHandle < 0) return FLength;
+  if (!FMarks.empty() && FMarks.back().Length == FLength) return FLength;
+  EVP_MD_CTX* context = nullptr;
+  if (!FSpareContexts.empty()) {
+    context = FSpareContexts.back();
+    FSpareContexts.pop_back();
+  } else {
+    context = EVP_MD_CTX_new();
+  }
+  if (context == nullptr || !FDigest.CopyTo(context)) {
+    // Without a copy the mark falls back to reading the file again if it is ever cut back to.
+    if (context != nullptr) FSpareContexts.push_back(context);
+    return FLength;
+  }
+  FMarks.push_back({FLength, context});
+  return FLength;
+}
+
+void TExportFile::Settle() {
+  DropMarks(0);
+}
+
+void TExportFile::DropMarks(std::size_t keep) {
+  while (FMarks.size() > keep) {
+    FSpareContexts.push_back(FMarks.back().Context);
+    FMarks.pop_back();
+  }
+}
+
+void TExportFile::RebuildDigest(long long length) {
+  DropMarks(0);
+  FDigest.Reset();
+  char buffer[65536];
+  long long done = 0;
+  while (done < length) {
+    const std::size_t want = static_cast<std::size_t>(std::min<long long>(sizeof buffer, length - done));
+    const ssize_t n = ::pread(FHandle, buffer, want, done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    FDigest.Update(std::string_view(buffer, static_cast<std::size_t>(n)));
+    done += n;
+  }
 }
 
 void TExportFile::Create(const std::string& path) {
@@ -45,7 +100,8 @@ void TExportFile::Create(const std::string& path) {
   const std::string partial = path + kPartialFileSuffix;
   // The temporary name belongs to this export (the folder is held by the run): whatever stands
   // there, a leftover or a link, is removed rather than followed or truncated.
-  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  // Readable too: a cut-back no mark covers rebuilds the hash from the file's text.
+  constexpr int kFlags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
   int fd = ::open(partial.c_str(), kFlags, 0644);
   if (fd < 0 && errno == EEXIST && ::unlink(partial.c_str()) == 0) fd = ::open(partial.c_str(), kFlags, 0644);
   if (fd < 0) ThrowSystemError("Cannot create file", path, errno);
@@ -54,6 +110,7 @@ void TExportFile::Create(const std::string& path) {
   FLength = 0;
   FWrittenBack = 0;
   try {
+    ResetDigest();
     Write("\xEF\xBB\xBF");
   } catch (...) {
     Discard();
@@ -75,6 +132,7 @@ void TExportFile::Write(std::string_view text) {
     }
     done += static_cast<std::size_t>(n);
   }
+  FDigest.Update(text);
   FLength += static_cast<long long>(text.size());
   // Start writing what has gathered to the disk, so that making the file durable when it is finished
   // has little left to wait for.
@@ -86,13 +144,24 @@ void TExportFile::Write(std::string_view text) {
 
 void TExportFile::CutBack(long long length) {
   if (FHandle < 0 || length >= FLength) return;
-  if (::ftruncate(FHandle, length) == 0 && ::lseek(FHandle, length, SEEK_SET) >= 0) FLength = length;
+  if (::ftruncate(FHandle, length) != 0 || ::lseek(FHandle, length, SEEK_SET) < 0) return;
+  FLength = length;
+  // The digest goes back to the mark of that length; the marks after it are gone with the text.
+  std::size_t mark = FMarks.size();
+  while (mark > 0 && FMarks[mark - 1].Length > length) --mark;
+  if (mark > 0 && FMarks[mark - 1].Length == length && FDigest.RestoreFrom(FMarks[mark - 1].Context))
+    DropMarks(mark);
+  else
+    RebuildDigest(length);
 }
 
 void TExportFile::Commit() {
   if (FHandle < 0) return;
   const int fd = FHandle;
   FHandle = -1;
+  DropMarks(0);
+  FHash = FDigest.Finish();
+  FDigest.Stop();
   struct stat st {};
   int error = 0;
   if (::fdatasync(fd) != 0) {
@@ -118,6 +187,8 @@ void TExportFile::Discard() {
 
 void TExportFile::Abandon() {
   if (FHandle < 0) return;
+  DropMarks(0);
+  FDigest.Stop();
   ::close(FHandle);
   FHandle = -1;
 }
@@ -160,6 +231,8 @@ void TExportFileSeries::StartFile(std::unique_ptr<TExportFile> file) {
   FFile = std::move(file);
   FRecordsInFile = 0;
   FFileRecords.Clear();
+  FFileTotals.Clear();
+  FNamedFile = false;
   ClearPending();
   if (FStreaming) FStreamMark = Mark();
 }
@@ -196,6 +269,7 @@ void TExportFileSeries::OpenNext() {
 void TExportFileSeries::OpenNamed(const std::string& fileName) {
   Close();
   StartFile(CreateFile(FFolder + fileName));
+  FNamedFile = true;
 }
 
 void TExportFileSeries::DiscardOpen() {
@@ -252,10 +326,11 @@ void TExportFileSeries::ClearPending() {
   FPendingDescriptionEnds.clear();
   FPendingOrdinals.clear();
   FPendingRows = 0;
+  FPendingTotals.Clear();
 }
 
-TExportFileSeries::TMark TExportFileSeries::Mark() const {
-  return {FFile->Length(), FRecordsInFile - FPendingRows};
+TExportFileSeries::TMark TExportFileSeries::Mark() {
+  return {FFile->Mark(), FRecordsInFile - FPendingRows};
 }
 
 void TExportFileSeries::TakeBack(const TMark& mark) {
@@ -294,6 +369,8 @@ void TExportFileSeries::WritePending() {
 
 void TExportFileSeries::SettlePending() {
   for (std::uint64_t ordinal : FPendingOrdinals) FFileRecords.Insert(ordinal);
+  FFileTotals.Add(FPendingTotals);
+  FFile->Settle();
   ClearPending();
 }
 
@@ -322,7 +399,20 @@ void TExportFileSeries::FinishFile() {
     StartFile(std::make_unique<TExportFile>());
     throw EExportRecordsLost(e.what(), {}, name, std::move(records));
   }
+  if (FFinished) {
+    TFinishedFile finished;
+    finished.FileName = BaseName(FFile->Path());
+    finished.SeriesName = FName;
+    finished.Number = FNamedFile ? 0 : FFileNumber;
+    finished.CSV = FLayout == flCSV;
+    finished.Bytes = FFile->Length();
+    finished.Hash = FFile->Hash();
+    finished.Records = FRecordsInFile;
+    finished.Totals = std::move(FFileTotals);
+    FFinished(finished);
+  }
   FFileRecords.Clear();
+  FFileTotals.Clear();
   FRecordsInFile = 0;
 }
 
@@ -343,19 +433,23 @@ void TExportFileSeries::Close() {
   if (lastHandOver) throw *lastHandOver;
 }
 
+bool IsSeriesFileName(const std::string& name, const std::string& prefix, const std::string& extension) {
+  if (name.size() < prefix.size() || strncasecmp(name.c_str(), prefix.c_str(), prefix.size()) != 0)
+    return false;
+  const std::string partialExtension = extension + kPartialFileSuffix;
+  const bool finished = EndsWithNoCase(name, extension) && name.size() >= prefix.size() + extension.size();
+  const bool partial =
+      EndsWithNoCase(name, partialExtension) && name.size() >= prefix.size() + partialExtension.size();
+  return finished || partial;
+}
+
 void DeleteExportFiles(const std::string& folder, const std::string& prefix, const std::string& extension) {
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return;
-  const std::string partialExtension = extension + kPartialFileSuffix;
   std::string path;
   while (dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
-    if (name.size() < prefix.size() || strncasecmp(name.c_str(), prefix.c_str(), prefix.size()) != 0)
-      continue;
-    const bool finished = EndsWithNoCase(name, extension) && name.size() >= prefix.size() + extension.size();
-    const bool partial =
-        EndsWithNoCase(name, partialExtension) && name.size() >= prefix.size() + partialExtension.size();
-    if (!finished && !partial) continue;
+    if (!IsSeriesFileName(name, prefix, extension)) continue;
     path = folder + name;
     struct stat st {};
     // A link is removed itself, never what it points at.

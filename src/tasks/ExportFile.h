@@ -4,12 +4,15 @@
 // complete. A write that fails (a full disk, a file size limit) is taken back, so a file never holds
 // part of a record; the error is raised with the system's text.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tasks/ControlTotals.h"
+#include "tasks/FileDigest.h"
 #include "tasks/OrdinalSet.h"
 
 namespace ledgerbeam {
@@ -44,11 +47,50 @@ class TExportFile {
   long long Length() const { return FLength; }
   void CutBack(long long length);
 
+  // The file's SHA-256 follows every write (hashed on a thread of its own, see TFileDigest), so a
+  // finished file's hash is known without reading it again. Cutting back must take the hash back too, and a
+  // digest cannot be undone, so:
+  // - Mark() remembers the digest state at the current length (a copy of the hash context) and
+  //   answers that length. Marks stay live until settled.
+  // - CutBack(length) to a live mark restores the digest from that mark and drops the marks beyond
+  //   it. Any earlier live mark can be cut back to, not only the last one.
+  // - Settle() drops every mark: what has been written is final (the records handed over are kept).
+  // A failed write's partial bytes are cut off before the digest sees them. A cut-back to a length
+  // with no live mark stays correct but slow: the digest is rebuilt by reading the first `length`
+  // bytes back (a fallback, not the usual path).
+  long long Mark();
+  void Settle();
+  // "sha256:" and the lower-case hex digest; known once Commit has succeeded.
+  const std::string& Hash() const { return FHash; }
+
  private:
+  struct TDigestMark {
+    long long Length = 0;
+    EVP_MD_CTX* Context = nullptr;
+  };
+  void ResetDigest();
+  void DropMarks(std::size_t keep);
+  void RebuildDigest(long long length);
   int FHandle = -1;
   std::string FPath;
   long long FLength = 0;
   long long FWrittenBack = 0;  // how much the disk has been asked to write already
+  TFileDigest FDigest;
+  std::vector<TDigestMark> FMarks;
+  std::vector<EVP_MD_CTX*> FSpareContexts;  // contexts of dropped marks, reused
+  std::string FHash;
+};
+
+// A file a series has finished (given its finished name), as the package lists it.
+struct TFinishedFile {
+  std::string FileName;    // "TransactionHeaders_0000001.csv"
+  std::string SeriesName;  // "TransactionHeaders"
+  int Number = 0;          // its number in the series; 0 for a file named without one
+  bool CSV = false;
+  long long Bytes = 0;
+  std::string Hash;  // "sha256:..."
+  int Records = 0;   // records, or rows of a CSV series of sub-records
+  TFileTotals Totals;
 };
 
 // One record lost with a hand-over: its ordinal in the task and its description.
@@ -115,6 +157,12 @@ class TExportFileSeries {
   void OpenNext();
   // Opens a file of the given name (no number) instead; used for single-file exports.
   void OpenNamed(const std::string& fileName);
+  // Called with every file the series finishes (after it has its finished name).
+  void SetFinishedHandler(std::function<void(const TFinishedFile&)> handler) {
+    FFinished = std::move(handler);
+  }
+  // The control totals of the record just written (WriteRecord): settled with it, taken back with it.
+  void AddPendingTotals(const TRecordTotals& totals) { FPendingTotals.Add(totals); }
   // Writes one record: JSON text (preceded by "," and a line end when the file already holds one)
   // or a CSV row (followed by a line end). Counts it in the file. `description` names the record if
   // it is lost.
@@ -147,13 +195,14 @@ class TExportFileSeries {
   void WritePending();
   void SettlePending();
   std::vector<TLostRecord> PendingLost() const;
-  // Where the file stood at the last hand-over, and going back there (the file cut back, the
-  // records gathered since dropped).
+  // Where the file stood at the last hand-over (its hash marked, see TExportFile::Mark), and going
+  // back there (the file and its hash cut back, the records gathered since dropped). SettlePending
+  // settles the file's marks.
   struct TMark {
     long long Length = 0;
     int RecordsInFile = 0;
   };
-  TMark Mark() const;
+  TMark Mark();
   void TakeBack(const TMark& mark);
 
   // A record written in parts while it is built (one with a long list). BeginStream, with nothing
@@ -198,7 +247,14 @@ class TExportFileSeries {
   bool FPartOpen = false;  // part of a record's JSON text is gathered or written, its rest to come
   bool FStreaming = false;
   TMark FStreamMark;
+  TFileTotals FFileTotals, FPendingTotals;
+  bool FNamedFile = false;  // the open file was opened by OpenNamed
+  std::function<void(const TFinishedFile&)> FFinished;
 };
+
+// Whether a file name is one of a series' files as DeleteExportFiles takes them: it starts with
+// prefix and ends with extension (without regard to case), or is such a name's unfinished file.
+bool IsSeriesFileName(const std::string& name, const std::string& prefix, const std::string& extension);
 
 // Deletes the files directly inside folder whose names start with prefix and end with extension
 // (without regard to case), and the unfinished files of such names. Stops silently at the first

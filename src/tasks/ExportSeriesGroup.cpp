@@ -12,6 +12,12 @@ constexpr long long kHandOverIntervalMs = 100;
 
 void TExportSeriesGroup::Add(TExportFileSeries& series, bool openedOnDemand) {
   FSeries.push_back({&series, openedOnDemand});
+  if (FFinished) series.SetFinishedHandler(FFinished);
+}
+
+void TExportSeriesGroup::SetFinishedHandler(std::function<void(const TFinishedFile&)> handler) {
+  FFinished = std::move(handler);
+  for (const TMember& member : FSeries) member.Series->SetFinishedHandler(FFinished);
 }
 
 void TExportSeriesGroup::Report(const EExportRecordsLost& e) const {

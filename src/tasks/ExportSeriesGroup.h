@@ -18,6 +18,8 @@ class TExportSeriesGroup {
   using TLossHandler = std::function<void(const EExportRecordsLost&)>;
 
   void SetLossHandler(TLossHandler handler) { FLost = std::move(handler); }
+  // Called with every file a series of the group finishes (the series added before and after).
+  void SetFinishedHandler(std::function<void(const TFinishedFile&)> handler);
   // The first series added is the main one: its records (one per exported record) are the ones
   // named when a hand-over fails. A series opened only when rows come for it (`openedOnDemand`)
   // keeps no file that ends without a row.
@@ -58,6 +60,7 @@ class TExportSeriesGroup {
   void EndStreamInSeries();
   std::vector<TMember> FSeries;
   TLossHandler FLost;
+  std::function<void(const TFinishedFile&)> FFinished;
   long long FLastHandOverTick = 0;
   bool FStreaming = false;
   TLostRecord FStreamed;  // the record written in parts

@@ -26,29 +26,6 @@ const char* const MissingPartsError =
 constexpr std::size_t kMaxSettingsFileBytes = 16 * 1024 * 1024;
 constexpr int kMaxSettingsNesting = 64;
 
-// Whether the arrays and objects of a JSON text nest at most maxDepth deep (brackets inside strings
-// do not count).
-bool NestingWithin(std::string_view text, int maxDepth) {
-  int depth = 0;
-  bool inString = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\')
-        ++i;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > maxDepth) return false;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return true;
-}
-
 struct TEnvironmentKey {
   const char* Key;
   std::string TExportEnvironment::*Field;
@@ -318,7 +295,7 @@ std::string BuildExportSettingsJSON(const TExportSettings& settings, const TExpo
 }
 
 bool LoadExportSettingsText(const std::string& text, TExportSettings& settings, std::string& errorText) {
-  if (!NestingWithin(text, kMaxSettingsNesting)) {
+  if (!JsonNestingWithin(text, kMaxSettingsNesting)) {
     errorText = std::string(ReadErrorPrefix) + "the JSON is nested more than " +
                 std::to_string(kMaxSettingsNesting) + " levels deep.";
     return false;

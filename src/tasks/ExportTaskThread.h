@@ -20,6 +20,7 @@ namespace ledgerbeam {
 
 class TExportTaskThread;
 class TExportErrorsTable;
+class TCompanyPackage;
 
 // The run controller as a task sees it. Every call arrives on the main thread.
 class IExportTaskHost {
@@ -71,6 +72,9 @@ class TExportTaskThread {
   const std::string& RecordType() const { return FRecordType; }
   const std::string& JSONExportInformation() const { return FJSONExportInformation; }
   void SetHost(IExportTaskHost* host, IMainThreadDispatcher* dispatcher);
+  // The data package of the company folder, which the task's files are added to (none: not kept).
+  const std::shared_ptr<TCompanyPackage>& Package() const { return FPackage; }
+  void SetPackage(std::shared_ptr<TCompanyPackage> package) { FPackage = std::move(package); }
   // Seconds each of the task's SQL statements may run (0: no limit).
   void SetSQLQueryTimeout(unsigned seconds) { FSQLStatements.SetTimeLimit(seconds); }
 
@@ -146,6 +150,7 @@ class TExportTaskThread {
   bool FIncludeLinks = false;
   bool FIncludeNotes = false;
   TExportErrorsTable* FErrorsRecordset = nullptr;
+  std::shared_ptr<TCompanyPackage> FPackage;
   std::string FJSONExportInformation;
   TExportFileFormat FExportFileFormat = ffJSON;
   std::string FExportFileExtension;

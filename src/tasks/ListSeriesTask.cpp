@@ -185,7 +185,7 @@ void TListSeriesTask::HandRecordOver() {
       FPieces[i].NewFile = false;
     }
   }
-  MainSeries().WriteRecord(FMainRow, ordinal, FContext.sRecordDescription);
+  WriteMainRecord(FMainRow);
   for (std::size_t i = 0; i < FPiecesUsed; ++i) {
     TPiece& piece = FPieces[i];
     if (piece.NewFile) {

@@ -43,6 +43,11 @@ std::string TExportOpenItems::DescribeRecord() {
          std::string(TrimRightText(PlainText(FTransactions->Text(fAcCode))));
 }
 
+const TTotalsFields* TExportOpenItems::TotalsFields() const {
+  static constexpr TTotalsFields kFields{"Currency", {"TotalInCurr", "OutstandingInCurr"}, nullptr};
+  return &kFields;
+}
+
 std::string TExportOpenItems::KeyText() {
   return std::string(TrimRightText(PlainText(FTransactions->Text(fOurRef))));
 }

@@ -23,6 +23,8 @@ class TExportOpenItems : public TRecordExportTask {
   void BuildRecord(TJsonObject& record) override;
   bool HasRecordObject() const override { return FTransactions != nullptr; }
   std::string KeyText() override;
+  // Open items carry no net value or VAT: per currency symbol, their total and outstanding amounts.
+  const TTotalsFields* TotalsFields() const override;
 
  private:
   // "C" for the sales ledger, "S" for the purchase ledger: the outstanding flag of its open items.

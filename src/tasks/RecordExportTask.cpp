@@ -28,6 +28,7 @@ TExportFileSeries& TRecordExportTask::MainSeries() {
         ExportFolderPath(), MainSeriesName(), ExportFileExtension(),
         json ? TExportFileSeries::flJSON : TExportFileSeries::flCSV, std::move(header));
     FGroup.SetLossHandler([this](const EExportRecordsLost& e) { RecordsLost(e); });
+    FGroup.SetFinishedHandler([this](const TFinishedFile& file) { FileFinished(file); });
     FGroup.Add(*FMainSeries);
   }
   return *FMainSeries;
@@ -35,9 +36,67 @@ TExportFileSeries& TRecordExportTask::MainSeries() {
 
 void TRecordExportTask::ClearEarlierFiles() {
   if (!CompanyFolderUsable()) return;
-  DeleteExportFiles(ExportFolderPath(), RecordType(), ExportFileExtension());
-  for (const std::string& name : SecondarySeriesNames())
-    DeleteExportFiles(ExportFolderPath(), name, ExportFileExtension());
+  ClearSeriesFiles(RecordType());
+  for (const std::string& name : SecondarySeriesNames()) ClearSeriesFiles(name);
+}
+
+void TRecordExportTask::ClearSeriesFiles(const std::string& prefix) {
+  if (Package()) Package()->ForgetSeriesFiles(prefix, ExportFileExtension());
+  DeleteExportFiles(ExportFolderPath(), prefix, ExportFileExtension());
+}
+
+void TRecordExportTask::FileFinished(const TFinishedFile& file) {
+  if (!Package()) return;
+  TPackageResource resource;
+  resource.Path = file.FileName;
+  resource.Kind = RecordType();
+  resource.RecordType = file.SeriesName;
+  resource.Number = file.Number;
+  resource.CSV = file.CSV;
+  resource.MainSeries = file.SeriesName == MainSeriesName();
+  resource.Bytes = file.Bytes;
+  resource.Hash = file.Hash;
+  resource.Records = file.Records;
+  const TTotalsFields* fields = resource.MainSeries ? TotalsFields() : nullptr;
+  if (fields != nullptr) {
+    resource.HasLines = fields->Lines != nullptr;
+    resource.HasAmounts = true;
+    resource.AmountNames = {fields->Amounts[0], fields->Amounts[1]};
+    resource.Totals = file.Totals;
+  }
+  if (file.CSV) {
+    const std::vector<TTableField> fields = CsvFields(file.SeriesName);
+    if (!fields.empty()) resource.Schema = TableSchemaJSON(fields);
+  } else if (const std::string path = RecordSchemaPath(file.SeriesName); !path.empty()) {
+    resource.Schema = path;
+  }
+  Package()->AddFile(std::move(resource));
+}
+
+void TRecordExportTask::TakeRecordTotals(const TJsonObject& record) {
+  const TTotalsFields* fields = TotalsFields();
+  if (fields == nullptr || !Package()) return;
+  TRecordTotals& totals = FRecordTotals;
+  totals.HasAmounts = true;
+  const TJsonValue* currency = record.Find(fields->Currency);
+  totals.Currency = currency != nullptr ? currency->Text() : std::string();
+  for (std::size_t i = 0; i < 2; ++i) {
+    const TJsonValue* amount = record.Find(fields->Amounts[i]);
+    totals.Amounts[i] = 0;
+    if (amount != nullptr) ParseHundredths(amount->Text(), totals.Amounts[i]);
+  }
+  const TJsonValue* lines = fields->Lines != nullptr ? record.Find(fields->Lines) : nullptr;
+  // Counted with the elements already written out (a record with a long list is written in parts).
+  totals.Lines = lines != nullptr && lines->IsArray() ? static_cast<std::int64_t>(lines->AppendedItems()) : 0;
+}
+
+void TRecordExportTask::WriteMainRecord(std::string_view text) {
+  MainSeries().WriteRecord(text, FOrdinal, FContext.sRecordDescription);
+  AddRecordTotals();
+}
+
+void TRecordExportTask::AddRecordTotals() {
+  if (TotalsFields() != nullptr && Package()) MainSeries().AddPendingTotals(FRecordTotals);
 }
 
 void TRecordExportTask::EnsureCompanyFolder() {
@@ -115,6 +174,7 @@ void TRecordExportTask::WriteCurrentRecord() {
       BuildRecord(FRecord);
     }
     PrepareRecord(FRecord);
+    TakeRecordTotals(FRecord);
   } catch (const std::exception& e) {
     // Nothing of a record that fails stays in a file.
     FGroup.TakeBackStream();
@@ -164,11 +224,13 @@ void TRecordExportTask::PrepareRecord(const TJsonObject& record) {
 }
 
 void TRecordExportTask::HandRecordOver() {
-  if (ExportFileFormat() == ffJSON)
+  if (ExportFileFormat() == ffJSON) {
     MainSeries().WriteComposedRecord([this](std::string& out) { FStreamWriter.Finish(FRecord, out); },
                                      FOrdinal, FContext.sRecordDescription);
-  else
-    MainSeries().WriteRecord(FRecordText, FOrdinal, FContext.sRecordDescription);
+    AddRecordTotals();
+  } else {
+    WriteMainRecord(FRecordText);
+  }
 }
 
 void TRecordExportTask::ExportCurrentRecord() {

@@ -9,6 +9,7 @@
 
 #include "records/JsonStreamWriter.h"
 #include "records/JsonValue.h"
+#include "tasks/DataPackage.h"
 #include "tasks/ExportFile.h"
 #include "tasks/ExportSeriesGroup.h"
 #include "tasks/ExportTaskThread.h"
@@ -57,6 +58,19 @@ class TRecordExportTask : public TExportTaskThread, private IJsonListSink {
 
   // Pieces of the walk, for tasks whose walk has a shape of its own.
   virtual void ClearEarlierFiles();
+  // Deletes the earlier files of one series (DeleteExportFiles), their entries leaving the package
+  // first.
+  void ClearSeriesFiles(const std::string& prefix);
+  // The typed columns of a CSV series' files, as the package describes them.
+  virtual std::vector<TTableField> CsvFields(const std::string& series) const {
+    return CsvTableFields(series);
+  }
+  // The fields of the records' control totals in the package (none by default).
+  virtual const TTotalsFields* TotalsFields() const { return nullptr; }
+  // Writes the record's row (or JSON text) to the main series, with its control totals.
+  void WriteMainRecord(std::string_view text);
+  // The control totals of the record just written go with it into the main series' file.
+  void AddRecordTotals();
   // Creates the company folder on the first pass; raises the outer error when it cannot.
   void EnsureCompanyFolder();
   void DescribeReport() { ReportProgress(FContext.sRecordDescription, 0, 0); }
@@ -142,6 +156,11 @@ class TRecordExportTask : public TExportTaskThread, private IJsonListSink {
   bool FKeepWhole = false;
   std::uint64_t FOrdinal = 0, FNextOrdinal = 0;
   TOrdinalSet FLostRecords;
+  TRecordTotals FRecordTotals;
+  // A file of the task's series is finished: it goes into the package.
+  void FileFinished(const TFinishedFile& file);
+  // The record's control totals, taken while it is prepared.
+  void TakeRecordTotals(const TJsonObject& record);
 };
 
 // A task over a fixed list of keys numbered from a first position: each key's entry is read in turn.

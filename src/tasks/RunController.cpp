@@ -1,5 +1,8 @@
 #include "tasks/RunController.h"
 
+#include <sys/stat.h>
+
+#include "common/MachineFacts.h"
 #include "exchequer/Exchequer.h"
 #include "tasks/ExportTaskFactory.h"
 
@@ -115,7 +118,11 @@ void TExportRunController::StartNextExportTask() {
     ++intCurrentExportTaskNumber;
     const int row = intCurrentExportTaskNumber;
     const bool opensCompany = FRows[row].Identifier == kOpenToolkitIdentifier;
-    if (opensCompany) sSkipRemainingCompanyTasksError.clear();
+    if (opensCompany) {
+      // The previous company's rows have all ended.
+      WriteCompanyPackage();
+      sSkipRemainingCompanyTasksError.clear();
+    }
     if (!sSkipRemainingCompanyTasksError.empty()) {
       UpdateExportTaskStatus(row, etsSkipped, "", sSkipRemainingCompanyTasksError, "", 0, 0);
       continue;
@@ -161,6 +168,7 @@ void TExportRunController::StartTask(int row) {
   std::string folder = FExportFolder;
   if (folder.empty() || folder.back() != '/') folder.push_back('/');
   task->SetExportFolderPath(folder + r.CompanyID + "/", IsPlainFolderName(r.CompanyID));
+  if (!opensCompany) task->SetPackage(CompanyPackage(r, folder + r.CompanyID + "/"));
   task->SetExportFileFormat(opensCompany ? ffNone : FSettings.ExportFileFormat == ffCSV ? ffCSV : ffJSON);
   task->SetMaxRecordsPerFile(static_cast<std::int32_t>(FSettings.MaxRecordsPerFile));
   task->SetErrorsRecordset(&fdacExportErrors);
@@ -177,7 +185,64 @@ void TExportRunController::ExportTaskTerminated(TExportTaskThread& task) {
   if (FExportStatus != esNotRunning) StartNextExportTask();
 }
 
+std::shared_ptr<TCompanyPackage> TExportRunController::CompanyPackage(const TExportProgressRow& row,
+                                                                      const std::string& folder) {
+  if (!IsPlainFolderName(row.CompanyID)) return nullptr;
+  if (!FPackage || FPackageCompanyID != row.CompanyID) {
+    WriteCompanyPackage();
+    FPackage = std::make_shared<TCompanyPackage>(folder, row.CompanyID);
+    FPackageCompanyID = row.CompanyID;
+  }
+  return FPackage;
+}
+
+void TExportRunController::WriteCompanyPackage() {
+  const std::shared_ptr<TCompanyPackage> package = std::move(FPackage);
+  FPackage.reset();
+  struct stat st {};
+  // A company whose tasks never reached its folder has no package written.
+  if (!package || !package->Touched() || ::lstat(package->Folder().c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return;
+  TPackageJSON run = TPackageJSON::object();
+  run["programVersion"] = ProgramVersion();
+  run["time"] = IsoDateTimeUtcNow();
+  run["esn"] = ReadESN();
+  run["companyID"] = FPackageCompanyID;
+  const TExchCompany* company = FindExchCompany(FPackageCompanyID);
+  run["companyName"] = company ? company->CompanyName : "";
+  const TPackageJSON settings =
+      TPackageJSON::parse(BuildExportSettingsJSON(FSettings, CurrentExportEnvironment()), nullptr, false);
+  if (settings.is_object() && settings.contains("ExportOptions")) run["options"] = settings["ExportOptions"];
+  TPackageJSON& tasks = run["tasks"] = TPackageJSON::array();
+  for (const TExportProgressRow& row : FRows) {
+    if (row.CompanyID != FPackageCompanyID || row.Identifier == kOpenToolkitIdentifier) continue;
+    tasks.push_back({{"task", row.Identifier},
+                     {"status", ExportTaskStatusText(row.Status)},
+                     {"exported", row.Exported},
+                     {"failed", row.Failed}});
+  }
+  std::string errorText;
+  // A package that cannot be written (a full disk) leaves the earlier one, which names no file that
+  // is gone; `verify` then names the run's files as unnamed. The errors list is for records, so the
+  // company's last row says it: a run that leaves its folder undescribed is no success.
+  if (package->Write(run, errorText)) return;
+  for (std::size_t i = FRows.size(); i-- > 0;) {
+    TExportProgressRow& row = FRows[i];
+    if (row.CompanyID != FPackageCompanyID || !row.Finished) continue;
+    if (row.Status == etsSuccess) {
+      row.Status = etsPartialSuccess;
+      row.StatusText = ExportTaskStatusText(row.Status);
+      row.StateIcon = StateIconOf(row.Status);
+    }
+    const std::string told = "The data package could not be written: " + errorText;
+    row.Message = row.Message.empty() ? told : row.Message + " " + told;
+    if (FView) FView->RowChanged(static_cast<int>(i));
+    break;
+  }
+}
+
 void TExportRunController::FinishRun() {
+  WriteCompanyPackage();
   CloseExchToolkit(ExchToolkit.get());
   thdCurrentExportThread.reset();
   ExchToolkit.reset();

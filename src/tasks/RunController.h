@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "exchequer/Toolkit.h"
+#include "tasks/DataPackage.h"
 #include "tasks/Dispatcher.h"
 #include "tasks/ExportErrors.h"
 #include "tasks/ExportFolderLock.h"
@@ -99,6 +100,10 @@ class TExportRunController : public IExportTaskHost {
   void StartTask(int row);
   void FinishRun();
   void SetStatusOnly(int row, TExportTaskStatus status, const std::string& message);
+  // The package of a row's company folder (created with the company's first kind), and writing it
+  // once the company's last row has ended.
+  std::shared_ptr<TCompanyPackage> CompanyPackage(const TExportProgressRow& row, const std::string& folder);
+  void WriteCompanyPackage();
 
   IMainThreadDispatcher& FDispatcher;
   TExportErrorsTable& fdacExportErrors;
@@ -113,6 +118,8 @@ class TExportRunController : public IExportTaskHost {
   std::shared_ptr<IToolkit> ExchToolkit;
   TExportFolderLock FFolderLock;
   TStartFailure FStartFailure = sfNone;
+  std::shared_ptr<TCompanyPackage> FPackage;
+  std::string FPackageCompanyID;
 };
 
 }  // namespace ledgerbeam

@@ -8,6 +8,27 @@
 
 namespace ledgerbeam {
 
+bool JsonNestingWithin(std::string_view text, int maxDepth) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > maxDepth) return false;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return true;
+}
+
 const TSettingsJSON* SettingsMember(const TSettingsJSON& object, const char* key) {
   const auto it = object.find(key);
   return it == object.end() ? nullptr : &*it;

@@ -5,10 +5,15 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 namespace ledgerbeam {
 
 using TSettingsJSON = nlohmann::ordered_json;
+
+// Whether the arrays and objects of a JSON text nest at most maxDepth deep (brackets inside strings
+// do not count). Files read from disk are checked with it before they are parsed.
+bool JsonNestingWithin(std::string_view text, int maxDepth);
 
 // The member of that name, or nullptr.
 const TSettingsJSON* SettingsMember(const TSettingsJSON& object, const char* key);

@@ -33,10 +33,10 @@ void TExportStock::ClearEarlierFiles() {
   if (!CompanyFolderUsable()) return;
   // Each series' own files only ("Stock_0000001.csv", not the stock balances' files, whose names
   // also begin with "Stock").
-  DeleteExportFiles(ExportFolderPath(), RecordType() + "_", ExportFileExtension());
+  ClearSeriesFiles(RecordType() + "_");
   for (const char* name :
        {"BOMItems", "SerialBatch", "StockQtyBreaks", "StockMultiBuys", "StockAlternateCodes", "StockNotes"})
-    DeleteExportFiles(ExportFolderPath(), std::string(name) + "_", ExportFileExtension());
+    ClearSeriesFiles(std::string(name) + "_");
 }
 
 TReadStatus TExportStock::OpenSource() {

@@ -41,6 +41,12 @@ std::string TExportTraders::CSVHeader() const {
   return TRecordExportTask::CSVHeader() + (FCreationFilter ? ",CreationDate" : "");
 }
 
+std::vector<TTableField> TExportTraders::CsvFields(const std::string& series) const {
+  std::vector<TTableField> fields = TRecordExportTask::CsvFields(series);
+  if (FCreationFilter && series == MainSeriesName()) fields.push_back(CsvCreationDateField());
+  return fields;
+}
+
 void TExportTraders::AppendMainCSVRow(std::string& row, const TJsonObject& record) const {
   TListSeriesTask::AppendMainCSVRow(row, record);
   if (FCreationFilter) {

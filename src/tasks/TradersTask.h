@@ -35,6 +35,7 @@ class TExportTraders : public TListSeriesTask {
   }
   int CSVColumnList() const override;
   std::string CSVHeader() const override;
+  std::vector<TTableField> CsvFields(const std::string& series) const override;
   void AppendMainCSVRow(std::string& row, const TJsonObject& record) const override;
   std::span<const TListSeries> ListSeries() const override;
   void ComposeElementRows(std::size_t list, const TJsonValue& array) override;

@@ -55,8 +55,14 @@ std::span<const TListSeriesTask::TListSeries> TExportTransactions::ListSeries() 
 
 void TExportTransactions::ClearEarlierFiles() {
   if (!CompanyFolderUsable()) return;
-  DeleteExportFiles(ExportFolderPath(), kClearingPrefix, ExportFileExtension());
-  DeleteExportFiles(ExportFolderPath(), kNotesSeries, ExportFileExtension());
+  ClearSeriesFiles(kClearingPrefix);
+  ClearSeriesFiles(kNotesSeries);
+}
+
+const TTotalsFields* TExportTransactions::TotalsFields() const {
+  static constexpr TTotalsFields kFields{
+      "thCurrency", {"thTotals_TransTotNetInCcy", "thTotalVAT"}, "thLines"};
+  return &kFields;
 }
 
 ITable& TExportTransactions::TakeTransactions() {

@@ -36,6 +36,8 @@ class TExportTransactions : public TListSeriesTask {
   int CSVColumnList() const override;
   std::span<const TListSeries> ListSeries() const override;
   void ClearEarlierFiles() override;
+  // Per currency, the net total and VAT in the currency (columns of both formats); the lines.
+  const TTotalsFields* TotalsFields() const override;
   TReadStatus OpenSource() override;
   TReadStatus Advance() override;
   std::string DescribeRecord() override;

@@ -4,6 +4,7 @@
 #include <QTableWidget>
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <regex>
 
 #include "exchequer/Exchequer.h"
@@ -28,6 +29,14 @@ std::map<std::string, std::string> ExportFiles(const std::string& folder) {
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
     if (!entry.is_regular_file()) continue;
     std::string text = ReadFileText(entry.path().string());
+    if (entry.path().filename() == "datapackage.json") {
+      // The package differs by its run's time and the files' hashes (their export times): the same
+      // files with the same record counts.
+      for (const auto& resource : nlohmann::json::parse(text)["resources"])
+        files[fs::relative(entry.path(), folder).string() + ":" + resource["path"].get<std::string>()] =
+            std::to_string(resource["ledgerbeam:recordCount"].get<long long>());
+      continue;
+    }
     const std::size_t info = text.find("\r\n\"ExportInfo\": ");
     if (info != std::string::npos) {
       const std::size_t end = text.find("\r\n", info + 2);

@@ -517,8 +517,10 @@ class LedgerbeamCliUnderFire : public LedgerbeamCli {
       const std::string name = entry.path().filename().string();
       if (entry.is_directory() || (name.size() > 8 && name.substr(name.size() - 8) == ".partial")) continue;
       const std::string text = ReadFileText(entry.path().string());
+      // Export files begin with a byte-order mark; the data package and the schemas do not.
       const bool schema = entry.path().parent_path().filename() == "schemas";
-      EXPECT_NO_THROW((void)nlohmann::json::parse(schema ? text : text.substr(3))) << name;
+      const bool plain = schema || name == "datapackage.json";
+      EXPECT_NO_THROW((void)nlohmann::json::parse(plain ? text : text.substr(3))) << name;
     }
   }
 };

@@ -128,7 +128,8 @@ TEST_F(RecordSchemaFiles, EveryRecordOfADemoExportWithEveryOptionValidates) {
     std::set<std::string> types, schemas;
     for (const auto& file : fs::directory_iterator(path)) {
       const std::string name = file.path().filename().string();
-      if (file.is_regular_file()) types.insert(name.substr(0, name.find_first_of("_.")));
+      if (file.is_regular_file() && name != "datapackage.json")
+        types.insert(name.substr(0, name.find_first_of("_.")));
     }
     for (const auto& file : fs::directory_iterator(path + "/schemas")) {
       const std::string name = file.path().filename().string();
@@ -236,6 +237,7 @@ TEST_F(RecordSchemaFiles, CsvHeadersAreTheTypedFieldsAndDateColumnsHoldDates) {
     EXPECT_FALSE(fs::exists(company.path() / "schemas"));
     for (const auto& file : fs::directory_iterator(company.path())) {
       const std::string name = file.path().filename().string();
+      if (name == "datapackage.json") continue;
       SCOPED_TRACE(name);
       const std::string type = name.substr(0, name.find_first_of("_."));
       series.insert(type);

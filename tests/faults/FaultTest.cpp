@@ -387,6 +387,41 @@ TEST_P(ExportUnderFaults, AKillMidRunLeavesNoFinishedFileThatIsNotWholeAndARerun
   });
 }
 
+// Killed in the middle of a run over an earlier export: every package left names only files that are
+// there with their size (the run's clearing never leaves an entry of a deleted file), and after a
+// rerun the folder verifies.
+TEST_P(ExportUnderFaults, AKillMidRunLeavesNoPackageNamingAMissingFileAndARerunVerifies) {
+  const std::string folder = Inst.MakeFolder("killed-package");
+  WithoutFaults([&] {
+    ASSERT_EQ(RunCli(Export(folder), Inst.Root()).Status, 0);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      {
+        TCliProcess process(Export(folder), Inst.Root());
+        ASSERT_TRUE(WaitForAFileUnderWay(folder));
+        // Further into the run each time.
+        std::this_thread::sleep_for(std::chrono::milliseconds(150 * attempt));
+        process.Signal(SIGKILL);
+        EXPECT_EQ(process.Wait().Status, -SIGKILL);
+      }
+      for (const auto& company : fs::directory_iterator(folder)) {
+        const fs::path package = company.path() / "datapackage.json";
+        if (!fs::exists(package)) continue;
+        const auto json = nlohmann::json::parse(ReadFileText(package.string()));
+        for (const auto& resource : json["resources"]) {
+          const fs::path file = company.path() / resource["path"].get<std::string>();
+          ASSERT_TRUE(fs::exists(file)) << "the package names a missing file: " << file;
+          EXPECT_EQ(fs::file_size(file), resource["bytes"].get<std::uintmax_t>()) << file;
+        }
+      }
+    }
+    ASSERT_EQ(RunCli(Export(folder), Inst.Root()).Status, 0);
+    TCliStart verify;
+    verify.Arguments = {"verify", "--folder", folder};
+    const TCliResult verified = RunCli(verify, Inst.Root());
+    EXPECT_EQ(verified.Status, 0) << verified.Out << verified.Err;
+  });
+}
+
 TEST_P(ExportUnderFaults, AFullDiskLosesNothingSilently) {
   if (geteuid() != 0) GTEST_SKIP() << "a small disk of its own needs root";
   RunClean();

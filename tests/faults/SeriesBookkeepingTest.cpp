@@ -49,10 +49,12 @@ std::map<std::string, std::vector<int>> FileNumbers(const std::string& companyFo
 }
 
 // Bytes a folder's files take on a tmpfs (whole pages).
+// The disk space the export files take (the data package, written after them, not counted).
 std::uintmax_t Footprint(const std::string& folder) {
   std::uintmax_t bytes = 0;
   for (const auto& file : fs::recursive_directory_iterator(folder))
-    if (file.is_regular_file()) bytes += (file.file_size() + 4095) / 4096 * 4096;
+    if (file.is_regular_file() && file.path().filename() != "datapackage.json")
+      bytes += (file.file_size() + 4095) / 4096 * 4096;
   return bytes;
 }
 
@@ -165,15 +167,20 @@ class SeriesUnderWriteFailures : public ::testing::TestWithParam<std::tuple<std:
 
     // The status follows the counts, unless a file could not be created: that ends the task, naming
     // the record it was for.
-    const bool endedEarly = !row.Message.empty() && row.Message != kErrorsLogged;
+    // A full disk may also leave the folder's data package unwritten, which the last row says.
+    const std::string message = WithoutPackageNote(row.Message);
+    const bool packageNotWritten = message != row.Message;
+    const bool endedEarly = !message.empty() && message != kErrorsLogged;
     if (endedEarly) {
       EXPECT_FALSE(filesCreatable) << "the task ended early";
       EXPECT_EQ(row.Status, "Error");
-      EXPECT_EQ(row.Message.back(), ')') << "an early end that names no record";
+      EXPECT_EQ(message.back(), ')') << "an early end that names no record";
       EXPECT_LE(row.Exported + row.Failed, static_cast<long long>(CleanRecords));
     } else {
-      EXPECT_EQ(row.Status, row.Failed == 0 ? "Success" : row.Exported > 0 ? "Partial Success" : "Error");
-      EXPECT_EQ(row.Message, row.Failed == 0 ? "" : kErrorsLogged);
+      EXPECT_EQ(row.Status, row.Failed == 0    ? (packageNotWritten ? "Partial Success" : "Success")
+                            : row.Exported > 0 ? "Partial Success"
+                                               : "Error");
+      EXPECT_EQ(message, row.Failed == 0 ? "" : kErrorsLogged);
       EXPECT_EQ(row.Exported + row.Failed, static_cast<long long>(CleanRecords))
           << "records neither exported nor failed";
     }

@@ -86,6 +86,8 @@ inline TExportContent ReadExport(const std::string& folder) {
     for (const auto& file : fs::directory_iterator(company.path())) {
       if (file.is_directory()) continue;  // a folder named like a file is none of the export's
       const std::string name = file.path().filename().string();
+      // The folder's data package describes the files; it is none of them.
+      if (name == "datapackage.json" || name == "datapackage.json.partial") continue;
       if (name.size() > 8 && name.substr(name.size() - 8) == ".partial") {
         content.Unfinished.push_back(company.path().filename().string() + "/" + name);
         continue;
@@ -189,6 +191,15 @@ inline void ExpectSameSeries(const TExportContent& got, const TExportContent& ex
       EXPECT_EQ(got.Companies.at(company).at(name).Records, content.Records) << company << " " << name;
       EXPECT_EQ(got.Companies.at(company).at(name).Rows, content.Rows) << company << " " << name;
     }
+}
+
+// The note a company's last row gets when the folder's data package could not be written (a full
+// disk, a file size limit), and a row's message without it.
+inline constexpr std::string_view kPackageNotWritten = "The data package could not be written: ";
+inline std::string WithoutPackageNote(const std::string& message) {
+  const std::size_t at = message.find(kPackageNotWritten);
+  if (at == std::string::npos) return message;
+  return message.substr(0, at > 0 && message[at - 1] == ' ' ? at - 1 : at);
 }
 
 }  // namespace ledgerbeam::testing

@@ -38,7 +38,7 @@ def check_folder(folder):
     records = invalid = 0
     for name in sorted(os.listdir(folder)):
         path = os.path.join(folder, name)
-        if not name.endswith(".json") or not os.path.isfile(path):
+        if not name.endswith(".json") or name == "datapackage.json" or not os.path.isfile(path):
             continue
         document = read_json(path)
         # The export information, then the records' array named by their record type.

@@ -8,6 +8,7 @@
 
 #include "standin/demo/DemoWriter.h"
 #include "tasks/ExportFile.h"
+#include "tests/support/ExportReader.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/tasks/RunHarness.h"
 
@@ -60,10 +61,12 @@ TEST(ExportEngine, JsonFileOfTwoRecordsHasSevenLines) {
   ASSERT_TRUE(run.Run({{"DEMO01", ""}}, VATSettings(ffJSON, 2), out));
   EXPECT_EQ(run.Row(1).StatusText, "Success");
   EXPECT_EQ(run.Row(1).Exported, 23);
+  // The files and the folder's data package.
   const auto files = FilesIn(out + "/DEMO01");
-  ASSERT_EQ(files.size(), 13u);
+  ASSERT_EQ(files.size(), 14u);
   EXPECT_EQ(files.front(), "VATRates_0000001.json");
   EXPECT_EQ(files[11], "VATRates_0000012.json");
+  EXPECT_EQ(files[12], "datapackage.json");
   EXPECT_EQ(files.back(), "schemas");
   EXPECT_EQ(FilesIn(out + "/DEMO01/schemas"), std::vector<std::string>{"VATRates.schema.json"});
 
@@ -135,7 +138,7 @@ TEST(ExportEngine, FailedRecordsDoNotCountTowardsTheFileLimit) {
   EXPECT_EQ(run.Row(1).StatusText, "Success");  // a fixed list ends "Success" whatever failed
   EXPECT_EQ(run.Row(1).Exported, 5);
   EXPECT_EQ(run.Row(1).Failed, 18);
-  ASSERT_EQ(FilesIn(out + "/DEMO01").size(), 4u);  // and the schemas folder
+  ASSERT_EQ(FilesIn(out + "/DEMO01").size(), 5u);  // 3 files, the data package and the schemas folder
   const std::size_t perFile[] = {2, 2, 1};
   for (int i = 0; i < 3; ++i) {
     const auto doc = nlohmann::json::parse(
@@ -195,7 +198,7 @@ TEST(ExportEngine, ClearingDeletesTheRecordTypesFilesOfTheFormatOnly) {
   ASSERT_TRUE(run.Run({{"DEMO01", ""}}, VATSettings(ffJSON, 0), out));
   EXPECT_EQ(FilesIn(company),
             (std::vector<std::string>{"Other.json", "VATRates_0000001.csv", "VATRates_0000001.json",
-                                      "VATRates_0000002.csv.partial", "schemas", "sub"}));
+                                      "VATRates_0000002.csv.partial", "datapackage.json", "schemas", "sub"}));
   EXPECT_TRUE(std::filesystem::exists(company + "sub/VATRates_0000001.json"));
 }
 
@@ -218,7 +221,8 @@ TEST(ExportEngine, AFullDiskFailsRecordsAndNeverLeavesPartOfOne) {
   EXPECT_NE(run.Errors.Rows()[0].ErrorMessage.find("File too large"), std::string::npos);
   // Records that could not be written are failed records: the row ends by the counts.
   EXPECT_EQ(run.Row(1).StatusText, exported > 0 ? "Partial Success" : "Error");
-  EXPECT_EQ(run.Row(1).Message, kErrorsLoggedMessage);
+  // The limit keeps the folder's data package from being written too, and the row says so.
+  EXPECT_EQ(WithoutPackageNote(run.Row(1).Message), kErrorsLoggedMessage);
   // The failed hand-over was taken back and the closing lines follow the last whole record: the file
   // is whole and holds exactly the records counted.
   EXPECT_EQ(FilesIn(out + "/DEMO01"), (std::vector<std::string>{"VATRates_0000001.json", "schemas"}));
@@ -241,7 +245,7 @@ TEST(ExportEngine, AFileThatCannotBeFinishedListsItsRecordsAsFailed) {
   TRunHarness run;
   ASSERT_TRUE(RunWithFileSizeLimit(run, out, wholeSize - 4));
   EXPECT_EQ(run.Row(1).StatusText, "Error");
-  EXPECT_EQ(run.Row(1).Message, kErrorsLoggedMessage);
+  EXPECT_EQ(WithoutPackageNote(run.Row(1).Message), kErrorsLoggedMessage);
   EXPECT_EQ(run.Row(1).Exported, 0);
   EXPECT_EQ(run.Row(1).Failed, 23);
   ASSERT_EQ(run.Errors.RowCount(), 1u);

@@ -113,7 +113,9 @@ TEST(StockJobsExport, DemoCompanyCSVIsTheFlatteningOfJSON) {
   // A JSON run writes only the main series (and their schemas); the demo's serial records of items
   // valued otherwise are not written.
   for (const std::string& file : FilesIn(jsonFolder))
-    EXPECT_TRUE(file.starts_with("Stock_") || file.starts_with("Jobs_") || file == "schemas") << file;
+    EXPECT_TRUE(file.starts_with("Stock_") || file.starts_with("Jobs_") || file == "datapackage.json" ||
+                file == "schemas")
+        << file;
   std::size_t serialRows = 0;
   for (const auto& rows : CSVRowsByFile(csvFolder, "SerialBatch", cclSerialBatch)) serialRows += rows.size();
   EXPECT_EQ(serialRows, CountRows(inst,
@@ -186,7 +188,7 @@ TEST(StockJobsExport, SecondarySeriesOpenWhenNeededAndKeepAnItemsRowsInOneFile) 
   EXPECT_EQ(FilesIn(folder),
             (std::vector<std::string>{"StockQtyBreaks_0000001.csv", "StockQtyBreaks_0000002.csv",
                                       "StockQtyBreaks_0000003.csv", "Stock_0000001.csv", "Stock_0000002.csv",
-                                      "Stock_0000003.csv"}));
+                                      "Stock_0000003.csv", "datapackage.json"}));
   const auto owners = OwnersByFile(CSVRowsByFile(folder, "StockQtyBreaks", cclStockQtyBreaks));
   EXPECT_EQ(owners, (std::vector<std::set<std::string>>{{"I1"}, {"I3"}, {"I4", "I5"}}));
   EXPECT_EQ(CSVRowsByFile(folder, "StockQtyBreaks", cclStockQtyBreaks)[0].size(), 3u);
@@ -213,6 +215,7 @@ TEST(StockJobsExport, EarlierFilesOfTheStockSeriesAreDeletedAndNoOthers) {
   ASSERT_TRUE(run.Run({{"DEMO01", ""}}, StockSettings(ffCSV), out));
   std::vector<std::string> expected = kept;
   expected.push_back("Stock_0000001.csv");
+  expected.push_back("datapackage.json");
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(FilesIn(folder), expected);
 }
@@ -223,7 +226,7 @@ TEST(StockJobsExport, JobsWithoutNotesWriteNoNotesFile) {
   TRunHarness run;
   const std::string folder = RunDemoCompany(run, inst, JobSettings(ffCSV)) + "/DEMO01";
   EXPECT_EQ(run.Row(1).StatusText, "Success");
-  EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"Jobs_0000001.csv"});
+  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"Jobs_0000001.csv", "datapackage.json"}));
 }
 
 // The exports end in error, with the reason, when the toolkit's list lacks the version they use.

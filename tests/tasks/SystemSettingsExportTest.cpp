@@ -58,8 +58,9 @@ TEST(SystemSettingsExport, OneRecordInAFileWithoutNumberInBothFormats) {
       EXPECT_EQ(run->Row(2 * c.Index + 1).StatusText, "Success");
       EXPECT_EQ(run->Row(2 * c.Index + 1).Exported, 1);
     }
-    EXPECT_EQ(FilesIn(jsonFolder), (std::vector<std::string>{"SystemSettings.json", "schemas"}));
-    EXPECT_EQ(FilesIn(csvFolder), std::vector<std::string>{"SystemSettings.csv"});
+    EXPECT_EQ(FilesIn(jsonFolder),
+              (std::vector<std::string>{"SystemSettings.json", "datapackage.json", "schemas"}));
+    EXPECT_EQ(FilesIn(csvFolder), (std::vector<std::string>{"SystemSettings.csv", "datapackage.json"}));
     const auto doc = JsonDocumentOf(jsonFolder + "/SystemSettings.json");
     EXPECT_EQ(doc["ExportInfo"]["RecordType"], "SystemSettings");
     ASSERT_EQ(doc["SystemSettings"].size(), 1u);
@@ -103,7 +104,8 @@ TEST(SystemSettingsExport, RunningTwiceReplacesTheFile) {
   TRunHarness second;
   ASSERT_TRUE(second.Run({{"DEMO01", ""}}, SystemSettings(ffJSON), out));
   EXPECT_EQ(second.Row(1).StatusText, "Success");
-  EXPECT_EQ(FilesIn(out + "/DEMO01"), (std::vector<std::string>{"SystemSettings.json", "schemas"}));
+  EXPECT_EQ(FilesIn(out + "/DEMO01"),
+            (std::vector<std::string>{"SystemSettings.json", "datapackage.json", "schemas"}));
   const auto doc = JsonDocumentOf(out + "/DEMO01/SystemSettings.json");
   ASSERT_EQ(doc["SystemSettings"].size(), 1u);
   EXPECT_EQ(doc["SystemSettings"][0]["ssCompanyName"], "Renamed Ltd");
@@ -176,7 +178,8 @@ TEST(SystemSettingsExport, SkippingACompanyDuringItsFirstTaskCancelsItsOtherRows
   EXPECT_NE(run.Row(4).Exported, 0);
   EXPECT_EQ(FilesIn(out), std::vector<std::string>{"NORTH1"});
   EXPECT_EQ(FilesIn(out + "/NORTH1"),
-            (std::vector<std::string>{"StockItemBalances_0000001.json", "SystemSettings.json", "schemas"}));
+            (std::vector<std::string>{"StockItemBalances_0000001.json", "SystemSettings.json",
+                                      "datapackage.json", "schemas"}));
 }
 
 }  // namespace

@@ -185,7 +185,7 @@ TEST_F(TradersExport, SecondarySeriesOpenOnlyWhenNeededAndEarlierFilesGo) {
   const auto files = FilesIn(folder);
   const std::vector<std::string> expected = {"SupplierContacts_0000001.json", "SupplierDiscounts_0000001.csv",
                                              "SupplierMultiBuys_0000001.csv", "SupplierQtyBreaks_0000001.csv",
-                                             "Suppliers_0000001.csv"};
+                                             "Suppliers_0000001.csv",         "datapackage.json"};
   EXPECT_EQ(files, expected);
 }
 

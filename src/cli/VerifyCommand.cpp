@@ -1,0 +1,20 @@
+#include "cli/VerifyCommand.h"
+
+#include "cli/TerminalText.h"
+#include "tasks/VerifyExport.h"
+
+namespace ledgerbeam {
+
+int RunVerifyCommand(const std::string& folder, TTerminal& out, TTerminal& err) {
+  const TVerifyResult result = VerifyExport(folder);
+  for (const std::string& problem : result.Problems) err.Message("ledgerbeam-cli: " + problem);
+  for (const std::string& difference : result.Differences) out.Line(difference);
+  out.Line("Company folders: " + std::to_string(result.CompanyFolders) +
+           ", files checked: " + std::to_string(result.FilesChecked) +
+           ", differences: " + std::to_string(result.Differences.size()));
+  out.Flush();
+  err.Flush();
+  return result.ExitStatus;
+}
+
+}  // namespace ledgerbeam

@@ -1,0 +1,106 @@
+#pragma once
+// The data package of a company folder (`datapackage.json`, a Frictionless Data Package): one
+// resource per export file under its finished name in the folder, with its size, SHA-256, record
+// count and control totals, and what the run that wrote the folder last was.
+//
+// What it names: the finished export files of this run and of earlier runs that are still there with
+// the size the package gave them. A kind exported again replaces its entries: before a kind clears
+// its earlier files, its entries are dropped and the package rewritten without them (or, when that
+// rewrite fails, removed), so a package never names a file that has been deleted, also when the run
+// is killed right after the clearing. The files of a run are added when the company's last task has
+// ended; a run killed before then leaves the earlier package, and its new files are not named yet.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "records/RecordSchemas.h"
+#include "tasks/ControlTotals.h"
+
+namespace ledgerbeam {
+
+using TPackageJSON = nlohmann::ordered_json;
+
+extern const char* const kDataPackageFileName;  // "datapackage.json"
+// A package larger or deeper than this is refused like a hostile settings file.
+extern const std::size_t kMaxDataPackageBytes;
+extern const int kMaxDataPackageNesting;
+
+// The fields a kind's control totals are taken from (each record's own members).
+struct TTotalsFields {
+  const char* Currency;    // "thCurrency"
+  const char* Amounts[2];  // {"thTotals_TransTotNetInCcy", "thTotalVAT"}
+  const char* Lines;       // "thLines", or null
+};
+
+struct TPackageResource {
+  std::string Path;        // the file's name in the company folder
+  std::string Kind;        // the kind's record type: "Transactions"
+  std::string RecordType;  // the series: "TransactionHeaders"
+  int Number = 0;          // in the series; 0 for a file without a number
+  bool CSV = false;
+  bool MainSeries = false;  // one record of the kind per record (not a list's rows)
+  long long Bytes = 0;
+  std::string Hash;  // "sha256:..."
+  std::int64_t Records = 0;
+  // Control totals, for the main series of kinds that have them.
+  bool HasLines = false;
+  bool HasAmounts = false;
+  std::array<std::string, 2> AmountNames;
+  TFileTotals Totals;
+  // A CSV file's Table Schema (its columns with their types); for a JSON file, the path of its
+  // records' JSON Schema in the company folder ("schemas/Transactions.schema.json"). Null when not
+  // known.
+  TPackageJSON Schema;
+};
+
+// The Frictionless resource of a file.
+TPackageJSON ResourceJSON(const TPackageResource& resource);
+// Reads a resource back; false when it lacks what a resource must have.
+bool ResourceFromJSON(const TPackageJSON& json, TPackageResource& resource);
+// The Table Schema of CSV columns, and the path of a JSON series' record schema (empty when the series
+// has none).
+TPackageJSON TableSchemaJSON(const std::vector<TTableField>& fields);
+std::string RecordSchemaPath(const std::string& recordType);
+// The control totals of the resources: per kind and format, the records of its main series, the
+// records of each series, and the lines and amounts where the kind has them.
+TPackageJSON ControlTotalsJSON(const std::vector<TPackageResource>& resources);
+// The whole package text.
+std::string DataPackageText(const std::string& companyID, const std::vector<TPackageResource>& resources,
+                            const TPackageJSON& run);
+
+// Reads a package, bounded in size and depth; false with the reason (a missing file included).
+// `run` receives the package's run description (null when there is none).
+bool ReadDataPackage(const std::string& path, std::vector<TPackageResource>& resources, TPackageJSON& run,
+                     std::string& errorText);
+
+// The package of one company folder during a run. Tasks (on their worker, one at a time) drop the
+// entries of the files they clear and add the files they finish; the run writes it after the
+// company's last task.
+class TCompanyPackage {
+ public:
+  TCompanyPackage(std::string folder, std::string companyID);
+  const std::string& Folder() const { return FFolder; }
+  // Before a kind clears the files DeleteExportFiles(folder, prefix, extension) takes: drops their
+  // entries and, when there were any, rewrites the package without them at once.
+  void ForgetSeriesFiles(const std::string& prefix, const std::string& extension);
+  void AddFile(TPackageResource resource);
+  // Whether a task of the run cleared or wrote files in the folder.
+  bool Touched() const { return FTouched; }
+  const std::vector<TPackageResource>& Resources() const { return FResources; }
+  // Writes the package whole with the run's description; false with the system's text.
+  bool Write(const TPackageJSON& run, std::string& errorText);
+
+ private:
+  void Load();
+  // Keeps the entries whose files are still there with their size.
+  void DropMissing();
+  std::string FFolder, FCompanyID;
+  bool FLoaded = false, FTouched = false;
+  std::vector<TPackageResource> FResources;
+  TPackageJSON FEarlierRun;
+};
+
+}  // namespace ledgerbeam

@@ -1,0 +1,48 @@
+#pragma once
+// The SHA-256 of a file being written, computed on a thread of its own so that hashing overlaps the
+// building of the next records instead of adding to it. Bytes are hashed in the order given; every
+// call that reads or replaces the digest state first waits until what was given has been hashed.
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+typedef struct evp_md_ctx_st EVP_MD_CTX;
+
+namespace ledgerbeam {
+
+class TFileDigest {
+ public:
+  TFileDigest();
+  ~TFileDigest();
+  TFileDigest(const TFileDigest&) = delete;
+  TFileDigest& operator=(const TFileDigest&) = delete;
+
+  // Starts a new digest (and the hashing thread, on first use).
+  void Reset();
+  // Hands bytes over to be hashed (copied; waits only when much is still unhashed).
+  void Update(std::string_view bytes);
+  // The digest state once everything given is hashed: copied into `target`, or replaced by `source`.
+  // False when the library cannot copy.
+  bool CopyTo(EVP_MD_CTX* target);
+  bool RestoreFrom(const EVP_MD_CTX* source);
+  // "sha256:" and the lower-case hex digest of everything given since Reset.
+  std::string Finish();
+  // Ends the hashing thread (it starts again with the next Reset).
+  void Stop();
+
+ private:
+  void Run();
+  // Waits until the thread has hashed everything given; the lock is held on return.
+  void WaitIdle(std::unique_lock<std::mutex>& lock);
+
+  EVP_MD_CTX* FContext = nullptr;
+  std::mutex FLock;
+  std::condition_variable FWork, FIdle;
+  std::string FQueued, FHashing;
+  bool FBusy = false, FStopping = false;
+  std::thread FThread;
+};
+
+}  // namespace ledgerbeam

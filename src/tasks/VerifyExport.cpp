@@ -1,0 +1,421 @@
+#include "tasks/VerifyExport.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <istream>
+#include <memory>
+#include <set>
+#include <streambuf>
+
+#include "tasks/DataPackage.h"
+#include "tasks/ExportFile.h"
+
+namespace ledgerbeam {
+namespace {
+
+// Deeper than any record the export writes; a deeper file is not one of its files.
+constexpr int kMaxFileNesting = 64;
+
+// Reads a file in blocks, hashing every byte as it passes; a read that fails ends the text and is
+// remembered as an error.
+class THashingReader : public std::streambuf {
+ public:
+  explicit THashingReader(int fd) : FHandle(fd), FDigest(EVP_MD_CTX_new(), EVP_MD_CTX_free) {
+    if (!FDigest || EVP_DigestInit_ex(FDigest.get(), EVP_sha256(), nullptr) != 1) FError = ENOMEM;
+  }
+  int Error() const { return FError; }
+  long long Bytes() const { return FBytes; }
+  // Reads what is left (a parse that stopped early) and answers "sha256:<hex>".
+  std::string Finish() {
+    while (underflow() != traits_type::eof()) setg(FBuffer, FBuffer + FFilled, FBuffer + FFilled);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (FError == 0) EVP_DigestFinal_ex(FDigest.get(), digest, &length);
+    static const char kHex[] = "0123456789abcdef";
+    std::string hash = "sha256:";
+    for (unsigned int i = 0; i < length; ++i) {
+      hash.push_back(kHex[digest[i] >> 4]);
+      hash.push_back(kHex[digest[i] & 15]);
+    }
+    return hash;
+  }
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    if (FError != 0 || FEnd) return traits_type::eof();
+    ssize_t n;
+    do {
+      n = ::read(FHandle, FBuffer, sizeof FBuffer);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) FError = errno;
+    if (n <= 0) {
+      FEnd = true;
+      return traits_type::eof();
+    }
+    FFilled = static_cast<std::size_t>(n);
+    FBytes += n;
+    EVP_DigestUpdate(FDigest.get(), FBuffer, FFilled);
+    setg(FBuffer, FBuffer, FBuffer + FFilled);
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  int FHandle;
+  std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> FDigest;
+  char FBuffer[1 << 16];
+  std::size_t FFilled = 0;
+  long long FBytes = 0;
+  int FError = 0;
+  bool FEnd = false;
+};
+
+// Counts the elements of the records array (the root object's array member other than the export
+// information) and refuses nesting beyond the bound.
+class TRecordCounter : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  std::int64_t Records = 0;
+  std::string Error;
+
+  bool null() override { return Value(); }
+  bool boolean(bool) override { return Value(); }
+  bool number_integer(number_integer_t) override { return Value(); }
+  bool number_unsigned(number_unsigned_t) override { return Value(); }
+  bool number_float(number_float_t, const string_t&) override { return Value(); }
+  bool string(string_t&) override { return Value(); }
+  bool binary(binary_t&) override { return Value(); }
+  bool start_object(std::size_t) override { return Open(false); }
+  bool end_object() override { return Close(); }
+  bool start_array(std::size_t) override { return Open(true); }
+  bool end_array() override { return Close(); }
+  bool key(string_t& name) override {
+    if (FDepth == 1) FKey = name;
+    return true;
+  }
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override {
+    if (Error.empty()) Error = "not well-formed JSON at byte " + std::to_string(position) + ": " + e.what();
+    return false;
+  }
+
+ private:
+  bool Value() {
+    if (FDepth == 2 && FInRecords) ++Records;
+    return true;
+  }
+  bool Open(bool array) {
+    Value();
+    if (++FDepth > kMaxFileNesting) {
+      Error = "nested more than " + std::to_string(kMaxFileNesting) + " levels deep";
+      return false;
+    }
+    if (FDepth == 2) FInRecords = array && FKey != "ExportInfo";
+    return true;
+  }
+  bool Close() {
+    if (FDepth == 2) FInRecords = false;
+    --FDepth;
+    return true;
+  }
+  int FDepth = 0;
+  bool FInRecords = false;
+  std::string FKey;
+};
+
+// Parses CSV as the export writes it: fields separated by ",", rows ended by CR LF, fields with
+// quotes, commas or line ends quoted with doubled quotes. Answers the rows after the header.
+bool CountCSVRows(std::streambuf& in, std::int64_t& rows, std::string& error) {
+  using traits = std::char_traits<char>;
+  // The byte-order mark.
+  if (in.sgetc() == 0xEF) {
+    in.sbumpc();
+    if (in.sbumpc() != 0xBB || in.sbumpc() != 0xBF) {
+      error = "not a UTF-8 byte-order mark at the start";
+      return false;
+    }
+  }
+  std::int64_t row = 0;  // the header is row 0
+  long long headerFields = -1, fields = 0;
+  while (true) {
+    int c = in.sgetc();
+    if (c == traits::eof()) break;
+    if (c == '"') {
+      in.sbumpc();
+      while (true) {
+        c = in.sbumpc();
+        if (c == traits::eof()) {
+          error = "a quoted field of row " + std::to_string(row) + " is not closed";
+          return false;
+        }
+        if (c == '"') {
+          if (in.sgetc() != '"') break;
+          in.sbumpc();
+        }
+      }
+    } else {
+      while (c != traits::eof() && c != ',' && c != '\r' && c != '\n') {
+        if (c == '"') {
+          error = "a quote inside an unquoted field of row " + std::to_string(row);
+          return false;
+        }
+        in.sbumpc();
+        c = in.sgetc();
+      }
+    }
+    ++fields;
+    c = in.sgetc();
+    if (c == ',') {
+      in.sbumpc();
+      continue;
+    }
+    if (c == '\r') {
+      in.sbumpc();
+      if (in.sbumpc() != '\n') {
+        error = "a line end other than CR LF in row " + std::to_string(row);
+        return false;
+      }
+    } else if (c == '\n') {
+      error = "a line end other than CR LF in row " + std::to_string(row);
+      return false;
+    } else if (c == traits::eof()) {
+      // Every row the export writes ends with its line end: one without is a cut row.
+      error = "row " + std::to_string(row) + " does not end with CR LF";
+      return false;
+    } else {
+      error = "unexpected text after a quoted field of row " + std::to_string(row);
+      return false;
+    }
+    if (headerFields < 0) {
+      headerFields = fields;
+    } else if (fields != headerFields) {
+      error = "row " + std::to_string(row) + " has " + std::to_string(fields) + " fields, the header " +
+              std::to_string(headerFields);
+      return false;
+    }
+    ++row;
+    fields = 0;
+  }
+  if (fields > 0) {
+    error = "row " + std::to_string(row) + " does not end with CR LF";
+    return false;
+  }
+  if (headerFields < 0) {
+    error = "no header";
+    return false;
+  }
+  rows = row - 1;
+  return true;
+}
+
+bool EndsWithNoCase(const std::string& text, const char* suffix) {
+  const std::size_t n = std::strlen(suffix);
+  return text.size() >= n && strcasecmp(text.c_str() + text.size() - n, suffix) == 0;
+}
+
+class TFolderCheck {
+ public:
+  TFolderCheck(std::string folder, std::string label, TVerifyResult& result)
+      : FFolder(std::move(folder)), FLabel(std::move(label)), FResult(result) {}
+
+  void Run() {
+    std::vector<TPackageResource> resources;
+    TPackageJSON run;
+    std::string errorText;
+    if (!ReadDataPackage(FFolder + kDataPackageFileName, resources, run, errorText)) {
+      Problem(errorText);
+      return;
+    }
+    ++FResult.CompanyFolders;
+    std::set<std::string> named;
+    for (const TPackageResource& resource : resources) {
+      named.insert(resource.Path);
+      CheckFile(resource);
+    }
+    DIR* dir = ::opendir(FFolder.c_str());
+    if (dir == nullptr) {
+      Problem("Cannot read the folder " + FFolder + " - " + std::strerror(errno));
+      return;
+    }
+    std::vector<std::string> extra;
+    errno = 0;
+    while (dirent* entry = ::readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (IsExportFileName(name) && named.count(name) == 0) extra.push_back(name);
+      errno = 0;
+    }
+    const int readError = errno;
+    ::closedir(dir);
+    if (readError != 0) {
+      Problem("Cannot read the folder " + FFolder + " - " + std::strerror(readError));
+      return;
+    }
+    std::sort(extra.begin(), extra.end());
+    for (const std::string& name : extra)
+      Difference(name, EndsWithNoCase(name, kPartialFileSuffix)
+                           ? "an unfinished file the package does not name"
+                           : "an export file the package does not name");
+  }
+
+ private:
+  void Problem(const std::string& text) {
+    FResult.Problems.push_back(text);
+    FResult.ExitStatus = 2;
+  }
+  void Difference(const std::string& file, const std::string& text) {
+    FResult.Differences.push_back(FLabel + file + ": " + text);
+    if (FResult.ExitStatus == 0) FResult.ExitStatus = 1;
+  }
+
+  void CheckFile(const TPackageResource& resource) {
+    ++FResult.FilesChecked;
+    const std::string path = FFolder + resource.Path;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+      Difference(resource.Path,
+                 errno == ENOENT ? "missing" : std::string("cannot be read - ") + std::strerror(errno));
+      return;
+    }
+    if (!S_ISREG(st.st_mode)) {
+      Difference(resource.Path, "not a plain file");
+      return;
+    }
+    if (st.st_size != resource.Bytes)
+      Difference(resource.Path,
+                 std::to_string(st.st_size) + " bytes, the package says " + std::to_string(resource.Bytes));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+      Difference(resource.Path, std::string("cannot be read - ") + std::strerror(errno));
+      return;
+    }
+    THashingReader reader(fd);
+    std::int64_t records = 0;
+    std::string parseError;
+    if (resource.CSV) {
+      CountCSVRows(reader, records, parseError);
+    } else {
+      std::istream in(&reader);
+      TRecordCounter counter;
+      nlohmann::json::sax_parse(in, &counter);
+      records = counter.Records;
+      parseError = counter.Error;
+    }
+    const std::string hash = reader.Finish();
+    ::close(fd);
+    if (reader.Error() != 0) {
+      Difference(resource.Path, std::string("cannot be read - ") + std::strerror(reader.Error()));
+      return;
+    }
+    if (hash != resource.Hash) Difference(resource.Path, "its SHA-256 is not the package's");
+    if (!parseError.empty())
+      Difference(resource.Path, parseError);
+    else if (records != resource.Records)
+      Difference(resource.Path,
+                 std::to_string(records) + " records, the package says " + std::to_string(resource.Records));
+  }
+
+  std::string FFolder, FLabel;
+  TVerifyResult& FResult;
+};
+
+bool IsLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+}  // namespace
+
+bool IsExportFileName(const std::string& fileName) {
+  std::string name = fileName;
+  if (EndsWithNoCase(name, kPartialFileSuffix)) name.resize(name.size() - std::strlen(kPartialFileSuffix));
+  std::size_t stem;
+  if (EndsWithNoCase(name, ".json"))
+    stem = name.size() - 5;
+  else if (EndsWithNoCase(name, ".csv"))
+    stem = name.size() - 4;
+  else
+    return false;
+  if (strcasecmp(name.c_str(), kDataPackageFileName) == 0) return false;
+  std::size_t i = 0;
+  while (i < stem && IsLetter(name[i])) ++i;
+  if (i == 0) return false;
+  if (i == stem) return true;
+  if (name[i] != '_' || i + 1 == stem) return false;
+  for (++i; i < stem; ++i)
+    if (name[i] < '0' || name[i] > '9') return false;
+  return true;
+}
+
+TVerifyResult VerifyExport(const std::string& folder) {
+  TVerifyResult result;
+  std::string root = folder.empty() ? "./" : folder;
+  if (root.back() != '/') root.push_back('/');
+  struct stat st {};
+  if (::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    result.Problems.push_back("Cannot read the folder " + folder + " - " +
+                              std::strerror(errno != 0 && !S_ISDIR(st.st_mode) ? errno : ENOTDIR));
+    result.ExitStatus = 2;
+    return result;
+  }
+  // A company folder holds its package; an export folder holds company folders.
+  if (::lstat((root + kDataPackageFileName).c_str(), &st) == 0) {
+    TFolderCheck(root, "", result).Run();
+    return result;
+  }
+  DIR* dir = ::opendir(root.c_str());
+  if (dir == nullptr) {
+    result.Problems.push_back("Cannot read the folder " + folder + " - " + std::strerror(errno));
+    result.ExitStatus = 2;
+    return result;
+  }
+  std::vector<std::string> companies;
+  errno = 0;
+  while (dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    errno = 0;
+    if (name == "." || name == "..") continue;
+    struct stat entrySt {};
+    if (::lstat((root + name).c_str(), &entrySt) == 0 && S_ISDIR(entrySt.st_mode)) companies.push_back(name);
+    errno = 0;
+  }
+  const int readError = errno;
+  ::closedir(dir);
+  if (readError != 0) {
+    result.Problems.push_back("Cannot read the folder " + folder + " - " + std::strerror(readError));
+    result.ExitStatus = 2;
+    return result;
+  }
+  std::sort(companies.begin(), companies.end());
+  for (const std::string& company : companies) {
+    const std::string companyFolder = root + company + "/";
+    if (::lstat((companyFolder + kDataPackageFileName).c_str(), &st) != 0) {
+      // A folder without export files is none of the export's.
+      bool holdsExportFiles = false;
+      if (DIR* sub = ::opendir(companyFolder.c_str())) {
+        while (dirent* entry = ::readdir(sub))
+          holdsExportFiles = holdsExportFiles || IsExportFileName(entry->d_name);
+        ::closedir(sub);
+      }
+      if (holdsExportFiles) {
+        result.Problems.push_back("The folder " + companyFolder + " holds export files but no " +
+                                  kDataPackageFileName + ".");
+        result.ExitStatus = 2;
+      }
+      continue;
+    }
+    TFolderCheck(companyFolder, company + "/", result).Run();
+  }
+  if (result.CompanyFolders == 0 && result.Problems.empty()) {
+    result.Problems.push_back("No " + std::string(kDataPackageFileName) + " in " + folder +
+                              " or in its folders.");
+    result.ExitStatus = 2;
+  }
+  return result;
+}
+
+}  // namespace ledgerbeam

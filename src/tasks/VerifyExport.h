@@ -1,0 +1,30 @@
+#pragma once
+// Checking an export folder against the data packages of its company folders: every file the
+// package names is there, of its size and SHA-256, parses whole (JSON: a full parse, bounded in
+// depth; CSV: well-formed quoting, a header, every row of the header's number of fields) and holds
+// its record count; and no export file in the folder is left unnamed. Export files are the names a
+// series gives its files (letters, optionally "_" and digits, then ".json" or ".csv", without regard
+// to case) and such names' unfinished ".partial" files, which a finished export never leaves behind.
+#include <string>
+#include <vector>
+
+namespace ledgerbeam {
+
+struct TVerifyResult {
+  // 0 everything holds; 1 some file differs (Differences); 2 a folder without a package, a package
+  // that cannot be read or is refused, or a folder that cannot be read (Problems).
+  int ExitStatus = 0;
+  std::vector<std::string> Differences;  // "DEMO01/Stock_0000001.json: ..."
+  std::vector<std::string> Problems;
+  int CompanyFolders = 0;
+  int FilesChecked = 0;
+};
+
+// `folder` is an export folder holding company folders, or one company folder (it holds the
+// package itself).
+TVerifyResult VerifyExport(const std::string& folder);
+
+// Whether a file name is one an export writes (see above).
+bool IsExportFileName(const std::string& name);
+
+}  // namespace ledgerbeam

@@ -1,0 +1,161 @@
+// `ledgerbeam-cli verify` on a real export (JSON and CSV files in the same company folders): a clean
+// export passes; a changed, missing, extra, cut or unfinished file is named with status 1; a folder
+// without a package, or with one of hostile depth or a path leading out of the folder, is refused
+// with status 2.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "standin/StandinInstallation.h"
+#include "tests/support/CliProcess.h"
+#include "tests/support/FileText.h"
+#include "tests/support/TestInstallation.h"
+
+namespace fs = std::filesystem;
+
+namespace ledgerbeam::testing {
+namespace {
+
+class VerifyCommand : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    Inst = new TTestInstallation(2);
+    Export = Inst->MakeFolder("export");
+    const std::string esn = standin::ReadStandinInstallation(Inst->ProgramsFolder()).ESN;
+    for (const char* format : {"JSON", "CSV"}) {
+      const std::string settings = Inst->Root() + "/settings-" + format + ".json";
+      WriteFileText(settings,
+                    R"({"Environment":{"ESN":")" + esn +
+                        R"("},"SelectedCompanies":[{"CompanyID":"DEMO01"},{"CompanyID":"NORTH1"}],)"
+                        R"("ExportOptions":{"ExportFileFormat":")" +
+                        format +
+                        R"(","MaxRecordsPerFile":20,"Transactions":true,"TransactionNotes":true,)"
+                        R"("Stock":true,"StockNotes":true,"VATRates":true,"SystemSettings":true}})");
+      const TCliResult result = Cli({"export", "--settings", settings, "--folder", Export});
+      ASSERT_EQ(result.Status, 0) << result.Out << result.Err;
+    }
+  }
+  static void TearDownTestSuite() {
+    delete Inst;
+    Inst = nullptr;
+  }
+
+  static TCliResult Cli(std::vector<std::string> arguments) {
+    TCliStart start;
+    start.Arguments = std::move(arguments);
+    start.Environment = {"EXCHEQUER_HOME=" + Inst->ProgramsFolder()};
+    return RunCli(start, Inst->Root());
+  }
+  // A copy of the clean export, changed.
+  std::string ChangedCopy(const std::function<void(const std::string& demo)>& change) {
+    const std::string copy = Inst->MakeFolder("copy" + std::to_string(++Copies));
+    fs::copy(Export, copy, fs::copy_options::recursive);
+    change(copy + "/DEMO01/");
+    return copy;
+  }
+
+  static TTestInstallation* Inst;
+  static std::string Export;
+  int Copies = 0;
+};
+
+TTestInstallation* VerifyCommand::Inst = nullptr;
+std::string VerifyCommand::Export;
+
+void FlipByte(const std::string& path, std::streamoff at) {
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekg(at);
+  const char c = static_cast<char>(file.get());
+  file.seekp(at);
+  file.put(static_cast<char>(c ^ 0x20));
+}
+
+TEST_F(VerifyCommand, ACleanExportPassesWholeAndByCompanyFolder) {
+  for (const std::string& folder : {Export, Export + "/DEMO01", Export + "/NORTH1/"}) {
+    const TCliResult result = Cli({"verify", "--folder", folder});
+    EXPECT_EQ(result.Status, 0) << folder << "\n" << result.Out << result.Err;
+    EXPECT_NE(result.Out.find("differences: 0"), std::string::npos) << result.Out;
+  }
+}
+
+TEST_F(VerifyCommand, EachDifferenceIsNamedWithStatusOne) {
+  struct TCase {
+    const char* Name;
+    std::function<void(const std::string& demo)> Change;
+    std::string Mentions;  // in the output: the file and what differs
+  };
+  const TCase cases[] = {
+      {"one byte changed", [](const std::string& d) { FlipByte(d + "Stock_0000001.json", 400); },
+       "DEMO01/Stock_0000001.json: its SHA-256 is not the package's"},
+      {"one byte changed in a CSV row",
+       [](const std::string& d) { FlipByte(d + "VATRates_0000001.csv", 60); },
+       "DEMO01/VATRates_0000001.csv: its SHA-256"},
+      {"a file missing", [](const std::string& d) { fs::remove(d + "TransactionHeaders_0000002.csv"); },
+       "DEMO01/TransactionHeaders_0000002.csv: missing"},
+      {"an extra file",
+       [](const std::string& d) { fs::copy_file(d + "Stock_0000001.json", d + "Stock_0000099.json"); },
+       "DEMO01/Stock_0000099.json: an export file the package does not name"},
+      {"an unfinished file left",
+       [](const std::string& d) { WriteFileText(d + "Stock_0000002.json.partial", "x"); },
+       "DEMO01/Stock_0000002.json.partial: an unfinished file"},
+      {"a JSON file cut short",
+       [](const std::string& d) { fs::resize_file(d + "Transactions_0000001.json", 3000); },
+       "DEMO01/Transactions_0000001.json: 3000 bytes, the package says"},
+      {"a CSV file cut inside a row",
+       [](const std::string& d) {
+         const std::string path = d + "TransactionLines_0000001.csv";
+         fs::resize_file(path, fs::file_size(path) - 7);
+       },
+       "DEMO01/TransactionLines_0000001.csv: row "},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TCliResult result = Cli({"verify", "--folder", ChangedCopy(c.Change)});
+    EXPECT_EQ(result.Status, 1) << result.Out << result.Err;
+    EXPECT_NE(result.Out.find(c.Mentions), std::string::npos) << result.Out;
+    EXPECT_EQ(result.Out.find("NORTH1/"), std::string::npos) << "only the changed folder differs";
+  }
+}
+
+TEST_F(VerifyCommand, NoPackageOrAHostileOneIsRefusedWithStatusTwo) {
+  struct TCase {
+    const char* Name;
+    std::function<void(const std::string& demo)> Change;
+    std::string Mentions;
+  };
+  const TCase cases[] = {
+      {"no package", [](const std::string& d) { fs::remove(d + "datapackage.json"); },
+       "but no datapackage.json"},
+      {"a package nested too deep",
+       [](const std::string& d) {
+         WriteFileText(d + "datapackage.json",
+                       R"({"resources":)" + std::string(5000, '[') + std::string(5000, ']') + "}");
+       },
+       "nested more than"},
+      {"a package naming a file outside the folder",
+       [](const std::string& d) {
+         WriteFileText(d + "datapackage.json",
+                       R"({"resources":[{"path":"../NORTH1/VATRates_0000001.json","format":"json",)"
+                       R"("hash":"sha256:00","bytes":1,"ledgerbeam:kind":"VATRates",)"
+                       R"("ledgerbeam:recordType":"VATRates","ledgerbeam:recordCount":1}]})");
+       },
+       "not one of an export file"},
+      {"not JSON", [](const std::string& d) { WriteFileText(d + "datapackage.json", "{\"resources\": ["); },
+       "not a data package"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TCliResult result = Cli({"verify", "--folder", ChangedCopy(c.Change)});
+    EXPECT_EQ(result.Status, 2) << result.Out << result.Err;
+    EXPECT_NE(result.Err.find(c.Mentions), std::string::npos) << result.Err;
+  }
+  const TCliResult missing = Cli({"verify", "--folder", Inst->Root() + "/no-such-folder"});
+  EXPECT_EQ(missing.Status, 2) << missing.Out << missing.Err;
+  const TCliResult empty = Cli({"verify", "--folder", Inst->MakeFolder("empty")});
+  EXPECT_EQ(empty.Status, 2) << empty.Out << empty.Err;
+}
+
+}  // namespace
+}  // namespace ledgerbeam::testing
