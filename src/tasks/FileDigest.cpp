@@ -76,6 +76,10 @@ std::string TFileDigest::Finish() {
     WaitIdle(lock);
     EVP_DigestFinal_ex(FContext, digest, &length);
   }
+  return HashText(digest, length);
+}
+
+std::string TFileDigest::HashText(const unsigned char* digest, unsigned int length) {
   static const char kHex[] = "0123456789abcdef";
   std::string hash = "sha256:";
   for (unsigned int i = 0; i < length; ++i) {

@@ -29,6 +29,8 @@ class TFileDigest {
   bool RestoreFrom(const EVP_MD_CTX* source);
   // "sha256:" and the lower-case hex digest of everything given since Reset.
   std::string Finish();
+  // A digest as the package writes it: "sha256:" and lower-case hex.
+  static std::string HashText(const unsigned char* digest, unsigned int length);
   // Ends the hashing thread (it starts again with the next Reset).
   void Stop();
 

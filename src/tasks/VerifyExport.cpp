@@ -17,6 +17,7 @@
 
 #include "tasks/DataPackage.h"
 #include "tasks/ExportFile.h"
+#include "tasks/FileDigest.h"
 
 namespace ledgerbeam {
 namespace {
@@ -39,13 +40,7 @@ class THashingReader : public std::streambuf {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     if (FError == 0) EVP_DigestFinal_ex(FDigest.get(), digest, &length);
-    static const char kHex[] = "0123456789abcdef";
-    std::string hash = "sha256:";
-    for (unsigned int i = 0; i < length; ++i) {
-      hash.push_back(kHex[digest[i] >> 4]);
-      hash.push_back(kHex[digest[i] & 15]);
-    }
-    return hash;
+    return TFileDigest::HashText(digest, length);
   }
 
  protected:

@@ -59,15 +59,6 @@ std::pair<int, std::uintmax_t> LinesHolding(const std::string& folder, const std
   return {lines, bytes};
 }
 
-// The disk space the export files take (the data package, written after them, not counted).
-std::uintmax_t Footprint(const std::string& folder) {
-  std::uintmax_t bytes = 0;
-  for (const auto& file : fs::recursive_directory_iterator(folder))
-    if (file.is_regular_file() && file.path().filename() != "datapackage.json")
-      bytes += (file.file_size() + 4095) / 4096 * 4096;
-  return bytes;
-}
-
 class LongRecords : public ::testing::TestWithParam<const char*> {
  protected:
   static void SetUpTestSuite() {

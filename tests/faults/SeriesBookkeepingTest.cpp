@@ -48,16 +48,6 @@ std::map<std::string, std::vector<int>> FileNumbers(const std::string& companyFo
   return numbers;
 }
 
-// Bytes a folder's files take on a tmpfs (whole pages).
-// The disk space the export files take (the data package, written after them, not counted).
-std::uintmax_t Footprint(const std::string& folder) {
-  std::uintmax_t bytes = 0;
-  for (const auto& file : fs::recursive_directory_iterator(folder))
-    if (file.is_regular_file() && file.path().filename() != "datapackage.json")
-      bytes += (file.file_size() + 4095) / 4096 * 4096;
-  return bytes;
-}
-
 class SeriesUnderWriteFailures : public ::testing::TestWithParam<std::tuple<std::string, std::string>> {
  protected:
   static void SetUpTestSuite() { Inst = new TTestInstallation(1); }

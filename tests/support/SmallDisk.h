@@ -3,6 +3,8 @@
 // the object (mounting needs root).
 #include <sys/mount.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace ledgerbeam::testing {
@@ -24,5 +26,15 @@ class TSmallDisk {
   std::string FFolder;
   bool FMounted = false;
 };
+
+// The space the export files of a folder take on a tmpfs (whole pages); the data package, written
+// after them, is not counted.
+inline std::uintmax_t Footprint(const std::string& folder) {
+  std::uintmax_t bytes = 0;
+  for (const auto& file : std::filesystem::recursive_directory_iterator(folder))
+    if (file.is_regular_file() && file.path().filename() != "datapackage.json")
+      bytes += (file.file_size() + 4095) / 4096 * 4096;
+  return bytes;
+}
 
 }  // namespace ledgerbeam::testing
