@@ -41,6 +41,7 @@ std::string BaseName(const std::string& path) {
 TExportFile::~TExportFile() {
   Abandon();
   DropMarks(0);
+  FDigest.Stop();  // no copy into a context still waits to be taken
   for (EVP_MD_CTX* context : FSpareContexts) EVP_MD_CTX_free(context);
 }
 
