@@ -86,10 +86,20 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  if (companies->parsed()) return ledgerbeam::RunCompaniesCommand(companiesAsJson, out, err);
-  if (schema->parsed()) return ledgerbeam::RunSchemaCommand(schemaRecordType, out, err);
-
-  if (verifyCommand->parsed()) return ledgerbeam::RunVerifyCommand(verifyFolder, out, err);
+  if (!exportCommand->parsed()) {
+    // The commands whose product is what they print: output its reader never got (a full disk, a
+    // pipe closed early) makes no success. The export's product is its files; its report may be lost.
+    int status = 0;
+    if (companies->parsed()) status = ledgerbeam::RunCompaniesCommand(companiesAsJson, out, err);
+    if (schema->parsed()) status = ledgerbeam::RunSchemaCommand(schemaRecordType, out, err);
+    if (verifyCommand->parsed()) status = ledgerbeam::RunVerifyCommand(verifyFolder, out, err);
+    std::cout.flush();
+    if (!std::cout) {
+      err.Line("ledgerbeam-cli: the output could not be written.");
+      return status == 0 ? 1 : status;
+    }
+    return status;
+  }
   options.Live = isatty(STDOUT_FILENO) != 0;
   // From here an interrupt is kept, even one that comes while the installation is read.
   ledgerbeam::InstallInterruptHandler();

@@ -108,6 +108,11 @@ TEST_F(RecordSchemaFiles, TheSchemaCommandPrintsValidSchemasAndRefusesAnUnknownT
   const TRun checked = Checker(arguments);
   EXPECT_EQ(checked.Status, 0) << checked.Out << checked.Err;
 
+  // Output that cannot be written is no success.
+  const TRun full = Cli("schema >/dev/full");
+  EXPECT_EQ(full.Status, 1);
+  EXPECT_NE(full.Err.find("the output could not be written"), std::string::npos) << full.Err;
+
   const TRun unknown = Cli("schema TransactionLines");
   EXPECT_EQ(unknown.Status, 2);
   EXPECT_EQ(unknown.Out, "");
