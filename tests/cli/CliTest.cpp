@@ -27,29 +27,15 @@ namespace fs = std::filesystem;
 namespace ledgerbeam::testing {
 namespace {
 
-std::string Quoted(const std::string& text) {
-  return "'" + text + "'";
-}
-
 class LedgerbeamCli : public ::testing::Test {
  protected:
   // Runs the program with the installation as EXCHEQUER_HOME (or without the variable), its output
   // going to a pipe.
   TCliResult Run(const std::string& arguments, bool withHome = true) const {
-    const std::string errFile = Inst.Root() + "/stderr.txt";
-    const std::string command =
+    return RunShellCommand(
         (withHome ? "env EXCHEQUER_HOME=" + Quoted(Inst.ProgramsFolder()) : "env -u EXCHEQUER_HOME") + " " +
-        Quoted(std::string(LEDGERBEAM_BIN_DIR) + "/ledgerbeam-cli") + " " + arguments + " 2>" +
-        Quoted(errFile);
-    TCliResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) throw std::runtime_error("cannot run " + command);
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.Out.append(buffer, n);
-    const int status = pclose(pipe);
-    result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.Err = ReadFileText(errFile);
-    return result;
+            Quoted(std::string(LEDGERBEAM_BIN_DIR) + "/ledgerbeam-cli") + " " + arguments,
+        Inst.Root() + "/stderr.txt");
   }
 
   standin::TStandinInstallation Registered() const {

@@ -12,6 +12,7 @@
 
 #include "records/RecordSchemas.h"
 #include "standin/StandinInstallation.h"
+#include "tests/support/CliProcess.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TestInstallation.h"
 
@@ -20,27 +21,11 @@ namespace fs = std::filesystem;
 namespace ledgerbeam::testing {
 namespace {
 
-std::string Quoted(const std::string& text) {
-  return "'" + text + "'";
-}
+using TRun = TCliResult;
 
-struct TRun {
-  int Status = -1;
-  std::string Out, Err;
-};
-
-// Runs a command, its output read from a pipe and its errors from a file.
+// Runs a command, its output read from a pipe and its errors from a file in the scratch folder.
 TRun RunCommand(const std::string& command, const std::string& scratch) {
-  const std::string errFile = scratch + "/stderr.txt";
-  TRun result;
-  FILE* pipe = popen((command + " 2>" + Quoted(errFile)).c_str(), "r");
-  if (pipe == nullptr) throw std::runtime_error("cannot run " + command);
-  char buffer[4096];
-  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.Out.append(buffer, n);
-  const int status = pclose(pipe);
-  result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.Err = ReadFileText(errFile);
-  return result;
+  return RunShellCommand(command, scratch + "/stderr.txt");
 }
 
 const std::string kChecker = std::string(LEDGERBEAM_SOURCE_DIR) + "/tests/support/check_records.py";

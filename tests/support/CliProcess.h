@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -133,6 +134,24 @@ class TCliProcess {
 
 inline TCliResult RunCli(const TCliStart& start, const std::string& scratch) {
   return TCliProcess(start, scratch).Wait();
+}
+
+// A text as one shell word (the paths tests make hold no single quote).
+inline std::string Quoted(const std::string& text) {
+  return "'" + text + "'";
+}
+
+// Runs a shell command line, its output read from a pipe and its errors from errFile.
+inline TCliResult RunShellCommand(const std::string& command, const std::string& errFile) {
+  TCliResult result;
+  FILE* pipe = popen((command + " 2>" + Quoted(errFile)).c_str(), "r");
+  if (pipe == nullptr) throw std::runtime_error("cannot run " + command);
+  char buffer[4096];
+  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.Out.append(buffer, n);
+  const int status = pclose(pipe);
+  result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.Err = ReadFileText(errFile);
+  return result;
 }
 
 }  // namespace ledgerbeam::testing
