@@ -3,12 +3,11 @@
 // building of the next records instead of adding to it. Bytes are hashed in the order given. Copies
 // of the state are taken by the thread when it reaches them, so the writer never waits for one;
 // replacing the state or finishing first waits until what was given has been hashed.
-#include <condition_variable>
-#include <mutex>
+//
+// The hashing threads outlive the digests: a digest borrows an idle one when it starts and gives it
+// back when it stops, so an export of many small files does not start and join a thread per file.
 #include <string>
 #include <string_view>
-#include <thread>
-#include <vector>
 
 typedef struct evp_md_ctx_st EVP_MD_CTX;
 
@@ -16,18 +15,19 @@ namespace ledgerbeam {
 
 class TFileDigest {
  public:
-  TFileDigest();
+  TFileDigest() = default;
   ~TFileDigest();
   TFileDigest(const TFileDigest&) = delete;
   TFileDigest& operator=(const TFileDigest&) = delete;
 
-  // Starts a new digest (and the hashing thread, on first use).
+  // Starts a new digest (borrowing a hashing thread, on first use).
   void Reset();
-  // Hands bytes over to be hashed (copied; waits only when much is still unhashed).
+  // Hands bytes over to be hashed (copied; waits only when much is still unhashed). Nothing is
+  // hashed before Reset.
   void Update(std::string_view bytes);
   // The digest state of everything given so far is copied into `target` once it is hashed (the
   // target must live until the next RestoreFrom, Finish, Reset or Stop). False when the library
-  // cannot copy.
+  // cannot copy, or before Reset.
   bool CopyTo(EVP_MD_CTX* target);
   // Replaces the state by `source` (a copy CopyTo made); false when that copy, or this one, failed.
   bool RestoreFrom(const EVP_MD_CTX* source);
@@ -35,29 +35,13 @@ class TFileDigest {
   std::string Finish();
   // A digest as the package writes it: "sha256:" and lower-case hex.
   static std::string HashText(const unsigned char* digest, unsigned int length);
-  // Ends the hashing thread (it starts again with the next Reset).
+  // Drops what is still unhashed and gives the hashing thread back (the next Reset borrows one).
   void Stop();
 
- private:
-  void Run();
-  // Waits until the thread has hashed everything given; the lock is held on return.
-  void WaitIdle(std::unique_lock<std::mutex>& lock);
+  class THasher;
 
-  EVP_MD_CTX* FContext = nullptr;
-  std::mutex FLock;
-  std::condition_variable FWork, FIdle;
-  std::string FQueued, FHashing;
-  // Copies of the state to take after the first Offset bytes of the queued (or hashing) text.
-  struct TSnapshot {
-    std::size_t Offset;
-    EVP_MD_CTX* Target;
-  };
-  std::vector<TSnapshot> FQueuedSnapshots, FHashingSnapshots;
-  bool FBusy = false, FStopping = false, FSnapshotFailed = false;
-  bool FThreadWaiting = false;  // the thread waits for work
-  bool FFlush = false;          // the writer waits for everything given to be hashed
-  int FWaiters = 0;             // writers waiting on FIdle
-  std::thread FThread;
+ private:
+  THasher* FHasher = nullptr;
 };
 
 }  // namespace ledgerbeam
