@@ -26,8 +26,9 @@ for kind in $kinds; do
     *) echo "bench/all.sh: BENCH_KINDS holds transactions, traders or stock, not $kind" >&2; exit 2 ;;
   esac
 done
-# The goal: at most this much of the sqlite3 dump's time and of the read floor's, below this memory.
-max_vs_sqlite=0.60 max_vs_floor=2.00 max_memory_mb=64
+# The goal: at most this much of the sqlite3 dump's time and of the read floor's, below this memory;
+# the data package (hashing every file, control totals) adding at most this share to the export.
+max_vs_sqlite=0.60 max_vs_floor=2.00 max_memory_mb=64 max_package_pct=5
 
 for tool in /usr/bin/time sqlite3; do
   command -v "$tool" >/dev/null || { echo "bench/all.sh needs $tool (bash scripts/install-deps.sh)" >&2; exit 2; }
@@ -101,21 +102,57 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else
 within() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a != "n/a" && a <= b) }'; }
 megabytes() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 
-# Runs the export of a kind in a format: sets $export_s, $export_kb and $exported (records, or
-# "FAILED" with the reason when the run failed or listed failed records).
-run_export() {
-  local kind=$1 format=$2 result line
+# One export of a kind in a format (with any further options of the CLI's), as "seconds KB"; fails
+# when the run failed or listed failed records. Sets $exported when given "count" first (records, or
+# "FAILED" with the reason).
+export_once() {
+  local count=$1 kind=$2 format=$3 result failed=0 line
+  shift 3
   write_settings "$work/settings.json" "$format" "$(options_of "$kind")"
   rm -rf "$work/out"
   mkdir -p "$work/out"
-  if result=$(best_of build/bin/ledgerbeam-cli export --yes --settings "$work/settings.json" --folder "$work/out"); then
-    exported=$(sed -n 's/^Records exported: \([0-9]*\).*/\1/p' "$work/last.out")
-  else
-    line=$(sed -n 's/^Records exported: \([0-9]*\), failed: \([0-9]*\).*/\1 exported, \2 failed/p' "$work/last.out")
-    exported="FAILED (${line:-$(tail -1 "$work/last.err")})"
-  fi
-  read -r export_s export_kb <<< "$result"
+  result=$(time_once build/bin/ledgerbeam-cli export --yes "$@" --settings "$work/settings.json" --folder "$work/out") || failed=1
   rm -rf "$work/out"
+  if [ "$count" = count ]; then
+    if [ $failed = 0 ]; then
+      exported=$(sed -n 's/^Records exported: \([0-9]*\).*/\1/p' "$work/last.out")
+    else
+      line=$(sed -n 's/^Records exported: \([0-9]*\), failed: \([0-9]*\).*/\1 exported, \2 failed/p' "$work/last.out")
+      exported="FAILED (${line:-$(tail -1 "$work/last.err")})"
+    fi
+  fi
+  echo "$result" > "$work/export.result"
+  return $failed
+}
+
+# Runs the export of a kind in a format, best of BENCH_RUNS: sets $export_s, $export_kb and $exported.
+run_export() {
+  local best="" i
+  for ((i = 0; i < ${BENCH_RUNS:-3}; i++)); do
+    export_once count "$@" || true
+    if [ -z "$best" ] || faster "$(cat "$work/export.result")" "$best"; then best=$(cat "$work/export.result"); fi
+  done
+  read -r export_s export_kb <<< "$best"
+}
+
+# What the data package costs: the export and the export with --no-package taken in turn, BENCH_RUNS
+# pairs, each pair's ratio; sets $package (the median ratio as percent more, signed) and $bare_s
+# (the best time without the package), and what run_export sets (from the runs with the package).
+run_export_and_package_cost() {
+  local kind=$1 format=$2 best="" bare="" ratios="" with without i
+  for ((i = 0; i < ${BENCH_RUNS:-3}; i++)); do
+    export_once - "$kind" "$format" --no-package || true
+    without=$(cat "$work/export.result")
+    export_once count "$kind" "$format" || true
+    with=$(cat "$work/export.result")
+    if [ -z "$best" ] || faster "$with" "$best"; then best=$with; fi
+    if [ -z "$bare" ] || faster "$without" "$bare"; then bare=$without; fi
+    ratios="$ratios $(awk -v a="${with%% *}" -v b="${without%% *}" 'BEGIN { if (b > 0) print a / b; else print 1 }')"
+  done
+  read -r export_s export_kb <<< "$best"
+  bare_s=${bare%% *}
+  package=$(echo $ratios | tr ' ' '\n' | sort -g |
+    awk '{ r[NR] = $1 } END { m = NR % 2 ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2; printf "%+.1f", (m - 1) * 100 }')
 }
 
 # Runs a command that must succeed, best of BENCH_RUNS: sets $seconds and $kb.
@@ -132,7 +169,7 @@ run_floor() {
 
 # One row of the first table.
 measure() {
-  local kind=$1 format=$2 lower tables rows dump_s vs_sqlite vs_floor mb mark over=""
+  local kind=$1 format=$2 lower tables rows dump_s vs_sqlite vs_floor mb mark over="" bare_s package
   lower=$(echo "$format" | tr 'A-Z' 'a-z')
   tables=$(tables_of "$kind" "$format")
   rows=$(stored_rows "$tables")
@@ -142,18 +179,19 @@ measure() {
   rm -f "$work/dump"
   echo "  $kind $format: read floor ..." >&2
   run_floor "$kind" "$format"
-  echo "  $kind $format: export ..." >&2
-  run_export "$kind" "$format"
+  echo "  $kind $format: export, with and without the data package in turn ..." >&2
+  run_export_and_package_cost "$kind" "$format"
   vs_sqlite=$(ratio "$export_s" "$dump_s")
   vs_floor=$(ratio "$export_s" "$floor_s")
   mb=$(megabytes "$export_kb")
   within "$vs_sqlite" "$max_vs_sqlite" || over="$over, time vs sqlite3"
   within "$vs_floor" "$max_vs_floor" || over="$over, time vs floor"
   within "$mb" "$max_memory_mb" || over="$over, memory"
+  within "$package" "$max_package_pct" || over="$over, package"
   [[ $exported == FAILED* ]] && over="$over, $exported"
   mark=ok
   [ -n "$over" ] && mark="OVER (${over#, })"
-  echo "| $kind | $format | $rows | $exported | ${dump_s} s | ${floor_s} s | ${export_s} s | $vs_sqlite | $vs_floor | $mb MB | $mark |"
+  echo "| $kind | $format | $rows | $exported | ${dump_s} s | ${floor_s} s | ${export_s} s | $vs_sqlite | $vs_floor | $mb MB | ${bare_s} s | $package % | $mark |"
 }
 
 # One row of the second table: a kind whose company holds a single large record.
@@ -174,8 +212,8 @@ load=$(cut -d' ' -f1-3 /proc/loadavg)
 use_demo "scale-$scale" --scale "$scale"
 size=$(sqlite3 "$db" "SELECT (SELECT count(*) FROM Transactions) || ' transactions, ' || (SELECT count(*) FROM Customers) || ' customers, ' || (SELECT count(*) FROM Suppliers) || ' suppliers, ' || (SELECT count(*) FROM Stock) || ' stock items'")
 echo "Measuring scale $scale ..." >&2
-table1="| kind | format | stored rows | records exported | sqlite3 dump | read floor | export | export / sqlite3 (≤ $max_vs_sqlite) | export / floor (≤ $max_vs_floor) | peak memory (< $max_memory_mb MB) | goal |
-|---|---|---|---|---|---|---|---|---|---|---|"
+table1="| kind | format | stored rows | records exported | sqlite3 dump | read floor | export | export / sqlite3 (≤ $max_vs_sqlite) | export / floor (≤ $max_vs_floor) | peak memory (< $max_memory_mb MB) | export without the package | package cost (≤ $max_package_pct %) | goal |
+|---|---|---|---|---|---|---|---|---|---|---|---|---|"
 for kind in $kinds; do
   for format in JSON CSV; do measure "$kind" "$format" >> "$work/table1"; done
 done

@@ -14,17 +14,28 @@ make_demo() {
 # the microsecond, the largest resident set of the run with the shortest time). The command's output
 # of the last run is kept in $work/last.out. Fails when a run failed (the best line is still printed).
 best_of() {
-  local best="" line start end failed=0 i
+  local best="" line failed=0 i
   for ((i = 0; i < ${BENCH_RUNS:-3}; i++)); do
-    start=$EPOCHREALTIME
-    /usr/bin/time -o "$work/time.txt" -f "%M" "$@" >"$work/last.out" 2>"$work/last.err" || failed=1
-    end=$EPOCHREALTIME
-    line="$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }') $(tail -1 "$work/time.txt")"
-    if [ -z "$best" ] || awk -v a="${line%% *}" -v b="${best%% *}" 'BEGIN { exit !(a < b) }'; then best=$line; fi
+    line=$(time_once "$@") || failed=1
+    if [ -z "$best" ] || faster "$line" "$best"; then best=$line; fi
   done
   echo "$best"
   return "$failed"
 }
+
+# One run of a command, as "elapsed-seconds peak-memory-KB"; its output is kept in $work/last.out and
+# $work/last.err. Fails when the command failed.
+time_once() {
+  local start end failed=0
+  start=$EPOCHREALTIME
+  /usr/bin/time -o "$work/time.txt" -f "%M" "$@" >"$work/last.out" 2>"$work/last.err" || failed=1
+  end=$EPOCHREALTIME
+  echo "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }') $(tail -1 "$work/time.txt")"
+  return "$failed"
+}
+
+# Whether the first "seconds KB" line took less time than the second.
+faster() { awk -v a="${1%% *}" -v b="${2%% *}" 'BEGIN { exit !(a < b) }'; }
 
 # Best of three runs of a command, as "elapsed-seconds peak-memory-KB".
 seconds() {

@@ -129,6 +129,7 @@ int RunExportCommand(const TExportCommandOptions& options, TTerminal& out, TTerm
   TExportErrorsTable errors;
   TExportRunController controller(dispatcher, errors);
   controller.BuildProgressRows(companies.Kept, settings);
+  controller.SetWritesPackages(!options.NoPackage);
 
   TConsoleRunView view(controller, out, options.Live);
   controller.SetView(&view);

@@ -11,7 +11,8 @@ struct TExportCommandOptions {
   std::string Folder;
   std::string ErrorsCsv;  // where to save the errors list when it has rows
   bool AcceptOtherESN = false;
-  bool Live = false;  // a live line per running task (on a terminal)
+  bool NoPackage = false;  // no data package, no hashing
+  bool Live = false;       // a live line per running task (on a terminal)
 };
 
 // Exit status: 0 every row succeeded, 1 some row ended otherwise, 2 the run could not start.

@@ -47,6 +47,9 @@ int main(int argc, char** argv) {
       ->type_name("FILE");
   exportCommand->add_flag("--yes", options.AcceptOtherESN,
                           "accept a settings file saved on another installation");
+  exportCommand->add_flag("--no-package", options.NoPackage,
+                          "write no datapackage.json (nor schemas) and hash no file; an earlier package of\n"
+                          "a company folder the run writes into is removed");
 
   std::string schemaRecordType;
   CLI::App* schema = app.add_subcommand(

@@ -52,7 +52,7 @@ void TExportFile::ResetDigest() {
 }
 
 long long TExportFile::Mark() {
-  if (FHandle < 0) return FLength;
+  if (FHandle < 0 || !FHashed) return FLength;
   if (!FMarks.empty() && FMarks.back().Length == FLength) return FLength;
   EVP_MD_CTX* context = nullptr;
   if (!FSpareContexts.empty()) {
@@ -96,7 +96,7 @@ void TExportFile::RebuildDigest(long long length) {
   }
 }
 
-void TExportFile::Create(const std::string& path) {
+void TExportFile::Create(const std::string& path, bool hashed) {
   Abandon();
   const std::string partial = path + kPartialFileSuffix;
   // The temporary name belongs to this export (the folder is held by the run): whatever stands
@@ -110,8 +110,9 @@ void TExportFile::Create(const std::string& path) {
   FPath = path;
   FLength = 0;
   FWrittenBack = 0;
+  FHashed = hashed;
   try {
-    ResetDigest();
+    if (FHashed) ResetDigest();
     Write("\xEF\xBB\xBF");
   } catch (...) {
     Discard();
@@ -147,6 +148,7 @@ void TExportFile::CutBack(long long length) {
   if (FHandle < 0 || length >= FLength) return;
   if (::ftruncate(FHandle, length) != 0 || ::lseek(FHandle, length, SEEK_SET) < 0) return;
   FLength = length;
+  if (!FHashed) return;
   // The digest goes back to the mark of that length; the marks after it are gone with the text.
   std::size_t mark = FMarks.size();
   while (mark > 0 && FMarks[mark - 1].Length > length) --mark;
@@ -161,7 +163,7 @@ void TExportFile::Commit() {
   const int fd = FHandle;
   FHandle = -1;
   DropMarks(0);
-  FHash = FDigest.Finish();
+  FHash = FHashed ? FDigest.Finish() : std::string();
   FDigest.Stop();
   struct stat st {};
   int error = 0;
@@ -217,7 +219,7 @@ std::string TExportFileSeries::FileName(const std::string& name, int number, con
 
 std::unique_ptr<TExportFile> TExportFileSeries::CreateFile(const std::string& path) {
   auto file = std::make_unique<TExportFile>();
-  file->Create(path);
+  file->Create(path, FHashed);
   try {
     file->Write(FHeader);
   } catch (...) {

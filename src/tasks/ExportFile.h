@@ -28,8 +28,8 @@ class TExportFile {
   TExportFile& operator=(const TExportFile&) = delete;
 
   // Creates the file under its temporary name (never following a link, never truncating a file it
-  // did not make) and writes the byte-order mark.
-  void Create(const std::string& path);
+  // did not make) and writes the byte-order mark. An unhashed file has no Hash (nobody records it).
+  void Create(const std::string& path, bool hashed = true);
   bool IsOpen() const { return FHandle >= 0; }
   const std::string& Path() const { return FPath; }
   // Writes text (repeated only for a short write); on failure the file is cut back to where it was
@@ -60,7 +60,7 @@ class TExportFile {
   // bytes back (a fallback, not the usual path).
   long long Mark();
   void Settle();
-  // "sha256:" and the lower-case hex digest; known once Commit has succeeded.
+  // "sha256:" and the lower-case hex digest; known once Commit has succeeded (empty when unhashed).
   const std::string& Hash() const { return FHash; }
 
  private:
@@ -72,6 +72,7 @@ class TExportFile {
   void DropMarks(std::size_t keep);
   void RebuildDigest(long long length);
   int FHandle = -1;
+  bool FHashed = true;
   std::string FPath;
   long long FLength = 0;
   long long FWrittenBack = 0;  // how much the disk has been asked to write already
@@ -155,6 +156,8 @@ class TExportFileSeries {
   void DiscardPrepared();
   // Closes the open file and opens the next one of the series: PrepareNext, then SwitchToPrepared.
   void OpenNext();
+  // Whether the series' files are hashed (on unless the run keeps no record of its files).
+  void SetHashed(bool hashed) { FHashed = hashed; }
   // Opens a file of the given name (no number) instead; used for single-file exports.
   void OpenNamed(const std::string& fileName);
   // Called with every file the series finishes (after it has its finished name).
@@ -249,6 +252,7 @@ class TExportFileSeries {
   TMark FStreamMark;
   TFileTotals FFileTotals, FPendingTotals;
   bool FNamedFile = false;  // the open file was opened by OpenNamed
+  bool FHashed = true;
   std::function<void(const TFinishedFile&)> FFinished;
 };
 

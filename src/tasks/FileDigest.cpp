@@ -11,10 +11,11 @@
 namespace ledgerbeam {
 namespace {
 // Unhashed bytes beyond this make the writer wait: memory stays bounded when hashing falls behind.
-constexpr std::size_t kMaxQueuedBytes = 8 * 1024 * 1024;
+constexpr std::size_t kMaxQueuedBytes = 4 * 1024 * 1024;
 // The thread is woken for this much at a time (or when the writer waits for it): waking it for every
 // write, or for every copy of the state asked for, costs more than the hashing.
-constexpr std::size_t kBatchBytes = 1024 * 1024;
+// Each file being written has its own queue, so this is also what each holds at most while idle.
+constexpr std::size_t kBatchBytes = 256 * 1024;
 }  // namespace
 
 // A hashing thread with its digest state and its queue. It lives as long as the process: idle ones

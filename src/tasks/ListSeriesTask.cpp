@@ -17,6 +17,7 @@ void TListSeriesTask::PrepareCSVSeries() {
     auto& series = FLists.emplace_back(
         std::make_unique<TExportFileSeries>(ExportFolderPath(), list.Name, ExportFileExtension(),
                                             TExportFileSeries::flCSV, GetCSVHeader(list.ListNo) + "\r\n"));
+    series->SetHashed(Package() != nullptr);
     Group().Add(*series, !list.OpensWithMain);
   }
 }

@@ -4,9 +4,11 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <future>
 
 #include "records/Exchequer2CSV.h"
 #include "records/JsonTextWriter.h"
+#include "records/RecordSchemas.h"
 #include "tasks/RecordSchemaFile.h"
 
 namespace ledgerbeam {
@@ -27,6 +29,7 @@ TExportFileSeries& TRecordExportTask::MainSeries() {
     FMainSeries = std::make_unique<TExportFileSeries>(
         ExportFolderPath(), MainSeriesName(), ExportFileExtension(),
         json ? TExportFileSeries::flJSON : TExportFileSeries::flCSV, std::move(header));
+    FMainSeries->SetHashed(Package() != nullptr);
     FGroup.SetLossHandler([this](const EExportRecordsLost& e) { RecordsLost(e); });
     FGroup.SetFinishedHandler([this](const TFinishedFile& file) { FileFinished(file); });
     FGroup.Add(*FMainSeries);
@@ -269,6 +272,11 @@ void TRecordExportTask::CloseFiles() {
 }
 
 void TRecordExportTask::Execute() {
+  // The package describes the files by the shape of their records, which takes a moment to learn
+  // (the builders are run over every combination of options): learnt on the side meanwhile.
+  std::future<void> shapeLearnt;
+  if (Package())
+    shapeLearnt = std::async(std::launch::async, [type = RecordType()] { RecordJsonSchema(type); });
   ClearEarlierFiles();
   TReadStatus status = rsOK;
   try {
@@ -282,6 +290,8 @@ void TRecordExportTask::Execute() {
   } catch (const std::exception& e) {
     SetOuterError(e.what());
   }
+  // A failure to learn it shows again where the shape is needed.
+  if (shapeLearnt.valid()) shapeLearnt.wait();
   CloseFiles();
   FinishTask(status);
 }

@@ -1,6 +1,7 @@
 #include "tasks/RunController.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/MachineFacts.h"
 #include "exchequer/Exchequer.h"
@@ -188,6 +189,11 @@ void TExportRunController::ExportTaskTerminated(TExportTaskThread& task) {
 std::shared_ptr<TCompanyPackage> TExportRunController::CompanyPackage(const TExportProgressRow& row,
                                                                       const std::string& folder) {
   if (!IsPlainFolderName(row.CompanyID)) return nullptr;
+  if (!FWritesPackages) {
+    if (FPackageCompanyID != row.CompanyID) ::unlink((folder + kDataPackageFileName).c_str());
+    FPackageCompanyID = row.CompanyID;
+    return nullptr;
+  }
   if (!FPackage || FPackageCompanyID != row.CompanyID) {
     WriteCompanyPackage();
     FPackage = std::make_shared<TCompanyPackage>(folder, row.CompanyID);

@@ -65,6 +65,10 @@ class TExportRunController : public IExportTaskHost {
   // The rows: for each company (in the given order) its opening row and one row per chosen kind.
   void BuildProgressRows(const std::vector<TSelectedCompany>& companies, const TExportSettings& settings);
   const std::vector<TExportProgressRow>& Rows() const { return FRows; }
+  // Off: the run writes no data package (nor record schemas) and hashes no file; the earlier package
+  // of each company folder it writes into is removed before the first kind clears its files, as it
+  // would no longer describe the folder.
+  void SetWritesPackages(bool writes) { FWritesPackages = writes; }
   // Kinds among the rows that this build cannot export.
 
   // Starts a run into the export folder, which the run holds until it ends; false with the error
@@ -120,6 +124,7 @@ class TExportRunController : public IExportTaskHost {
   TStartFailure FStartFailure = sfNone;
   std::shared_ptr<TCompanyPackage> FPackage;
   std::string FPackageCompanyID;
+  bool FWritesPackages = true;
 };
 
 }  // namespace ledgerbeam

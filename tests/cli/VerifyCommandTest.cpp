@@ -157,5 +157,28 @@ TEST_F(VerifyCommand, NoPackageOrAHostileOneIsRefusedWithStatusTwo) {
   EXPECT_EQ(empty.Status, 2) << empty.Out << empty.Err;
 }
 
+// Without a package nothing describes the folder: the earlier package goes (it would name files the
+// run replaces), and a later run with a package names only the files it wrote itself.
+TEST_F(VerifyCommand, AnExportWithoutPackageRemovesTheEarlierOne) {
+  const std::string copy = ChangedCopy([](const std::string&) {});
+  const std::string settings = Inst->Root() + "/settings-JSON.json";
+  const TCliResult plain = Cli({"export", "--no-package", "--settings", settings, "--folder", copy});
+  ASSERT_EQ(plain.Status, 0) << plain.Out << plain.Err;
+  for (const char* company : {"/DEMO01/", "/NORTH1/"}) {
+    EXPECT_FALSE(fs::exists(copy + company + "datapackage.json")) << company;
+    EXPECT_TRUE(fs::exists(copy + company + "Transactions_0000001.json")) << company;
+  }
+  EXPECT_EQ(Cli({"verify", "--folder", copy}).Status, 2);
+
+  const TCliResult described = Cli({"export", "--settings", settings, "--folder", copy});
+  ASSERT_EQ(described.Status, 0) << described.Out << described.Err;
+  const TCliResult result = Cli({"verify", "--folder", copy + "/DEMO01"});
+  EXPECT_EQ(result.Status, 1) << result.Out << result.Err;
+  EXPECT_NE(result.Out.find("TransactionHeaders_0000001.csv: an export file the package does not name"),
+            std::string::npos)
+      << result.Out;
+  EXPECT_EQ(result.Out.find(".json:"), std::string::npos) << "the run's own files are named" << result.Out;
+}
+
 }  // namespace
 }  // namespace ledgerbeam::testing
