@@ -29,6 +29,8 @@ done
 # The goal: at most this much of the sqlite3 dump's time and of the read floor's, below this memory;
 # the data package (hashing every file, control totals) adding at most this share to the export.
 max_vs_sqlite=0.60 max_vs_floor=2.00 max_memory_mb=64 max_package_pct=5
+# The window's run keeping at least this share of the CLI's throughput.
+min_window_share=0.90
 
 for tool in /usr/bin/time sqlite3; do
   command -v "$tool" >/dev/null || { echo "bench/all.sh needs $tool (bash scripts/install-deps.sh)" >&2; exit 2; }
@@ -36,6 +38,13 @@ done
 [ -f build/build.ninja ] || [ -f build/Makefile ] || { echo "bench/all.sh needs a configured build in ./build" >&2; exit 2; }
 cmake --build build --target ledgerbeam-cli ledgerbeam-demo ledgerbeam-readfloor >/dev/null ||
   { echo "bench/all.sh: the build failed (cmake --build build)" >&2; exit 1; }
+# The window's run, where the build has the window (LEDGERBEAM_BUILD_GUI and Qt 6).
+window=""
+if cmake --build build --target help 2>/dev/null | grep -q '^[^ ]*ledgerbeam-windowrun'; then
+  cmake --build build --target ledgerbeam-windowrun >/dev/null ||
+    { echo "bench/all.sh: the build failed (cmake --build build)" >&2; exit 1; }
+  window=build/bin/ledgerbeam-windowrun
+fi
 
 work=$(mktemp -d /tmp/ledgerbeam-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -167,6 +176,25 @@ run_floor() {
   floor_s=$seconds
 }
 
+# The window's run of the last settings file written, best of BENCH_RUNS: sets $window_s and
+# $window_share (the CLI's time over the window's), or "n/a" for both without the window.
+run_window() {
+  local best="" line i
+  window_s=n/a window_share=n/a
+  [ -n "$window" ] || return 0
+  for ((i = 0; i < ${BENCH_RUNS:-3}; i++)); do
+    rm -rf "$work/out"
+    mkdir -p "$work/out"
+    line=$(time_once "$window" "$work/settings.json" "$work/out") ||
+      { echo "bench/all.sh: the window's run failed: $(tail -1 "$work/last.err")" >&2; line="n/a"; break; }
+    if [ -z "$best" ] || faster "$line" "$best"; then best=$line; fi
+  done
+  rm -rf "$work/out"
+  [ "$line" = n/a ] && return 0
+  window_s=${best%% *}
+  window_share=$(ratio "$export_s" "$window_s")
+}
+
 # One row of the first table.
 measure() {
   local kind=$1 format=$2 lower tables rows dump_s vs_sqlite vs_floor mb mark over="" bare_s package
@@ -181,6 +209,8 @@ measure() {
   run_floor "$kind" "$format"
   echo "  $kind $format: export, with and without the data package in turn ..." >&2
   run_export_and_package_cost "$kind" "$format"
+  echo "  $kind $format: the window's run ..." >&2
+  run_window
   vs_sqlite=$(ratio "$export_s" "$dump_s")
   vs_floor=$(ratio "$export_s" "$floor_s")
   mb=$(megabytes "$export_kb")
@@ -188,10 +218,12 @@ measure() {
   within "$vs_floor" "$max_vs_floor" || over="$over, time vs floor"
   within "$mb" "$max_memory_mb" || over="$over, memory"
   within "$package" "$max_package_pct" || over="$over, package"
+  [ "$window_share" = n/a ] || awk -v a="$window_share" -v b="$min_window_share" 'BEGIN { exit !(a >= b) }' ||
+    over="$over, window"
   [[ $exported == FAILED* ]] && over="$over, $exported"
   mark=ok
   [ -n "$over" ] && mark="OVER (${over#, })"
-  echo "| $kind | $format | $rows | $exported | ${dump_s} s | ${floor_s} s | ${export_s} s | $vs_sqlite | $vs_floor | $mb MB | ${bare_s} s | $package % | $mark |"
+  echo "| $kind | $format | $rows | $exported | ${dump_s} s | ${floor_s} s | ${export_s} s | $vs_sqlite | $vs_floor | $mb MB | ${bare_s} s | $package % | $window_s s | $window_share | $mark |"
 }
 
 # One row of the second table: a kind whose company holds a single large record.
@@ -212,8 +244,8 @@ load=$(cut -d' ' -f1-3 /proc/loadavg)
 use_demo "scale-$scale" --scale "$scale"
 size=$(sqlite3 "$db" "SELECT (SELECT count(*) FROM Transactions) || ' transactions, ' || (SELECT count(*) FROM Customers) || ' customers, ' || (SELECT count(*) FROM Suppliers) || ' suppliers, ' || (SELECT count(*) FROM Stock) || ' stock items'")
 echo "Measuring scale $scale ..." >&2
-table1="| kind | format | stored rows | records exported | sqlite3 dump | read floor | export | export / sqlite3 (≤ $max_vs_sqlite) | export / floor (≤ $max_vs_floor) | peak memory (< $max_memory_mb MB) | export without the package | package cost (≤ $max_package_pct %) | goal |
-|---|---|---|---|---|---|---|---|---|---|---|---|---|"
+table1="| kind | format | stored rows | records exported | sqlite3 dump | read floor | export | export / sqlite3 (≤ $max_vs_sqlite) | export / floor (≤ $max_vs_floor) | peak memory (< $max_memory_mb MB) | export without the package | package cost (≤ $max_package_pct %) | the window's run | CLI / window (≥ $min_window_share) | goal |
+|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
 for kind in $kinds; do
   for format in JSON CSV; do measure "$kind" "$format" >> "$work/table1"; done
 done
