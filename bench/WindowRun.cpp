@@ -6,9 +6,11 @@
 // not, 2 when the run could not be driven to its end.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <cstdio>
 
 #include "app/FolderPage.h"
@@ -23,14 +25,21 @@ using namespace ledgerbeam;
 
 namespace {
 
+// Runs the event loop as the program's own would (waiting for events, not polling for them) until
+// done() answers true, looked at every 20 ms, or the time is up.
 bool ServeUntil(const std::function<bool()>& done, qint64 milliseconds) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > milliseconds) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-  }
-  return true;
+  if (done()) return true;
+  QEventLoop loop;
+  QElapsedTimer elapsed;
+  elapsed.start();
+  QTimer look;
+  look.setInterval(20);
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (done() || elapsed.elapsed() > milliseconds) loop.quit();
+  });
+  look.start();
+  loop.exec();
+  return done();
 }
 
 int Fail(const char* what) {

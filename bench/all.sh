@@ -5,7 +5,8 @@
 # then the export of single large records. Prints two Markdown tables, each row marked against the
 # goal. See bench/README.md.
 #   bench/all.sh [SCALE]      (default 400)
-# Environment: BENCH_RUNS (best of, default 3), BENCH_CACHE (where demo installations are kept
+# Environment: BENCH_RUNS (best of, default 3), BENCH_PAIRS (runs with and without the data package,
+# default 7), BENCH_CACHE (where demo installations are kept
 # between runs, default /tmp/ledgerbeam-bench-cache), BENCH_KINDS (default "transactions traders
 # stock"), BENCH_MAX_RECORDS (records per file, default 0: one file), BENCH_LARGE=0 (no second table).
 set -euo pipefail
@@ -40,7 +41,7 @@ cmake --build build --target ledgerbeam-cli ledgerbeam-demo ledgerbeam-readfloor
   { echo "bench/all.sh: the build failed (cmake --build build)" >&2; exit 1; }
 # The window's run, where the build has the window (LEDGERBEAM_BUILD_GUI and Qt 6).
 window=""
-if cmake --build build --target help 2>/dev/null | grep -q '^[^ ]*ledgerbeam-windowrun'; then
+if cmake --build build --target help 2>/dev/null | grep '^[^ ]*ledgerbeam-windowrun' >/dev/null; then
   cmake --build build --target ledgerbeam-windowrun >/dev/null ||
     { echo "bench/all.sh: the build failed (cmake --build build)" >&2; exit 1; }
   window=build/bin/ledgerbeam-windowrun
@@ -144,12 +145,12 @@ run_export() {
   read -r export_s export_kb <<< "$best"
 }
 
-# What the data package costs: the export and the export with --no-package taken in turn, BENCH_RUNS
-# pairs, each pair's ratio; sets $package (the median ratio as percent more, signed) and $bare_s
+# What the data package costs: the export and the export with --no-package taken in turn, BENCH_PAIRS
+# pairs (default 7: a few per cent is measured on a machine whose speed drifts by more), each pair's ratio; sets $package (the median ratio as percent more, signed) and $bare_s
 # (the best time without the package), and what run_export sets (from the runs with the package).
 run_export_and_package_cost() {
   local kind=$1 format=$2 best="" bare="" ratios="" with without i
-  for ((i = 0; i < ${BENCH_RUNS:-3}; i++)); do
+  for ((i = 0; i < ${BENCH_PAIRS:-7}; i++)); do
     export_once - "$kind" "$format" --no-package || true
     without=$(cat "$work/export.result")
     export_once count "$kind" "$format" || true
@@ -270,7 +271,7 @@ if [ "${BENCH_LARGE:-1}" != 0 ]; then
 fi
 
 echo
-echo "Scale $scale ($size), best of ${BENCH_RUNS:-3} runs, load average at the start: $load."
+echo "Scale $scale ($size), best of ${BENCH_RUNS:-3} runs (the export: of ${BENCH_PAIRS:-7}, paired with as many without the package), load average at the start: $load."
 echo
 echo "$table1"
 cat "$work/table1"

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "common/RegionalSettings.h"
 #include "common/Utf8.h"
@@ -140,7 +141,17 @@ double RoundDecimals(long double value, int places) {
                                 ? kPowers[places]
                                 : std::pow(10.0L, static_cast<long double>(places));
   const long double scaled = value * scale;
-  const long double whole = scaled < 0 ? std::trunc(scaled - 0.5L) : std::trunc(scaled + 0.5L);
+  const long double shifted = scaled < 0 ? scaled - 0.5L : scaled + 0.5L;
+  // Within the 64-bit range a conversion to an integer truncates as std::trunc does (the sign of a
+  // zero kept), and costs a fraction of the library call: this runs for every amount of every record.
+  constexpr long double kExactIntegers = 9.2e18L;
+  long double whole;
+  if (shifted > -kExactIntegers && shifted < kExactIntegers) {
+    const auto integer = static_cast<std::int64_t>(shifted);
+    whole = integer != 0 ? static_cast<long double>(integer) : std::copysign(0.0L, shifted);
+  } else {
+    whole = std::trunc(shifted);
+  }
   return static_cast<double>(whole / scale);
 }
 

@@ -121,6 +121,16 @@ void TExportFile::Create(const std::string& path, bool hashed) {
 }
 
 void TExportFile::Write(std::string_view text) {
+  WriteBytes(text);
+  FDigest.Update(text);
+}
+
+void TExportFile::WriteTaking(std::string& text) {
+  WriteBytes(text);
+  FDigest.Take(text);
+}
+
+void TExportFile::WriteBytes(std::string_view text) {
   if (FHandle < 0) throw std::runtime_error("No export file is open.");
   std::size_t done = 0;
   while (done < text.size()) {
@@ -134,7 +144,6 @@ void TExportFile::Write(std::string_view text) {
     }
     done += static_cast<std::size_t>(n);
   }
-  FDigest.Update(text);
   FLength += static_cast<long long>(text.size());
   // Start writing what has gathered to the disk, so that making the file durable when it is finished
   // has little left to wait for.
@@ -357,8 +366,7 @@ void TExportFileSeries::WriteRecordPart(std::string_view text) {
 
 void TExportFileSeries::WriteGathered() {
   if (FPending.empty() || !FFile->IsOpen()) return;
-  FFile->Write(FPending);
-  FPending.clear();
+  FFile->WriteTaking(FPending);
 }
 
 void TExportFileSeries::TakeBackStream() {
@@ -367,7 +375,8 @@ void TExportFileSeries::TakeBackStream() {
 }
 
 void TExportFileSeries::WritePending() {
-  if (!FPending.empty()) FFile->Write(FPending);
+  // What is gathered goes to the hashing thread whole; the records stay pending until settled.
+  if (!FPending.empty()) FFile->WriteTaking(FPending);
 }
 
 void TExportFileSeries::SettlePending() {

@@ -35,6 +35,9 @@ class TExportFile {
   // Writes text (repeated only for a short write); on failure the file is cut back to where it was
   // and an error is raised.
   void Write(std::string_view text);
+  // The same, the text's buffer then handed to the hashing thread without a copy: `text` is left
+  // empty once written (and as it was when the write failed).
+  void WriteTaking(std::string& text);
   // Makes the written text durable, closes the file and gives it its finished name. Raises an error
   // when any of that fails (a folder that vanished meanwhile included); the file then keeps its
   // temporary name.
@@ -69,6 +72,7 @@ class TExportFile {
     EVP_MD_CTX* Context = nullptr;
   };
   void ResetDigest();
+  void WriteBytes(std::string_view text);
   void DropMarks(std::size_t keep);
   void RebuildDigest(long long length);
   int FHandle = -1;

@@ -16,6 +16,8 @@ constexpr std::size_t kMaxQueuedBytes = 4 * 1024 * 1024;
 // write, or for every copy of the state asked for, costs more than the hashing.
 // Each file being written has its own queue, so this is also what each holds at most while idle.
 constexpr std::size_t kBatchBytes = 256 * 1024;
+// Buffers hashed are kept for the next ones handed over (a writer's buffer is replaced by one).
+constexpr std::size_t kSpareBuffers = 8;
 }  // namespace
 
 // A hashing thread with its digest state and its queue. It lives as long as the process: idle ones
@@ -46,11 +48,13 @@ class TFileDigest::THasher {
     {
       std::unique_lock<std::mutex> lock(FLock);
       FQueued.clear();
+      FQueuedBytes = 0;
       FQueuedSnapshots.clear();
       WaitIdle(lock);
       // A parked thread keeps no buffer of the last file.
-      std::string().swap(FQueued);
-      std::string().swap(FHashing);
+      std::vector<std::string>().swap(FQueued);
+      std::vector<std::string>().swap(FHashing);
+      std::vector<std::string>().swap(FSpares);
     }
     std::lock_guard<std::mutex> guard(IdleLock());
     Idle().push_back(this);
@@ -66,22 +70,26 @@ class TFileDigest::THasher {
 
   void Update(std::string_view bytes) {
     std::unique_lock<std::mutex> lock(FLock);
-    if (FQueued.size() >= kMaxQueuedBytes) {
-      ++FWaiters;
-      FIdle.wait(lock, [&] { return FQueued.size() < kMaxQueuedBytes; });
-      --FWaiters;
-    }
-    FQueued.append(bytes);
-    const bool wake = FThreadWaiting && FQueued.size() >= kBatchBytes;
-    lock.unlock();
-    if (wake) FWork.notify_one();
+    WaitForRoom(lock);
+    if (FQueued.empty()) FQueued.push_back(SpareBuffer());
+    FQueued.back().append(bytes);
+    Queued(bytes.size(), lock);
+  }
+
+  void Take(std::string& bytes) {
+    std::unique_lock<std::mutex> lock(FLock);
+    WaitForRoom(lock);
+    const std::size_t size = bytes.size();
+    FQueued.push_back(std::move(bytes));
+    bytes = SpareBuffer();
+    Queued(size, lock);
   }
 
   void CopyTo(EVP_MD_CTX* target) {
     // Taken by the thread once it has hashed what was given before; the thread is not woken for it
     // (it will be, with the next batch or when the writer waits), and the writer goes on meanwhile.
     std::lock_guard<std::mutex> guard(FLock);
-    FQueuedSnapshots.push_back({FQueued.size(), target});
+    FQueuedSnapshots.push_back({FQueuedBytes, target});
   }
 
   bool RestoreFrom(const EVP_MD_CTX* source) {
@@ -111,6 +119,29 @@ class TFileDigest::THasher {
     return *idle;
   }
 
+  void WaitForRoom(std::unique_lock<std::mutex>& lock) {
+    if (FQueuedBytes < kMaxQueuedBytes) return;
+    ++FWaiters;
+    FIdle.wait(lock, [&] { return FQueuedBytes < kMaxQueuedBytes; });
+    --FWaiters;
+  }
+
+  // Counts bytes queued and wakes the thread once a batch has gathered; unlocks.
+  void Queued(std::size_t size, std::unique_lock<std::mutex>& lock) {
+    FQueuedBytes += size;
+    const bool wake = FThreadWaiting && FQueuedBytes >= kBatchBytes;
+    lock.unlock();
+    if (wake) FWork.notify_one();
+  }
+
+  // An empty buffer, with the room of one hashed before where there is one (the lock held).
+  std::string SpareBuffer() {
+    if (FSpares.empty()) return {};
+    std::string spare = std::move(FSpares.back());
+    FSpares.pop_back();
+    return spare;
+  }
+
   // Waits until the thread has hashed everything given; the lock is held on return.
   void WaitIdle(std::unique_lock<std::mutex>& lock) {
     const auto idle = [&] { return !FBusy && FQueued.empty() && FQueuedSnapshots.empty(); };
@@ -126,7 +157,7 @@ class TFileDigest::THasher {
     std::unique_lock<std::mutex> lock(FLock);
     while (true) {
       FThreadWaiting = true;
-      FWork.wait(lock, [&] { return FFlush || FQueued.size() >= kBatchBytes; });
+      FWork.wait(lock, [&] { return FFlush || FQueuedBytes >= kBatchBytes; });
       FThreadWaiting = false;
       if (FQueued.empty() && FQueuedSnapshots.empty()) {
         // A flush asked for when everything was hashed already: answered, and not asked again.
@@ -136,21 +167,21 @@ class TFileDigest::THasher {
       }
       FHashing.swap(FQueued);
       FQueued.clear();
+      FQueuedBytes = 0;
       FHashingSnapshots.swap(FQueuedSnapshots);
       FQueuedSnapshots.clear();
       FBusy = true;
       const bool waiters = FWaiters > 0;
       lock.unlock();
       if (waiters) FIdle.notify_all();  // room in the queue
-      std::size_t hashed = 0;
-      bool copied = true;
-      for (const TSnapshot& snapshot : FHashingSnapshots) {
-        EVP_DigestUpdate(FContext, FHashing.data() + hashed, snapshot.Offset - hashed);
-        hashed = snapshot.Offset;
-        copied = EVP_MD_CTX_copy_ex(snapshot.Target, FContext) == 1 && copied;
-      }
-      EVP_DigestUpdate(FContext, FHashing.data() + hashed, FHashing.size() - hashed);
+      const bool copied = HashBatch();
       lock.lock();
+      for (std::string& buffer : FHashing) {
+        if (FSpares.size() >= kSpareBuffers) break;
+        buffer.clear();
+        FSpares.push_back(std::move(buffer));
+      }
+      FHashing.clear();
       if (!copied) FSnapshotFailed = true;
       FBusy = false;
       // What the writer waited for is hashed once the queue is empty; otherwise the flush goes on.
@@ -159,10 +190,36 @@ class TFileDigest::THasher {
     }
   }
 
+  // Hashes the buffers taken from the queue, copying the state where a snapshot asks for it (at an
+  // offset counted over all of them); false when a copy failed.
+  bool HashBatch() {
+    std::size_t start = 0;  // of the current buffer, in the batch
+    auto snapshot = FHashingSnapshots.begin();
+    bool copied = true;
+    for (const std::string& buffer : FHashing) {
+      std::size_t hashed = 0;  // of this buffer
+      for (; snapshot != FHashingSnapshots.end() && snapshot->Offset <= start + buffer.size(); ++snapshot) {
+        const std::size_t at = snapshot->Offset - start;
+        EVP_DigestUpdate(FContext, buffer.data() + hashed, at - hashed);
+        hashed = at;
+        copied = EVP_MD_CTX_copy_ex(snapshot->Target, FContext) == 1 && copied;
+      }
+      EVP_DigestUpdate(FContext, buffer.data() + hashed, buffer.size() - hashed);
+      start += buffer.size();
+    }
+    // Snapshots after the last byte (none was given after them).
+    for (; snapshot != FHashingSnapshots.end(); ++snapshot)
+      copied = EVP_MD_CTX_copy_ex(snapshot->Target, FContext) == 1 && copied;
+    return copied;
+  }
+
   EVP_MD_CTX* FContext = nullptr;
   std::mutex FLock;
   std::condition_variable FWork, FIdle;
-  std::string FQueued, FHashing;
+  // Buffers handed over and not yet hashed (with their total size), those being hashed, and
+  // hashed ones kept for reuse.
+  std::vector<std::string> FQueued, FHashing, FSpares;
+  std::size_t FQueuedBytes = 0;
   // Copies of the state to take after the first Offset bytes of the queued (or hashing) text.
   struct TSnapshot {
     std::size_t Offset;
@@ -193,6 +250,13 @@ void TFileDigest::Reset() {
 
 void TFileDigest::Update(std::string_view bytes) {
   if (FHasher != nullptr) FHasher->Update(bytes);
+}
+
+void TFileDigest::Take(std::string& bytes) {
+  if (FHasher != nullptr)
+    FHasher->Take(bytes);
+  else
+    bytes.clear();
 }
 
 bool TFileDigest::CopyTo(EVP_MD_CTX* target) {

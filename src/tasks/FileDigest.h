@@ -25,6 +25,9 @@ class TFileDigest {
   // Hands bytes over to be hashed (copied; waits only when much is still unhashed). Nothing is
   // hashed before Reset.
   void Update(std::string_view bytes);
+  // The same without a copy: the buffer itself is handed over, and `bytes` is left empty (holding the
+  // room of a buffer hashed before, where there is one).
+  void Take(std::string& bytes);
   // The digest state of everything given so far is copied into `target` once it is hashed (the
   // target must live until the next RestoreFrom, Finish, Reset or Stop). False when the library
   // cannot copy, or before Reset.

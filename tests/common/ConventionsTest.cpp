@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "common/Conventions.h"
 #include "common/NumberText.h"
@@ -64,6 +65,33 @@ TEST(Conventions, RoundDecimalsHalfAwayFromZero) {
                         {1.005, 2, "1"},      {4.16625, 2, "4.17"},
                         {0.0004, 2, "0"},     {123.4567891, 6, "123.456789"}};
   for (const Case& c : cases) EXPECT_EQ(FloatText(RoundDecimals(c.value, c.places)), c.text) << c.value;
+}
+
+// The rounding takes a shortcut for values within the 64-bit range; it must give the very double (the
+// sign of a zero included) that truncating in the library gives, on both sides of that range.
+TEST(Conventions, RoundDecimalsAgreesWithLibraryTruncationAtEveryMagnitude) {
+  const auto reference = [](double value, int places) {
+    const long double scale = std::pow(10.0L, static_cast<long double>(places));
+    const long double scaled = static_cast<long double>(value) * scale;
+    const long double whole = scaled < 0 ? std::trunc(scaled - 0.5L) : std::trunc(scaled + 0.5L);
+    return static_cast<double>(whole / scale);
+  };
+  int compared = 0;
+  for (double magnitude = 1e-7; magnitude < 1e22; magnitude *= 7.3) {
+    for (const double fraction : {0.0, 0.1, 0.125, 0.5, 0.49999999, 0.995, 0.3333333333}) {
+      for (const double sign : {1.0, -1.0}) {
+        const double value = sign * magnitude * (1 + fraction);
+        for (int places = 0; places <= 6; ++places) {
+          const double got = RoundDecimals(value, places), want = reference(value, places);
+          EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << value << " to " << places << " places";
+          ++compared;
+        }
+      }
+    }
+  }
+  const double negativeZero = RoundDecimals(-0.0004, 2);
+  EXPECT_TRUE(negativeZero == 0 && std::signbit(negativeZero));
+  EXPECT_GT(compared, 1000);
 }
 
 TEST(NumberText, GeneralFormat) {
