@@ -337,6 +337,27 @@ TEST(ExportFileHash, FollowsCutBacksToAnyLiveMark) {
          f.Write("z");
        },
        "abcz"},
+      {"buffers handed over whole, marks between them, more than a batch",
+       [](TExportFile& f) {
+         std::string a(300000, 'a');
+         f.WriteTaking(a);
+         EXPECT_TRUE(a.empty());
+         const long long first = f.Mark();
+         f.Write("b");
+         std::string c(300000, 'c');
+         f.WriteTaking(c);
+         f.Mark();
+         std::string d(100000, 'd');
+         f.WriteTaking(d);
+         f.CutBack(first);
+         std::string e = "e";
+         f.WriteTaking(e);
+         const long long last = f.Mark();
+         std::string g(5000, 'g');
+         f.WriteTaking(g);
+         f.CutBack(last);
+       },
+       std::string(300000, 'a') + "e"},
   };
   TTestInstallation inst{1};
   const std::string folder = inst.MakeFolder("hash");
