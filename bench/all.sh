@@ -112,57 +112,80 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else
 within() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a != "n/a" && a <= b) }'; }
 megabytes() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 
-# One export of a kind in a format (with any further options of the CLI's), as "seconds KB"; fails
-# when the run failed or listed failed records. Sets $exported when given "count" first (records, or
-# "FAILED" with the reason).
+# One export of a kind in a format (with any further options of the CLI's): sets $once ("seconds
+# KB"). A run that failed or listed failed records sets $failure (the reason) instead, once.
 export_once() {
-  local count=$1 kind=$2 format=$3 result failed=0 line
-  shift 3
+  local kind=$1 format=$2 line result
+  shift 2
   write_settings "$work/settings.json" "$format" "$(options_of "$kind")"
   rm -rf "$work/out"
   mkdir -p "$work/out"
-  result=$(time_once build/bin/ledgerbeam-cli export --yes "$@" --settings "$work/settings.json" --folder "$work/out") || failed=1
-  rm -rf "$work/out"
-  if [ "$count" = count ]; then
-    if [ $failed = 0 ]; then
-      exported=$(sed -n 's/^Records exported: \([0-9]*\).*/\1/p' "$work/last.out")
-    else
-      line=$(sed -n 's/^Records exported: \([0-9]*\), failed: \([0-9]*\).*/\1 exported, \2 failed/p' "$work/last.out")
-      exported="FAILED (${line:-$(tail -1 "$work/last.err")})"
-    fi
+  once=""
+  if result=$(time_once build/bin/ledgerbeam-cli export --yes "$@" --settings "$work/settings.json" --folder "$work/out"); then
+    once=$result
+    exported=$(sed -n 's/^Records exported: \([0-9]*\).*/\1/p' "$work/last.out")
+  elif [ -z "$failure" ]; then
+    line=$(sed -n 's/^Records exported: \([0-9]*\), failed: \([0-9]*\).*/\1 exported, \2 failed/p' "$work/last.out")
+    failure="FAILED (${line:-$(tail -1 "$work/last.err")})"
   fi
-  echo "$result" > "$work/export.result"
-  return $failed
+  rm -rf "$work/out"
+}
+
+# Keeps the faster of two "seconds KB" lines in the variable named first (failed runs, empty, left out).
+keep_faster() {
+  [ -n "$2" ] || return 0
+  if [ -z "${!1}" ] || faster "$2" "${!1}"; then printf -v "$1" '%s' "$2"; fi
+}
+
+# After the runs of a row: $export_s and $export_kb from the fastest, and $exported the records, or
+# FAILED with the reason when any run failed.
+settle_export() {
+  read -r export_s export_kb <<< "${1:-n/a 0}"
+  [ -z "$failure" ] || exported=$failure
 }
 
 # Runs the export of a kind in a format, best of BENCH_RUNS: sets $export_s, $export_kb and $exported.
 run_export() {
   local best="" i
+  failure=""
   for ((i = 0; i < ${BENCH_RUNS:-3}; i++)); do
-    export_once count "$@" || true
-    if [ -z "$best" ] || faster "$(cat "$work/export.result")" "$best"; then best=$(cat "$work/export.result"); fi
+    export_once "$@"
+    keep_faster best "$once"
   done
-  read -r export_s export_kb <<< "$best"
+  settle_export "$best"
 }
 
 # What the data package costs: the export and the export with --no-package taken in turn, BENCH_PAIRS
-# pairs (default 7: a few per cent is measured on a machine whose speed drifts by more), each pair's ratio; sets $package (the median ratio as percent more, signed) and $bare_s
-# (the best time without the package), and what run_export sets (from the runs with the package).
+# pairs (default 7: a few per cent is measured on a machine whose speed drifts by more), which of the
+# two goes first alternating so that a steady drift does not favour one; each pair's ratio. Sets
+# $package (the median ratio as percent more, signed) and $bare_s (the best time without the
+# package), and what run_export sets (from the runs with the package).
 run_export_and_package_cost() {
   local kind=$1 format=$2 best="" bare="" ratios="" with without i
+  failure=""
   for ((i = 0; i < ${BENCH_PAIRS:-7}; i++)); do
-    export_once - "$kind" "$format" --no-package || true
-    without=$(cat "$work/export.result")
-    export_once count "$kind" "$format" || true
-    with=$(cat "$work/export.result")
-    if [ -z "$best" ] || faster "$with" "$best"; then best=$with; fi
-    if [ -z "$bare" ] || faster "$without" "$bare"; then bare=$without; fi
-    ratios="$ratios $(awk -v a="${with%% *}" -v b="${without%% *}" 'BEGIN { if (b > 0) print a / b; else print 1 }')"
+    if ((i % 2)); then
+      export_once "$kind" "$format"
+      with=$once
+      export_once "$kind" "$format" --no-package
+      without=$once
+    else
+      export_once "$kind" "$format" --no-package
+      without=$once
+      export_once "$kind" "$format"
+      with=$once
+    fi
+    keep_faster best "$with"
+    keep_faster bare "$without"
+    [ -n "$with" ] && [ -n "$without" ] &&
+      ratios="$ratios $(awk -v a="${with%% *}" -v b="${without%% *}" 'BEGIN { if (b > 0) print a / b; else print 1 }')"
   done
-  read -r export_s export_kb <<< "$best"
+  settle_export "$best"
   bare_s=${bare%% *}
-  package=$(echo $ratios | tr ' ' '\n' | sort -g |
+  package=n/a
+  [ -n "$ratios" ] && package=$(echo $ratios | tr ' ' '\n' | sort -g |
     awk '{ r[NR] = $1 } END { m = NR % 2 ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2; printf "%+.1f", (m - 1) * 100 }')
+  return 0
 }
 
 # Runs a command that must succeed, best of BENCH_RUNS: sets $seconds and $kb.
@@ -177,21 +200,25 @@ run_floor() {
   floor_s=$seconds
 }
 
-# The window's run of the last settings file written, best of BENCH_RUNS: sets $window_s and
-# $window_share (the CLI's time over the window's), or "n/a" for both without the window.
+# The window's run of the last settings file written, best of BENCH_PAIRS (as many runs as the CLI's
+# time is the best of): sets $window_s and $window_share (the CLI's time over the window's); "n/a"
+# for both without the window, FAILED when a run did not end with every row "Success".
 run_window() {
   local best="" line i
   window_s=n/a window_share=n/a
   [ -n "$window" ] || return 0
-  for ((i = 0; i < ${BENCH_RUNS:-3}; i++)); do
+  for ((i = 0; i < ${BENCH_PAIRS:-7}; i++)); do
     rm -rf "$work/out"
     mkdir -p "$work/out"
-    line=$(time_once "$window" "$work/settings.json" "$work/out") ||
-      { echo "bench/all.sh: the window's run failed: $(tail -1 "$work/last.err")" >&2; line="n/a"; break; }
-    if [ -z "$best" ] || faster "$line" "$best"; then best=$line; fi
+    if ! line=$(time_once "$window" "$work/settings.json" "$work/out"); then
+      echo "bench/all.sh: the window's run failed: $(tail -1 "$work/last.err")" >&2
+      window_s=FAILED window_share=FAILED
+      rm -rf "$work/out"
+      return 0
+    fi
+    keep_faster best "$line"
   done
   rm -rf "$work/out"
-  [ "$line" = n/a ] && return 0
   window_s=${best%% *}
   window_share=$(ratio "$export_s" "$window_s")
 }
@@ -219,8 +246,11 @@ measure() {
   within "$vs_floor" "$max_vs_floor" || over="$over, time vs floor"
   within "$mb" "$max_memory_mb" || over="$over, memory"
   within "$package" "$max_package_pct" || over="$over, package"
-  [ "$window_share" = n/a ] || awk -v a="$window_share" -v b="$min_window_share" 'BEGIN { exit !(a >= b) }' ||
-    over="$over, window"
+  case $window_share in
+    n/a) ;;
+    FAILED) over="$over, the window's run failed" ;;
+    *) awk -v a="$window_share" -v b="$min_window_share" 'BEGIN { exit !(a >= b) }' || over="$over, window" ;;
+  esac
   [[ $exported == FAILED* ]] && over="$over, $exported"
   mark=ok
   [ -n "$over" ] && mark="OVER (${over#, })"

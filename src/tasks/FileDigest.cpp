@@ -1,11 +1,12 @@
 #include "tasks/FileDigest.h"
 
 #include <openssl/evp.h>
+#include <pthread.h>
 
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 namespace ledgerbeam {
@@ -18,6 +19,7 @@ constexpr std::size_t kMaxQueuedBytes = 4 * 1024 * 1024;
 constexpr std::size_t kBatchBytes = 256 * 1024;
 // Buffers hashed are kept for the next ones handed over (a writer's buffer is replaced by one).
 constexpr std::size_t kSpareBuffers = 8;
+constexpr std::size_t kStackBytes = 256 * 1024;
 }  // namespace
 
 // A hashing thread with its digest state and its queue. It lives as long as the process: idle ones
@@ -27,8 +29,23 @@ class TFileDigest::THasher {
  public:
   THasher() : FContext(EVP_MD_CTX_new()) {
     if (FContext == nullptr) throw std::runtime_error("The SHA-256 digest is not available.");
-    FThread = std::thread([this] { Run(); });
-    FThread.detach();
+    // Hashing needs little stack, and parked threads keep theirs for the rest of the process.
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, kStackBytes);
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    pthread_t thread;
+    const auto run = [](void* hasher) -> void* {
+      static_cast<THasher*>(hasher)->Run();
+      return nullptr;
+    };
+    const int error = pthread_create(&thread, &attributes, run, this);
+    pthread_attr_destroy(&attributes);
+    if (error != 0) {
+      EVP_MD_CTX_free(FContext);
+      throw std::runtime_error(std::string("No thread could be started to hash the export files - ") +
+                               std::strerror(error));
+    }
   }
 
   static THasher* Borrow() {
@@ -89,7 +106,12 @@ class TFileDigest::THasher {
     // Taken by the thread once it has hashed what was given before; the thread is not woken for it
     // (it will be, with the next batch or when the writer waits), and the writer goes on meanwhile.
     std::lock_guard<std::mutex> guard(FLock);
-    FQueuedSnapshots.push_back({FQueuedBytes, target});
+    // A target asked for again before the first copy was taken (a mark dropped, its context reused)
+    // needs only the later copy: a file that gets nothing between hand-overs queues no pile of them.
+    if (!FQueuedSnapshots.empty() && FQueuedSnapshots.back().Target == target)
+      FQueuedSnapshots.back().Offset = FQueuedBytes;
+    else
+      FQueuedSnapshots.push_back({FQueuedBytes, target});
   }
 
   bool RestoreFrom(const EVP_MD_CTX* source) {
@@ -230,7 +252,6 @@ class TFileDigest::THasher {
   bool FThreadWaiting = false;  // the thread waits for work
   bool FFlush = false;          // the writer waits for everything given to be hashed
   int FWaiters = 0;             // writers waiting on FIdle
-  std::thread FThread;
 };
 
 TFileDigest::~TFileDigest() {

@@ -29,8 +29,8 @@ class TFileDigest {
   // room of a buffer hashed before, where there is one).
   void Take(std::string& bytes);
   // The digest state of everything given so far is copied into `target` once it is hashed (the
-  // target must live until the next RestoreFrom, Finish, Reset or Stop). False when the library
-  // cannot copy, or before Reset.
+  // target must live until the next RestoreFrom, Finish, Reset or Stop). False before Reset; a copy
+  // the library could not make shows as a RestoreFrom that fails.
   bool CopyTo(EVP_MD_CTX* target);
   // Replaces the state by `source` (a copy CopyTo made); false when that copy, or this one, failed.
   bool RestoreFrom(const EVP_MD_CTX* source);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <future>
+#include <system_error>
 
 #include "records/Exchequer2CSV.h"
 #include "records/JsonTextWriter.h"
@@ -275,8 +276,12 @@ void TRecordExportTask::Execute() {
   // The package describes the files by the shape of their records, which takes a moment to learn
   // (the builders are run over every combination of options): learnt on the side meanwhile.
   std::future<void> shapeLearnt;
-  if (Package())
-    shapeLearnt = std::async(std::launch::async, [type = RecordType()] { RecordJsonSchema(type); });
+  try {
+    if (Package())
+      shapeLearnt = std::async(std::launch::async, [type = RecordType()] { RecordJsonSchema(type); });
+  } catch (const std::system_error&) {
+    // No thread to spare: the shape is learnt where it is needed.
+  }
   ClearEarlierFiles();
   TReadStatus status = rsOK;
   try {
@@ -310,7 +315,7 @@ void TRecordExportTask::WriteSchemaFile() {
 void TRecordExportTask::FinishTask(TReadStatus lastStatus) {
   TTaskRunContext& c = FContext;
   // The files of a JSON export are described by their records' schema once they are written.
-  if (ExportFileFormat() == ffJSON && FFolderCreated) WriteSchemaFile();
+  if (ExportFileFormat() == ffJSON && FFolderCreated && Package()) WriteSchemaFile();
   // Records that could not be written (a failed hand-over, a file that could not be finished) are
   // failed records like those that could not be read: they never end the task by themselves.
   if (Terminated()) {

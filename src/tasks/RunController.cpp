@@ -94,6 +94,8 @@ bool TExportRunController::StartRun(const std::string& exportFolder, std::string
     return false;
   }
   FExportFolder = exportFolder;
+  FPackage.reset();
+  FPackageCompanyID.clear();
   intCurrentExportTaskNumber = -1;
   sSkipRemainingCompanyTasksError.clear();
   ExchToolkit.reset();

@@ -160,12 +160,15 @@ TEST_F(VerifyCommand, NoPackageOrAHostileOneIsRefusedWithStatusTwo) {
 // Without a package nothing describes the folder: the earlier package goes (it would name files the
 // run replaces), and a later run with a package names only the files it wrote itself.
 TEST_F(VerifyCommand, AnExportWithoutPackageRemovesTheEarlierOne) {
+  // Without the earlier schemas, to see that the run writes none.
   const std::string copy = ChangedCopy([](const std::string&) {});
+  for (const char* company : {"/DEMO01/", "/NORTH1/"}) fs::remove_all(copy + company + "schemas");
   const std::string settings = Inst->Root() + "/settings-JSON.json";
   const TCliResult plain = Cli({"export", "--no-package", "--settings", settings, "--folder", copy});
   ASSERT_EQ(plain.Status, 0) << plain.Out << plain.Err;
   for (const char* company : {"/DEMO01/", "/NORTH1/"}) {
     EXPECT_FALSE(fs::exists(copy + company + "datapackage.json")) << company;
+    EXPECT_FALSE(fs::exists(copy + company + "schemas")) << company;
     EXPECT_TRUE(fs::exists(copy + company + "Transactions_0000001.json")) << company;
   }
   EXPECT_EQ(Cli({"verify", "--folder", copy}).Status, 2);
