@@ -13,6 +13,7 @@
 namespace ledgerbeam {
 
 const char* const kDataPackageFileName = "datapackage.json";
+const char* const kPackageNotWrittenNote = "The data package could not be written: ";
 const std::size_t kMaxDataPackageBytes = 64 * 1024 * 1024;
 const int kMaxDataPackageNesting = 16;
 
@@ -87,7 +88,7 @@ TPackageJSON ResourceJSON(const TPackageResource& r) {
                        {"doubleQuote", true},
                        {"lineTerminator", "\r\n"},
                        {"header", true}};
-  if (r.CSV && r.Schema.is_object()) json["schema"] = r.Schema;
+  if (r.CSV && (r.Schema.is_object() || r.Schema.is_string())) json["schema"] = r.Schema;
   if (!r.CSV && r.Schema.is_string()) json[kRecordSchema] = r.Schema;
   json[kKind] = r.Kind;
   json[kRecordType] = r.RecordType;
@@ -115,6 +116,14 @@ std::string RecordSchemaPath(const std::string& recordType) {
   for (const std::string& known : JsonRecordTypes())
     if (known == recordType) return "schemas/" + RecordSchemaFileName(recordType);
   return {};
+}
+
+std::string TableSchemaFileName(const std::string& series) {
+  return series + ".tableschema.json";
+}
+
+std::string TableSchemaPath(const std::string& series) {
+  return "schemas/" + TableSchemaFileName(series);
 }
 
 bool ResourceFromJSON(const TPackageJSON& json, TPackageResource& r) {
@@ -155,7 +164,7 @@ bool ResourceFromJSON(const TPackageJSON& json, TPackageResource& r) {
     }
     // Kept as the run that wrote the file described it.
     const auto table = json.find("schema");
-    if (r.CSV && table != json.end() && table->is_object()) r.Schema = *table;
+    if (r.CSV && table != json.end() && (table->is_object() || table->is_string())) r.Schema = *table;
     const auto records = json.find(kRecordSchema);
     if (!r.CSV && records != json.end() && records->is_string()) r.Schema = *records;
     return true;

@@ -24,6 +24,9 @@ namespace ledgerbeam {
 using TPackageJSON = nlohmann::ordered_json;
 
 extern const char* const kDataPackageFileName;  // "datapackage.json"
+// What a row says when the package, or a schema file it names, could not be written (the system's
+// text follows).
+extern const char* const kPackageNotWrittenNote;  // "The data package could not be written: "
 // A package larger or deeper than this is refused like a hostile settings file.
 extern const std::size_t kMaxDataPackageBytes;
 extern const int kMaxDataPackageNesting;
@@ -50,9 +53,10 @@ struct TPackageResource {
   bool HasAmounts = false;
   std::array<std::string, 2> AmountNames;
   TFileTotals Totals;
-  // A CSV file's Table Schema (its columns with their types); for a JSON file, the path of its
-  // records' JSON Schema in the company folder ("schemas/Transactions.schema.json"). Null when not
-  // known.
+  // The path in the company folder of a CSV file's Table Schema (its columns with their types,
+  // "schemas/TransactionHeaders.tableschema.json"), or of a JSON file's records' JSON Schema
+  // ("schemas/Transactions.schema.json"). Null when not known. A package read back may hold a
+  // Table Schema itself (an object) instead of its path.
   TPackageJSON Schema;
 };
 
@@ -64,6 +68,10 @@ bool ResourceFromJSON(const TPackageJSON& json, TPackageResource& resource);
 // has none).
 TPackageJSON TableSchemaJSON(const std::vector<TTableField>& fields);
 std::string RecordSchemaPath(const std::string& recordType);
+// The file name of a CSV series' Table Schema in the "schemas" folder, and its path in the company
+// folder: one file per series, however many files the series has.
+std::string TableSchemaFileName(const std::string& series);
+std::string TableSchemaPath(const std::string& series);
 // The control totals of the resources: per kind and format, the records of its main series, the
 // records of each series, and the lines and amounts where the kind has them.
 TPackageJSON ControlTotalsJSON(const std::vector<TPackageResource>& resources);

@@ -116,6 +116,7 @@ class TFileDigest::THasher {
 
   bool RestoreFrom(const EVP_MD_CTX* source) {
     std::unique_lock<std::mutex> lock(FLock);
+    HashQueuedHere();
     WaitIdle(lock);
     return !FSnapshotFailed && EVP_MD_CTX_copy_ex(FContext, source) == 1;
   }
@@ -125,6 +126,7 @@ class TFileDigest::THasher {
     unsigned int length = 0;
     {
       std::unique_lock<std::mutex> lock(FLock);
+      HashQueuedHere();
       WaitIdle(lock);
       EVP_DigestFinal_ex(FContext, digest, &length);
     }
@@ -164,6 +166,30 @@ class TFileDigest::THasher {
     return spare;
   }
 
+  // With the lock held and the thread idle, hashes what is queued on the caller's thread: less than
+  // a batch is left, and waking the thread for it and waiting costs more than hashing it (an export
+  // of many small files finishes one at every few records).
+  void HashQueuedHere() {
+    if (FBusy) return;
+    FHashing.swap(FQueued);
+    FQueued.clear();
+    FQueuedBytes = 0;
+    FHashingSnapshots.swap(FQueuedSnapshots);
+    FQueuedSnapshots.clear();
+    if (!HashBatch()) FSnapshotFailed = true;
+    KeepHashedBuffers();
+  }
+
+  // The buffers just hashed become spares, as many as are kept (the lock held).
+  void KeepHashedBuffers() {
+    for (std::string& buffer : FHashing) {
+      if (FSpares.size() >= kSpareBuffers) break;
+      buffer.clear();
+      FSpares.push_back(std::move(buffer));
+    }
+    FHashing.clear();
+  }
+
   // Waits until the thread has hashed everything given; the lock is held on return.
   void WaitIdle(std::unique_lock<std::mutex>& lock) {
     const auto idle = [&] { return !FBusy && FQueued.empty() && FQueuedSnapshots.empty(); };
@@ -198,12 +224,7 @@ class TFileDigest::THasher {
       if (waiters) FIdle.notify_all();  // room in the queue
       const bool copied = HashBatch();
       lock.lock();
-      for (std::string& buffer : FHashing) {
-        if (FSpares.size() >= kSpareBuffers) break;
-        buffer.clear();
-        FSpares.push_back(std::move(buffer));
-      }
-      FHashing.clear();
+      KeepHashedBuffers();
       if (!copied) FSnapshotFailed = true;
       FBusy = false;
       // What the writer waited for is hashed once the queue is empty; otherwise the flush goes on.

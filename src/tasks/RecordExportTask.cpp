@@ -69,8 +69,16 @@ void TRecordExportTask::FileFinished(const TFinishedFile& file) {
     resource.Totals = file.Totals;
   }
   if (file.CSV) {
-    const std::vector<TTableField> fields = CsvFields(file.SeriesName);
-    if (!fields.empty()) resource.Schema = TableSchemaJSON(fields);
+    // One Table Schema per series, written with the task's end: a series of many files does not
+    // repeat its columns in every resource.
+    auto schema = FTableSchemas.find(file.SeriesName);
+    if (schema == FTableSchemas.end()) {
+      const std::vector<TTableField> fields = CsvFields(file.SeriesName);
+      schema = FTableSchemas
+                   .emplace(file.SeriesName, fields.empty() ? std::string() : TableSchemaJSON(fields).dump(2))
+                   .first;
+    }
+    if (!schema->second.empty()) resource.Schema = TableSchemaPath(file.SeriesName);
   } else if (const std::string path = RecordSchemaPath(file.SeriesName); !path.empty()) {
     resource.Schema = path;
   }
@@ -309,13 +317,20 @@ void TRecordExportTask::WriteSchemaFile() {
   } catch (const std::exception& e) {
     error = e.what();
   }
-  if (!written) FSchemaError = error;
+  if (!written) FSchemaError = kPackageNotWrittenNote + error;
 }
 
 void TRecordExportTask::FinishTask(TReadStatus lastStatus) {
   TTaskRunContext& c = FContext;
   // The files of a JSON export are described by their records' schema once they are written.
   if (ExportFileFormat() == ffJSON && FFolderCreated && Package()) WriteSchemaFile();
+  // And a CSV export's by their columns, a file per series that finished a file.
+  for (const auto& [series, text] : FTableSchemas) {
+    std::string error;
+    if (!text.empty() && FSchemaError.empty() &&
+        !ledgerbeam::WriteSchemaFile(ExportFolderPath(), TableSchemaFileName(series), text + "\n", error))
+      FSchemaError = kPackageNotWrittenNote + error;
+  }
   // Records that could not be written (a failed hand-over, a file that could not be finished) are
   // failed records like those that could not be read: they never end the task by themselves.
   if (Terminated()) {

@@ -3,6 +3,7 @@
 // wait at the pause gate, create the company folder, describe and report each record, roll the file
 // series over, build and write each record (a failing record costs only itself), close, and decide
 // the final status.
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -144,6 +145,8 @@ class TRecordExportTask : public TExportTaskThread, private IJsonListSink {
   std::string FOuterErrorMessage;
   bool FFolderCreated = false;
   std::string FSchemaError;  // why the schema was not written
+  // The Table Schema text of each CSV series that finished a file (empty: none known).
+  std::map<std::string, std::string> FTableSchemas;
 
  private:
   std::unique_ptr<TExportFileSeries> FMainSeries;

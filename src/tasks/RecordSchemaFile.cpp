@@ -12,6 +12,12 @@ namespace ledgerbeam {
 
 bool WriteRecordSchemaFile(const std::string& companyFolder, const std::string& recordType,
                            std::string& errorText) {
+  return WriteSchemaFile(companyFolder, RecordSchemaFileName(recordType), RecordJsonSchema(recordType),
+                         errorText);
+}
+
+bool WriteSchemaFile(const std::string& companyFolder, const std::string& fileName, const std::string& text,
+                     std::string& errorText) {
   const std::string folder = companyFolder + kSchemasFolder;
   if (::mkdir(folder.c_str(), 0777) != 0) {
     const int error = errno;
@@ -23,8 +29,7 @@ bool WriteRecordSchemaFile(const std::string& companyFolder, const std::string& 
       return false;
     }
   }
-  return WriteWholeTextFile(folder + "/" + RecordSchemaFileName(recordType), RecordJsonSchema(recordType),
-                            errorText);
+  return WriteWholeTextFile(folder + "/" + fileName, text, errorText);
 }
 
 }  // namespace ledgerbeam

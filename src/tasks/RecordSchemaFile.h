@@ -1,7 +1,7 @@
 #pragma once
-// The schema files of a JSON export: each record type's JSON Schema in the company folder's
-// "schemas" folder, which no kind's clearing of earlier files touches (it is a folder, and no
-// kind's file names begin with its name).
+// The schema files of an export: each record type's JSON Schema (JSON files) and each CSV series'
+// Table Schema in the company folder's "schemas" folder, which no kind's clearing of earlier files
+// touches (it is a folder, and no kind's file names begin with its name).
 #include <string>
 
 namespace ledgerbeam {
@@ -14,5 +14,8 @@ constexpr const char* kSchemasFolder = "schemas";
 // answers false with the system's text.
 bool WriteRecordSchemaFile(const std::string& companyFolder, const std::string& recordType,
                            std::string& errorText);
+// The same for any text, as schemas/FILENAME.
+bool WriteSchemaFile(const std::string& companyFolder, const std::string& fileName, const std::string& text,
+                     std::string& errorText);
 
 }  // namespace ledgerbeam

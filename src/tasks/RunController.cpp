@@ -242,7 +242,7 @@ void TExportRunController::WriteCompanyPackage() {
       row.StatusText = ExportTaskStatusText(row.Status);
       row.StateIcon = StateIconOf(row.Status);
     }
-    const std::string told = "The data package could not be written: " + errorText;
+    const std::string told = kPackageNotWrittenNote + errorText;
     row.Message = row.Message.empty() ? told : row.Message + " " + told;
     if (FView) FView->RowChanged(static_cast<int>(i));
     break;

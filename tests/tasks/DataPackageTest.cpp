@@ -127,9 +127,14 @@ TEST_P(DataPackage, NamesEveryExportFileWithItsSizeHashRecordsAndTotals) {
     EXPECT_EQ(resource["encoding"], "utf-8-sig");
     if (CSV()) {
       EXPECT_EQ(resource["dialect"]["lineTerminator"], "\r\n");
-      // The Table Schema names the file's columns, in the header's order.
+      // The series' Table Schema, one file beside the package, names the file's columns in the
+      // header's order.
+      const std::string schema = resource["schema"];
+      EXPECT_EQ(schema,
+                "schemas/" + resource["ledgerbeam:recordType"].get<std::string>() + ".tableschema.json");
+      const nlohmann::json table = nlohmann::json::parse(ReadFileText(folder + "/" + schema));
       std::vector<std::string> fields;
-      for (const auto& field : resource["schema"]["fields"]) fields.push_back(field["name"]);
+      for (const auto& field : table["fields"]) fields.push_back(field["name"]);
       std::vector<TCSVRow> rows;
       ASSERT_TRUE(ParseCSV(text.substr(3), rows));
       ASSERT_FALSE(rows.empty());

@@ -188,7 +188,7 @@ TEST(StockJobsExport, SecondarySeriesOpenWhenNeededAndKeepAnItemsRowsInOneFile) 
   EXPECT_EQ(FilesIn(folder),
             (std::vector<std::string>{"StockQtyBreaks_0000001.csv", "StockQtyBreaks_0000002.csv",
                                       "StockQtyBreaks_0000003.csv", "Stock_0000001.csv", "Stock_0000002.csv",
-                                      "Stock_0000003.csv", "datapackage.json"}));
+                                      "Stock_0000003.csv", "datapackage.json", "schemas"}));
   const auto owners = OwnersByFile(CSVRowsByFile(folder, "StockQtyBreaks", cclStockQtyBreaks));
   EXPECT_EQ(owners, (std::vector<std::set<std::string>>{{"I1"}, {"I3"}, {"I4", "I5"}}));
   EXPECT_EQ(CSVRowsByFile(folder, "StockQtyBreaks", cclStockQtyBreaks)[0].size(), 3u);
@@ -216,6 +216,7 @@ TEST(StockJobsExport, EarlierFilesOfTheStockSeriesAreDeletedAndNoOthers) {
   std::vector<std::string> expected = kept;
   expected.push_back("Stock_0000001.csv");
   expected.push_back("datapackage.json");
+  expected.push_back("schemas");
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(FilesIn(folder), expected);
 }
@@ -226,7 +227,7 @@ TEST(StockJobsExport, JobsWithoutNotesWriteNoNotesFile) {
   TRunHarness run;
   const std::string folder = RunDemoCompany(run, inst, JobSettings(ffCSV)) + "/DEMO01";
   EXPECT_EQ(run.Row(1).StatusText, "Success");
-  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"Jobs_0000001.csv", "datapackage.json"}));
+  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"Jobs_0000001.csv", "datapackage.json", "schemas"}));
 }
 
 // The exports end in error, with the reason, when the toolkit's list lacks the version they use.

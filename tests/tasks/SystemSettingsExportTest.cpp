@@ -60,7 +60,8 @@ TEST(SystemSettingsExport, OneRecordInAFileWithoutNumberInBothFormats) {
     }
     EXPECT_EQ(FilesIn(jsonFolder),
               (std::vector<std::string>{"SystemSettings.json", "datapackage.json", "schemas"}));
-    EXPECT_EQ(FilesIn(csvFolder), (std::vector<std::string>{"SystemSettings.csv", "datapackage.json"}));
+    EXPECT_EQ(FilesIn(csvFolder),
+              (std::vector<std::string>{"SystemSettings.csv", "datapackage.json", "schemas"}));
     const auto doc = JsonDocumentOf(jsonFolder + "/SystemSettings.json");
     EXPECT_EQ(doc["ExportInfo"]["RecordType"], "SystemSettings");
     ASSERT_EQ(doc["SystemSettings"].size(), 1u);

@@ -183,9 +183,13 @@ TEST_F(TradersExport, SecondarySeriesOpenOnlyWhenNeededAndEarlierFilesGo) {
   Db.reset();
   ASSERT_TRUE(Harness.Run({{"DEMO01", ""}}, s, Inst.Root() + "/out"));
   const auto files = FilesIn(folder);
-  const std::vector<std::string> expected = {"SupplierContacts_0000001.json", "SupplierDiscounts_0000001.csv",
-                                             "SupplierMultiBuys_0000001.csv", "SupplierQtyBreaks_0000001.csv",
-                                             "Suppliers_0000001.csv",         "datapackage.json"};
+  const std::vector<std::string> expected = {"SupplierContacts_0000001.json",
+                                             "SupplierDiscounts_0000001.csv",
+                                             "SupplierMultiBuys_0000001.csv",
+                                             "SupplierQtyBreaks_0000001.csv",
+                                             "Suppliers_0000001.csv",
+                                             "datapackage.json",
+                                             "schemas"};
   EXPECT_EQ(files, expected);
 }
 

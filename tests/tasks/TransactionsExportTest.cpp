@@ -221,7 +221,7 @@ TEST_F(TransactionsExport, EarlierFilesOfTheChosenFormatAreClearedEvenWithoutNot
 
   EXPECT_EQ(FilesIn(folder),
             (std::vector<std::string>{"TransactionHeaders_0000001.csv", "TransactionLines_0000001.csv",
-                                      "Transactions_0000001.json", "datapackage.json"}));
+                                      "Transactions_0000001.json", "datapackage.json", "schemas"}));
   // A transaction without lines writes no line row.
   EXPECT_EQ(CrLfLines(ExportFileText(folder + "/TransactionLines_0000001.csv")),
             (std::vector<std::string>{GetCSVHeader(cclTransactionLines)}));
