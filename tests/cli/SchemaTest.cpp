@@ -13,6 +13,8 @@
 #include "records/RecordSchemas.h"
 #include "standin/StandinInstallation.h"
 #include "tests/support/CliProcess.h"
+#include "tests/support/ExportKinds.h"
+#include "tests/support/ExportReader.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TestInstallation.h"
 
@@ -31,15 +33,7 @@ TRun RunCommand(const std::string& command, const std::string& scratch) {
 const std::string kChecker = std::string(LEDGERBEAM_SOURCE_DIR) + "/tests/support/check_records.py";
 
 // Every kind of data with every option of its own.
-const char* const kEveryKind =
-    R"("Transactions":true,"TransactionLinks":true,"TransactionNotes":true,"TransactionMatching":true,)"
-    R"("Customers":true,"CustomerLinks":true,"CustomerNotes":true,"CustomerContacts":true,"CustomerDiscounts":true,)"
-    R"("Suppliers":true,"SupplierLinks":true,"SupplierNotes":true,"SupplierContacts":true,"SupplierDiscounts":true,)"
-    R"("Stock":true,"StockLinks":true,"StockNotes":true,"StockBOMList":true,"StockSerialBatchData":true,)"
-    R"("StockQtyBreaksMultiBuy":true,"StockAlternateCodes":true,"Jobs":true,"JobLinks":true,"JobNotes":true,)"
-    R"("SalesLedgerOpenItems":true,"PurchaseLedgerOpenItems":true,"StockItemBalances":true,"SystemSettings":true,)"
-    R"("CostCentres":true,"Departments":true,"GLAccounts":true,"Locations":true,"VATRates":true,)"
-    R"("Currencies":true,"Employees":true,"AnalysisCodes":true)";
+const std::string kEveryKind = kEveryKindOptions + R"(,"SystemSettings":true)";
 
 class RecordSchemaFiles : public ::testing::Test {
  protected:
@@ -198,26 +192,6 @@ TEST_F(RecordSchemaFiles, ASchemaThatCannotBeWrittenIsSaidOnItsRow) {
   EXPECT_FALSE(fs::exists(errors));  // it lists failed records, and none failed
 }
 
-// The fields of a CSV line (the export quotes a field holding a comma or a quote).
-std::vector<std::string> CsvFields(const std::string& line) {
-  std::vector<std::string> fields(1);
-  bool quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-      fields.back().push_back('"');
-      ++i;
-    } else if (c == '"') {
-      quoted = !quoted;
-    } else if (c == ',' && !quoted) {
-      fields.emplace_back();
-    } else {
-      fields.back().push_back(c);
-    }
-  }
-  return fields;
-}
-
 TEST_F(RecordSchemaFiles, CsvHeadersAreTheTypedFieldsAndDateColumnsHoldDates) {
   const std::string folder = Export("CSV", kEveryKind);
   const std::regex date(R"(\d{2}/\d{2}/\d{4})");
@@ -240,12 +214,12 @@ TEST_F(RecordSchemaFiles, CsvHeadersAreTheTypedFieldsAndDateColumnsHoldDates) {
         start = end == std::string::npos ? text.size() : end + 2;
       }
       ASSERT_FALSE(lines.empty());
-      const std::vector<std::string> header = CsvFields(lines[0]);
+      const std::vector<std::string> header = SplitCSVRow(lines[0]);
       std::vector<std::string> names;
       for (const TTableField& field : fields) names.push_back(field.Name);
       EXPECT_EQ(header, names);
       for (std::size_t row = 1; row < lines.size(); ++row) {
-        const std::vector<std::string> values = CsvFields(lines[row]);
+        const std::vector<std::string> values = SplitCSVRow(lines[row]);
         ASSERT_EQ(values.size(), fields.size()) << lines[row];
         for (std::size_t i = 0; i < fields.size(); ++i) {
           if (fields[i].Type != "date" || values[i].empty()) continue;

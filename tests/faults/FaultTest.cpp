@@ -32,17 +32,6 @@ namespace fs = std::filesystem;
 namespace ledgerbeam::testing {
 namespace {
 
-// Every option of every kind this build exports.
-const char* const kAllOptions =
-    R"("Transactions":true,"TransactionLinks":true,"TransactionNotes":true,"TransactionMatching":true,)"
-    R"("Customers":true,"CustomerLinks":true,"CustomerNotes":true,"CustomerContacts":true,"CustomerDiscounts":true,)"
-    R"("Suppliers":true,"SupplierLinks":true,"SupplierNotes":true,"SupplierContacts":true,"SupplierDiscounts":true,)"
-    R"("Stock":true,"StockLinks":true,"StockNotes":true,"StockBOMList":true,"StockSerialBatchData":true,)"
-    R"("StockQtyBreaksMultiBuy":true,"StockAlternateCodes":true,"Jobs":true,"JobLinks":true,"JobNotes":true,)"
-    R"("SalesLedgerOpenItems":true,"PurchaseLedgerOpenItems":true,"StockItemBalances":true,"CostCentres":true,)"
-    R"("Departments":true,"GLAccounts":true,"Locations":true,"VATRates":true,"Currencies":true,"Employees":true,)"
-    R"("AnalysisCodes":true)";
-
 // The stock codes of the items an errors list names as failed for a task: a failed item is described
 // by its code (as stored, trailing blanks and all) and its description, joined by ", ".
 std::set<std::string> FailedStockCodes(const std::string& errorsCsv, const std::string& company,
@@ -109,7 +98,7 @@ class ExportUnderFaults : public ::testing::TestWithParam<const char*> {
   std::string Format() const { return GetParam(); }
   bool CSV() const { return Format() == std::string("CSV"); }
 
-  std::string Settings(int maxRecords = 40, const std::string& options = kAllOptions) const {
+  std::string Settings(int maxRecords = 40, const std::string& options = kEveryKindOptions) const {
     const std::string path = Inst.Root() + "/settings-" + Format() + ".json";
     WriteFileText(path, R"({"Environment":{"ESN":")" + ESN +
                             R"("},"SelectedCompanies":[{"CompanyID":"DEMO01"},)"
@@ -119,7 +108,7 @@ class ExportUnderFaults : public ::testing::TestWithParam<const char*> {
     return path;
   }
   TCliStart Export(const std::string& folder, const std::string& errorsCsv = "",
-                   const std::string& options = kAllOptions) const {
+                   const std::string& options = kEveryKindOptions) const {
     TCliStart start;
     start.Arguments = {"export", "--settings", Settings(40, options), "--folder", folder};
     if (!errorsCsv.empty()) start.Arguments.insert(start.Arguments.end(), {"--errors-csv", errorsCsv});
@@ -138,7 +127,7 @@ class ExportUnderFaults : public ::testing::TestWithParam<const char*> {
           "INSERT INTO _faults SELECT * FROM _faults_aside; DROP TABLE _faults_aside");
   }
   // What a clean run writes and prints (of every kind, or of the kinds the options choose).
-  void RunClean(const std::string& options = kAllOptions) {
+  void RunClean(const std::string& options = kEveryKindOptions) {
     WithoutFaults([&] {
       const std::string folder = Inst.MakeFolder("clean");
       const TCliResult result = RunCli(Export(folder, "", options), Inst.Root());

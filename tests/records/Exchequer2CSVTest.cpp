@@ -9,29 +9,12 @@
 #include "common/NumberText.h"
 #include "common/RegionalSettings.h"
 #include "records/Exchequer2CSV.h"
+#include "tests/support/ExportReader.h"
 
 namespace ledgerbeam {
 namespace {
 
-// Splits one CSV row into its fields, undoing the quoting.
-std::vector<std::string> SplitRow(const std::string& row) {
-  std::vector<std::string> fields(1);
-  bool inQuotes = false;
-  for (std::size_t i = 0; i < row.size(); ++i) {
-    const char c = row[i];
-    if (inQuotes && c == '"' && i + 1 < row.size() && row[i + 1] == '"') {
-      fields.back().push_back('"');
-      ++i;
-    } else if (c == '"') {
-      inQuotes = !inQuotes;
-    } else if (c == ',' && !inQuotes) {
-      fields.emplace_back();
-    } else {
-      fields.back().push_back(c);
-    }
-  }
-  return fields;
-}
+using testing::SplitCSVRow;
 
 std::size_t ColumnIndex(int listNo, std::string_view header) {
   const TCSVColumnList& list = *GetCSVColumnList(listNo);
@@ -43,7 +26,7 @@ std::size_t ColumnIndex(int listNo, std::string_view header) {
 
 // The (unquoted) field under `header` in the record's row.
 std::string FieldOf(int listNo, const TJsonValue& record, std::string_view header) {
-  return SplitRow(JSONToCSV(listNo, record)).at(ColumnIndex(listNo, header));
+  return SplitCSVRow(JSONToCSV(listNo, record)).at(ColumnIndex(listNo, header));
 }
 
 // Puts the decimal separator back after each test.
@@ -70,7 +53,7 @@ TEST_P(Exchequer2CSVList, CountAndEnds) {
   EXPECT_EQ((*list)[0].Header, c.FirstHeader);
   EXPECT_EQ((*list)[c.Count - 1].Header, c.LastHeader);
   const std::string header = GetCSVHeader(c.ListNo);
-  EXPECT_EQ(SplitRow(header).size(), c.Count);
+  EXPECT_EQ(SplitCSVRow(header).size(), c.Count);
   EXPECT_TRUE(header.starts_with(std::string(c.FirstHeader) + ","));
   EXPECT_TRUE(header.ends_with(std::string(",") + c.LastHeader));
   EXPECT_EQ(header.find('"'), std::string::npos);
@@ -343,7 +326,7 @@ TEST_F(Exchequer2CSV, MembersInAnyOrder) {
   record.AddString("glName", "Sales");
   record.AddString("glCode", "4000");
   record.AddInteger("glParent", 20);
-  const std::vector<std::string> fields = SplitRow(JSONToCSV(cclGLAccounts, record));
+  const std::vector<std::string> fields = SplitCSVRow(JSONToCSV(cclGLAccounts, record));
   ASSERT_EQ(fields.size(), 18u);
   EXPECT_EQ(fields[0], "4000");
   EXPECT_EQ(fields[2], "20");
@@ -359,7 +342,7 @@ TEST_F(Exchequer2CSV, MissingMembersStillGiveEveryField) {
   for (int no = 0; no < kCSVColumnListCount; ++no) {
     const std::size_t count = GetCSVColumnList(no)->Count();
     EXPECT_EQ(JSONToCSV(no, TJsonValue::Object()), std::string(count - 1, ',')) << "list " << no;
-    EXPECT_EQ(SplitRow(JSONToCSV(no, partial)).size(), count) << "list " << no;
+    EXPECT_EQ(SplitCSVRow(JSONToCSV(no, partial)).size(), count) << "list " << no;
   }
   EXPECT_EQ(JSONToCSV(cclStockAltCodes, partial), "ST-1" + std::string(16, ','));
   EXPECT_EQ(JSONToCSV(cclVATRates, TJsonValue::String("not an object")), ",,,");

@@ -12,6 +12,17 @@
 
 namespace ledgerbeam::testing {
 
+// The settings file's options choosing every kind but the system settings, with every option of each.
+inline const std::string kEveryKindOptions =
+    R"("Transactions":true,"TransactionLinks":true,"TransactionNotes":true,"TransactionMatching":true,)"
+    R"("Customers":true,"CustomerLinks":true,"CustomerNotes":true,"CustomerContacts":true,"CustomerDiscounts":true,)"
+    R"("Suppliers":true,"SupplierLinks":true,"SupplierNotes":true,"SupplierContacts":true,"SupplierDiscounts":true,)"
+    R"("Stock":true,"StockLinks":true,"StockNotes":true,"StockBOMList":true,"StockSerialBatchData":true,)"
+    R"("StockQtyBreaksMultiBuy":true,"StockAlternateCodes":true,"Jobs":true,"JobLinks":true,"JobNotes":true,)"
+    R"("SalesLedgerOpenItems":true,"PurchaseLedgerOpenItems":true,"StockItemBalances":true,"CostCentres":true,)"
+    R"("Departments":true,"GLAccounts":true,"Locations":true,"VATRates":true,"Currencies":true,"Employees":true,)"
+    R"("AnalysisCodes":true)";
+
 // A CSV series of sub-records: the first column of its rows names their record by one column of the
 // record's main row (a transaction's lines by its folio number, its notes by its reference).
 struct TListOfKind {

@@ -71,6 +71,13 @@ inline bool ParseCSV(const std::string& text, std::vector<TCSVRow>& rows, char s
   return !quoted && field.empty() && row.empty();  // every row ends with CR LF
 }
 
+// The fields of one CSV row (without its line end); no field when it is not well formed.
+inline std::vector<std::string> SplitCSVRow(const std::string& row) {
+  std::vector<TCSVRow> rows;
+  if (!ParseCSV(row + "\r\n", rows) || rows.size() != 1) return {};
+  return rows.front();
+}
+
 inline std::string SeriesName(const std::string& fileName) {
   const std::size_t underscore = fileName.rfind('_');
   return underscore == std::string::npos ? fileName.substr(0, fileName.find('.'))
