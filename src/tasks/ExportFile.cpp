@@ -22,8 +22,12 @@ namespace {
 
 constexpr long long kWriteBackBytes = 8 * 1024 * 1024;
 
+std::string SystemErrorText(const std::string& what, const std::string& path, int error) {
+  return what + " " + path + " - " + std::strerror(error);
+}
+
 [[noreturn]] void ThrowSystemError(const std::string& what, const std::string& path, int error) {
-  throw std::runtime_error(what + " " + path + " - " + std::strerror(error));
+  throw std::runtime_error(SystemErrorText(what, path, error));
 }
 
 bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
@@ -90,7 +94,11 @@ void TExportFile::RebuildDigest(long long length) {
     const std::size_t want = static_cast<std::size_t>(std::min<long long>(sizeof buffer, length - done));
     const ssize_t n = ::pread(FHandle, buffer, want, done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n <= 0) {
+      // The hash can no longer be known: the file is not finished under its name.
+      FBroken = SystemErrorText("Error reading file", FPath, n < 0 ? errno : EIO);
+      return;
+    }
     FDigest.Update(std::string_view(buffer, static_cast<std::size_t>(n)));
     done += n;
   }
@@ -111,6 +119,7 @@ void TExportFile::Create(const std::string& path, bool hashed) {
   FLength = 0;
   FWrittenBack = 0;
   FHashed = hashed;
+  FBroken.clear();
   try {
     if (FHashed) ResetDigest();
     Write("\xEF\xBB\xBF");
@@ -132,6 +141,7 @@ void TExportFile::WriteTaking(std::string& text) {
 
 void TExportFile::WriteBytes(std::string_view text) {
   if (FHandle < 0) throw std::runtime_error("No export file is open.");
+  if (!FBroken.empty()) throw std::runtime_error(FBroken);
   std::size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = ::write(FHandle, text.data() + done, text.size() - done);
@@ -155,7 +165,11 @@ void TExportFile::WriteBytes(std::string_view text) {
 
 void TExportFile::CutBack(long long length) {
   if (FHandle < 0 || length >= FLength) return;
-  if (::ftruncate(FHandle, length) != 0 || ::lseek(FHandle, length, SEEK_SET) < 0) return;
+  if (::ftruncate(FHandle, length) != 0 || ::lseek(FHandle, length, SEEK_SET) < 0) {
+    // What was taken back is still in the file: it is not finished under its name.
+    FBroken = SystemErrorText("Error writing file", FPath, errno);
+    return;
+  }
   FLength = length;
   if (!FHashed) return;
   // The digest goes back to the mark of that length; the marks after it are gone with the text.
@@ -169,6 +183,7 @@ void TExportFile::CutBack(long long length) {
 
 void TExportFile::Commit() {
   if (FHandle < 0) return;
+  if (!FBroken.empty()) throw std::runtime_error(FBroken);
   const int fd = FHandle;
   FHandle = -1;
   DropMarks(0);

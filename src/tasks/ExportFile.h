@@ -46,7 +46,9 @@ class TExportFile {
   void Abandon();
   // Closes the file and removes it (a file that never became whole enough to keep).
   void Discard();
-  // Bytes written so far; cutting back to an earlier length takes back what followed it.
+  // Bytes written so far; cutting back to an earlier length takes back what followed it. A cut-back
+  // that fails (or whose hash cannot be rebuilt) leaves the file unfinishable: later writes and
+  // Commit raise the reason.
   long long Length() const { return FLength; }
   void CutBack(long long length);
 
@@ -84,6 +86,9 @@ class TExportFile {
   std::vector<TDigestMark> FMarks;
   std::vector<EVP_MD_CTX*> FSpareContexts;  // contexts of dropped marks, reused
   std::string FHash;
+  // Why the file can no longer be finished (a cut-back or a hash that failed): every later write
+  // and the commit raise it, so its records are listed as lost rather than kept in a wrong file.
+  std::string FBroken;
 };
 
 // A file a series has finished (given its finished name), as the package lists it.

@@ -5,7 +5,9 @@
 // following cut-backs to its marks.
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -377,6 +379,48 @@ TEST(ExportFileHash, FollowsCutBacksToAnyLiveMark) {
     EXPECT_EQ(text, "\xEF\xBB\xBF" + c.Kept);
     EXPECT_EQ(file.Hash(), Sha256Of(text));
   }
+}
+
+// Points the descriptor this process holds on `path` at the same file opened for writing only, so
+// that reading it back fails while writing and cutting back still work. False when none is held.
+bool MakeWriteOnly(const std::string& path) {
+  const std::string wanted = std::filesystem::absolute(path).string();
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    if (std::filesystem::read_symlink(entry.path(), ec).string() != wanted) continue;
+    const int held = std::stoi(entry.path().filename().string());
+    const int writeOnly = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (writeOnly < 0) return false;
+    const bool done = ::dup2(writeOnly, held) == held;
+    ::close(writeOnly);
+    return done;
+  }
+  return false;
+}
+
+// A cut-back whose hash must be rebuilt from the file, when the file cannot be read back: the file
+// is never finished under its name with a hash that does not match it.
+TEST(ExportFileHash, AHashThatCannotBeRebuiltLeavesTheFileUnfinished) {
+  TTestInstallation inst{1};
+  const std::string path = inst.MakeFolder("hash") + "/unreadable.json";
+  TExportFile file;
+  file.Create(path);
+  file.Write("abc");
+  const long long mark = file.Mark();
+  file.Write("def");
+  file.Settle();
+  ASSERT_TRUE(MakeWriteOnly(path + kPartialFileSuffix));
+  file.CutBack(mark);
+  EXPECT_THROW(file.Write("x"), std::runtime_error);
+  try {
+    file.Commit();
+    ADD_FAILURE() << "the file was finished";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("Error reading file"), std::string::npos) << e.what();
+  }
+  file.Abandon();
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_TRUE(std::filesystem::exists(path + kPartialFileSuffix));
 }
 
 }  // namespace
