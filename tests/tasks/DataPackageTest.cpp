@@ -3,9 +3,9 @@
 // loader recomputes from the files; reruns keep the other kinds' entries and replace the rerun kind's;
 // a kind's clearing never leaves the package naming a deleted file. Also the export file's hash
 // following cut-backs to its marks.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
