@@ -174,12 +174,31 @@ void TStandinCursor::BindKey(sqlite3_stmt* stmt, int slot, const std::string& ke
   }
 }
 
-TReadStatus TStandinCursor::Start(TQueryKind kind, const std::string* key, sqlite3_int64 rowid) {
-  if (FCurrent != nullptr) sqlite3_reset(FCurrent);
-  if (FCurrent == FListStmt) FListValid = false;
+void TStandinCursor::LeaveCurrent() {
+  if (FCurrent != nullptr && FCurrent == FListStmt) {
+    sqlite3_reset(FListStmt);
+    FListValid = false;
+    if (FRememberedStmt == FListStmt) FRememberedStmt = nullptr;
+  }
+  FCurrent = nullptr;
   FHasRow = false;
-  sqlite3_stmt* stmt = Statement(kind);
+}
+
+void TStandinCursor::Restarting(sqlite3_stmt* stmt) {
+  if (stmt == FRememberedStmt) FRememberedStmt = nullptr;
   sqlite3_reset(stmt);
+}
+
+bool TStandinCursor::StandsOnRemembered(sqlite3_stmt* stmt) {
+  if (sqlite3_column_int64(stmt, 1) != FRememberedRow) return false;
+  const unsigned char* k = sqlite3_column_text(stmt, 0);
+  return FRememberedKey == (k ? reinterpret_cast<const char*>(k) : "");
+}
+
+TReadStatus TStandinCursor::Start(TQueryKind kind, const std::string* key, sqlite3_int64 rowid) {
+  LeaveCurrent();
+  sqlite3_stmt* stmt = Statement(kind);
+  Restarting(stmt);
   sqlite3_clear_bindings(stmt);
   if (key != nullptr) BindKey(stmt, 1, *key);
   if (kind == qkPosition) sqlite3_bind_int64(stmt, 2, rowid);
@@ -207,7 +226,7 @@ TReadStatus TStandinCursor::Step() {
   if (rc == SQLITE_DONE) {
     // A finished statement would start again from the first record on the next step: the walk
     // stays at the end of the index instead.
-    sqlite3_reset(FCurrent);
+    Restarting(FCurrent);
     FCurrent = nullptr;
     FHasRow = false;
     return rsEndOfIndex;
@@ -215,7 +234,7 @@ TReadStatus TStandinCursor::Step() {
   if (rc != SQLITE_ROW) {
     FHasRow = false;
     FCompany.LastError = sqlite3_errmsg(FCompany.Db);
-    sqlite3_reset(FCurrent);
+    Restarting(FCurrent);
     FCurrent = nullptr;
     return kReadFailedStatus;
   }
@@ -248,10 +267,7 @@ void TStandinCursor::SetIndexNumber(int index) {
       FTable.Indexes[index].Expression.empty())
     throw EToolkitError("Invalid index number " + std::to_string(index) + " for " + FTable.Name);
   if (index == FIndex) return;
-  if (FCurrent != nullptr) sqlite3_reset(FCurrent);
-  if (FCurrent == FListStmt) FListValid = false;
-  FCurrent = nullptr;
-  FHasRow = false;
+  LeaveCurrent();
   FIndex = index;
 }
 
@@ -281,7 +297,7 @@ bool TStandinCursor::StepList() {
   // step is kept, to be answered as a read error rather than as the end of the list.
   FListFailed = rc != SQLITE_DONE;
   if (FListFailed) FCompany.LastError = sqlite3_errmsg(FCompany.Db);
-  sqlite3_reset(FListStmt);
+  Restarting(FListStmt);
   FListValid = false;
   FListHasRow = false;
   return false;
@@ -297,10 +313,7 @@ TReadStatus TStandinCursor::ListReadFirst() {
     if (sqlite3_prepare_v2(FCompany.Db, sql.c_str(), -1, &FListStmt, nullptr) != SQLITE_OK)
       ThrowDbError(FCompany.Db, "Cannot read " + FTable.Name);
   }
-  if (FCurrent != nullptr && FCurrent != FListStmt) {
-    sqlite3_reset(FCurrent);
-    FCurrent = nullptr;
-  }
+  if (FCurrent != FListStmt) LeaveCurrent();
   bool found = false;
   if (FListValid && !(wanted < FListOwner)) {
     // Lists ahead: move forward to this one when it is near.
@@ -310,7 +323,7 @@ TReadStatus TStandinCursor::ListReadFirst() {
   }
   if (!found) {
     // A list before the one read last, far ahead, or the first: search for it.
-    sqlite3_reset(FListStmt);
+    Restarting(FListStmt);
     sqlite3_bind_text(FListStmt, 1, wanted.data(), static_cast<int>(wanted.size()), SQLITE_TRANSIENT);
     FListValid = true;
     FListFailed = false;
@@ -398,6 +411,7 @@ std::string TStandinCursor::BuildKey(const std::vector<TKeyPart>& parts) {
 void TStandinCursor::RememberPosition() {
   FRemembered = FHasRow;
   FRememberedIndex = FIndex;
+  FRememberedStmt = FHasRow ? FCurrent : nullptr;
   if (FHasRow) {
     const unsigned char* k = sqlite3_column_text(FCurrent, 0);
     FRememberedKey = k ? reinterpret_cast<const char*>(k) : "";
@@ -407,6 +421,16 @@ void TStandinCursor::RememberPosition() {
 
 void TStandinCursor::ReturnToPosition() {
   if (!FRemembered) return;
+  // The statement that stood on the record still does (nothing moved it, or it was only left for
+  // a search of another index): taken up again without a new search.
+  sqlite3_stmt* stmt = FRememberedStmt;
+  if (stmt != nullptr && StandsOnRemembered(stmt)) {
+    if (FCurrent != stmt) LeaveCurrent();
+    FIndex = FRememberedIndex;
+    FCurrent = stmt;
+    FHasRow = true;
+    return;
+  }
   SetIndexNumber(FRememberedIndex);
   Start(qkPosition, &FRememberedKey, FRememberedRow);
 }

@@ -64,6 +64,14 @@ class TStandinCursor : public ITable {
   sqlite3_stmt* Statement(TQueryKind kind);
   void BindKey(sqlite3_stmt* stmt, int slot, const std::string& key);
   TReadStatus Start(TQueryKind kind, const std::string* key, sqlite3_int64 rowid);
+  // Leaves the current statement for another. A list's statement is reset (it serves every list in
+  // turn); any other is left standing where it is, so that a remembered record on it is returned to
+  // without a new search. It is reset only when it is started again.
+  void LeaveCurrent();
+  // Resets a statement about to start again (or finished), which no longer stands on the remembered
+  // record.
+  void Restarting(sqlite3_stmt* stmt);
+  bool StandsOnRemembered(sqlite3_stmt* stmt);
   TReadStatus Step();
   int Column(const TFieldName& field);
   TStandinCursor& RelatedCursor(const std::string& name, const char* table, const char* columns = nullptr);
@@ -97,6 +105,7 @@ class TStandinCursor : public ITable {
   std::string FRememberedKey;
   sqlite3_int64 FRememberedRow = 0;
   bool FRemembered = false;
+  sqlite3_stmt* FRememberedStmt = nullptr;  // the statement standing on the remembered record
   int FRememberedIndex = 0;
   std::map<std::string, std::unique_ptr<TStandinCursor>, std::less<>> FChildren;
   std::map<std::string, std::unique_ptr<TStandinCursor>, std::less<>> FRelated;
