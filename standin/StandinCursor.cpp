@@ -123,13 +123,15 @@ TStandinCursor::TStandinCursor(TStandinCompany& company, const TTableDef& table,
     if (static_cast<int>(FColumnOfField.size()) <= id) FColumnOfField.resize(id + 1, -1);
     FColumnOfField[id] = static_cast<int>(i) + 2;
   }
+  FTableColumnOfField = FColumnOfField;
+  FFieldAsked.assign(FTable.Columns.size(), 0);
   FFaults = LoadStandinFaults(FCompany.Db, FTable.Name, NormaliseStandinKey, FTable.Indexes[0].Integer);
   for (const TStandinFault& fault : FFaults)
     if (!fault.Field.empty()) FHasFieldFaults = true;
 }
 
 TStandinCursor::~TStandinCursor() {
-  for (sqlite3_stmt* s : FStatements) sqlite3_finalize(s);
+  DropStatements();
   sqlite3_finalize(FListStmt);
 }
 
@@ -195,8 +197,59 @@ bool TStandinCursor::StandsOnRemembered(sqlite3_stmt* stmt) {
   return FRememberedKey == (k ? reinterpret_cast<const char*>(k) : "");
 }
 
+void TStandinCursor::DropStatements() {
+  for (sqlite3_stmt*& stmt : FStatements) {
+    if (stmt == FRememberedStmt) FRememberedStmt = nullptr;
+    sqlite3_finalize(stmt);
+    stmt = nullptr;
+  }
+}
+
+void TStandinCursor::LearnFieldsAsked() {
+  if (FFieldsSettled) return;
+  // Only a table searched for its records, whose statements read every column, is narrowed.
+  if (FSelectList != "*" || !FTable.OwnerColumn.empty()) {
+    FFieldsSettled = true;
+    return;
+  }
+  if (++FSearches < kSearchesBeforeNarrowing) return;
+  FFieldsSettled = true;
+  std::size_t asked = 0;
+  for (char a : FFieldAsked) asked += a != 0 ? 1 : 0;
+  if (asked * 4 > FTable.Columns.size()) return;
+  FSelectList.clear();
+  int position = 2;
+  for (std::size_t i = 0; i < FTable.Columns.size(); ++i) {
+    const int id = InternFieldName(FTable.Columns[i].Name);
+    if (FFieldAsked[i] != 0) {
+      FSelectList += (FSelectList.empty() ? "" : ", ") + FTable.Columns[i].Name;
+      FColumnOfField[id] = position++;
+    } else {
+      FColumnOfField[id] = kNotSelected;
+    }
+  }
+  if (FSelectList.empty()) FSelectList = FTable.Columns.front().Name;
+  DropStatements();
+}
+
+int TStandinCursor::SelectEveryColumn(const TFieldName& field) {
+  // Called with a current record only.
+  const unsigned char* k = sqlite3_column_text(FCurrent, 0);
+  const std::string key = k ? reinterpret_cast<const char*>(k) : "";
+  const sqlite3_int64 row = sqlite3_column_int64(FCurrent, 1);
+  LeaveCurrent();
+  FSelectList = "*";
+  FColumnOfField = FTableColumnOfField;
+  DropStatements();
+  // Back on the same record, now with every column.
+  if (Start(qkPosition, &key, row) != rsOK)
+    throw EToolkitError("Cannot read " + FTable.Name + " again for its field " + std::string(field.Name()));
+  return FColumnOfField[field.Id()];
+}
+
 TReadStatus TStandinCursor::Start(TQueryKind kind, const std::string* key, sqlite3_int64 rowid) {
   LeaveCurrent();
+  if (kind == qkFrom) LearnFieldsAsked();
   sqlite3_stmt* stmt = Statement(kind);
   Restarting(stmt);
   sqlite3_clear_bindings(stmt);
@@ -437,8 +490,12 @@ void TStandinCursor::ReturnToPosition() {
 
 int TStandinCursor::Column(const TFieldName& field) {
   const int id = field.Id();
-  const int column = id < static_cast<int>(FColumnOfField.size()) ? FColumnOfField[id] : -1;
+  int column = id < static_cast<int>(FColumnOfField.size()) ? FColumnOfField[id] : -1;
+  // Without a record nothing is read: the column is brought back with the next record asked for.
+  if (column == kNotSelected && !FHasRow) return column;
+  if (column == kNotSelected) column = SelectEveryColumn(field);
   if (column < 0) throw EToolkitError(FTable.Name + " has no field " + std::string(field.Name()));
+  if (!FFieldsSettled) FFieldAsked[static_cast<std::size_t>(column - 2)] = 1;
   if (FHasFieldFaults && FHasRow) CheckFieldFault(field);
   return column;
 }

@@ -100,6 +100,18 @@ class TStandinCursor : public ITable {
   sqlite3_stmt* FCurrent = nullptr;
   bool FHasRow = false;
   std::vector<int> FColumnOfField;  // field id -> statement column, -1 when absent
+  // A table searched again and again for a few of its fields (a lookup) reads only those: after
+  // its first searches the statements are made anew with the columns asked for so far. A field
+  // asked for later brings every column back, on the same record, for good.
+  static constexpr int kSearchesBeforeNarrowing = 64;
+  static constexpr int kNotSelected = -2;  // in FColumnOfField: a column left out of the statements
+  void LearnFieldsAsked();
+  int SelectEveryColumn(const TFieldName& field);
+  void DropStatements();
+  std::vector<int> FTableColumnOfField;  // field id -> statement column when every column is read
+  std::vector<char> FFieldAsked;         // by table column, until the choice is made
+  int FSearches = 0;
+  bool FFieldsSettled = false;
   std::vector<TStandinFault> FFaults;
   bool FHasFieldFaults = false;
   std::string FRememberedKey;

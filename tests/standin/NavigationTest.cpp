@@ -141,6 +141,64 @@ TEST_F(StandinNavigation, ReturnToPositionAfterALookupOnTheSameTable) {
             (std::pair<std::vector<std::string>, TReadStatus>{{"Charlie 2", "Warehouse"}, rsEndOfIndex}));
 }
 
+// Going back to a remembered record, whichever statement the walk and the lookup read with: the
+// walk's own (left standing for the lookup) or one the lookup started again.
+TEST_F(StandinNavigation, ReturnToPositionWhicheverStatementTheLookupUsed) {
+  WriteCostCentres();
+  Open();
+  ITable& table = CostCentres();
+  struct TCase {
+    const char* Name;
+    bool FromKey;        // the walk starts with ReadGreaterOrEqual (the lookup's statement)
+    const char* Lookup;  // what is looked up meanwhile; null: nothing
+  };
+  const TCase cases[] = {
+      {"walk from the first, lookup found", false, "WH"},
+      {"walk from the first, lookup not found", false, "B1"},
+      {"walk from a key, lookup found", true, "A10"},
+      {"walk from a key, lookup not found", true, "ZZ"},
+      {"walk from a key, nothing looked up", true, nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_EQ(c.FromKey ? table.ReadGreaterOrEqual(table.BuildKey("b")) : table.ReadFirst(), rsOK);
+    if (!c.FromKey) ASSERT_EQ(table.ReadNext(), rsOK);
+    ASSERT_EQ(table.ReadNext(), rsOK);
+    ASSERT_EQ(table.Text(fCdName), "Charlie 1");
+    table.RememberPosition();
+    if (c.Lookup != nullptr) table.ReadEqual(table.BuildKey(c.Lookup));
+    table.ReturnToPosition();
+    EXPECT_EQ(WalkFrom(table, rsOK).first, (std::vector<std::string>{"Charlie 1", "Charlie 2", "Warehouse"}));
+  }
+}
+
+// A table searched many times for one field reads only that field; a field asked for later is read
+// on the same record, and the walk goes on from there with every field.
+TEST_F(StandinNavigation, ALookupNarrowedToItsFieldsStillAnswersAnyField) {
+  const TFieldName fDesc("stDescLine1");
+  Db->Execute("DELETE FROM Stock");
+  TRowInserter stock(*Db, "Stock");
+  const std::vector<std::string> codes = {"S1", "S2", "S3", "S4"};
+  for (const std::string& code : codes)
+    stock.Set("stCode", code).Set("stDescLine1", "About " + code).Insert();
+  Open();
+  ITable& items = Toolkit->Table(TToolkitTable::ttStock);
+  for (int i = 0; i < 100; ++i) {
+    const std::string& code = codes[static_cast<std::size_t>(i) % codes.size()];
+    ASSERT_EQ(items.ReadEqual(items.BuildKey(code)), rsOK);
+    ASSERT_EQ(items.Text(fStCode), code);
+  }
+  // No record: nothing to read, and nothing raised.
+  ASSERT_EQ(items.ReadEqual(items.BuildKey("S9")), rsKeyNotFound);
+  EXPECT_EQ(items.Text(fDesc), "");
+  ASSERT_EQ(items.ReadEqual(items.BuildKey("S2")), rsOK);
+  EXPECT_EQ(items.Text(fDesc), "About S2");
+  EXPECT_EQ(items.Text(fStCode), "S2");
+  EXPECT_EQ(WalkFrom(items, items.ReadNext(), fDesc).first,
+            (std::vector<std::string>{"About S3", "About S4"}));
+  EXPECT_THROW(items.Text(TFieldName("stNoSuchField")), EToolkitError);
+}
+
 TEST_F(StandinNavigation, ALookupMovesTheRecordALoopStandsOn) {
   WriteCostCentres();
   Db->Execute("DELETE FROM Departments");
