@@ -125,6 +125,8 @@ TStandinCursor::TStandinCursor(TStandinCompany& company, const TTableDef& table,
   }
   FTableColumnOfField = FColumnOfField;
   FFieldAsked.assign(FTable.Columns.size(), 0);
+  // A list's rows are read with every column.
+  FFieldsSettled = !FTable.OwnerColumn.empty();
   FFaults = LoadStandinFaults(FCompany.Db, FTable.Name, NormaliseStandinKey, FTable.Indexes[0].Integer);
   for (const TStandinFault& fault : FFaults)
     if (!fault.Field.empty()) FHasFieldFaults = true;

@@ -347,12 +347,25 @@ const TJsonValue* ApplyIndex(const TJsonValue& value, std::string_view& text) {
   return &value.Items()[index];
 }
 
+// Where the last column's members of nested objects were found, by depth, so that the next column
+// reading the same object looks there first.
+struct TNestedHint {
+  struct TLevel {
+    const TJsonValue* Object = nullptr;
+    std::size_t Hint = 0;
+  };
+  std::array<TLevel, 4> Levels;
+};
+
 // The value a column path selects in a record, or null. The record's members are searched from
 // `hint`, the previous column's member: columns mostly follow the member order, and runs of columns
-// read one nested object, so a row costs about one comparison per column.
-const TJsonValue* LookUpPath(const TJsonValue& record, std::string_view path, std::size_t& hint) {
+// read one nested object (searched from `nested` when it is the same object), so a row costs about
+// one comparison per column.
+const TJsonValue* LookUpPath(const TJsonValue& record, std::string_view path, std::size_t& hint,
+                             TNestedHint& nested) {
   const TJsonValue* value = &record;
-  for (bool top = true;; top = false) {
+  std::size_t depth = 0;
+  for (bool top = true;; top = false, ++depth) {
     std::size_t end = 0;
     std::size_t bracket = std::string_view::npos;
     for (; end < path.size() && path[end] != '.'; ++end)
@@ -366,6 +379,13 @@ const TJsonValue* LookUpPath(const TJsonValue& record, std::string_view path, st
         std::size_t from = hint > 0 ? hint - 1 : 0;
         value = record.Find(name, from);
         if (value) hint = from;
+      } else if (depth <= nested.Levels.size()) {
+        TNestedHint::TLevel& level = nested.Levels[depth - 1];
+        if (level.Object != value) level = {value, 0};
+        // The member found last is looked at first: runs of columns read one member's members.
+        std::size_t from = level.Hint > 0 ? level.Hint - 1 : 0;
+        value = value->Find(name, from);
+        level.Hint = from;
       } else {
         value = value->Find(name);
       }
@@ -544,6 +564,7 @@ void AppendCSVRow(std::string& out, int listNo, const TJsonValue& record) {
   places.resize(list->Count(), 0);
   const auto members = record.Members();
   std::size_t hint = 0;
+  TNestedHint nested;
   for (std::size_t i = 0; i < list->Count(); ++i) {
     if (i > 0) out.push_back(',');
     const TJsonValue* value;
@@ -551,7 +572,12 @@ void AppendCSVRow(std::string& out, int listNo, const TJsonValue& record) {
       const std::string_view path = (*list)[i].Path;
       // Records whose optional members differ hold the rest one place earlier or later.
       std::size_t place = places[i];
-      const auto at = [&](std::size_t p) { return p < members.size() && members[p].Key.Text() == path; };
+      // Names are mostly the same literal in the builder and in the column list: the same address.
+      const auto at = [&](std::size_t p) {
+        if (p >= members.size()) return false;
+        const std::string_view name = members[p].Key.Text();
+        return name.size() == path.size() && (name.data() == path.data() || name == path);
+      };
       const bool found = at(place) || (at(place + 1) && ++place) || (place > 0 && at(place - 1) && place--);
       if (found) {
         places[i] = place;
@@ -566,7 +592,7 @@ void AppendCSVRow(std::string& out, int listNo, const TJsonValue& record) {
         }
       }
     } else {
-      value = LookUpPath(record, (*list)[i].Path, hint);
+      value = LookUpPath(record, (*list)[i].Path, hint, nested);
     }
     AppendField(out, value, decimalSeparator);
   }
