@@ -133,6 +133,7 @@ TStandinCursor::TStandinCursor(TStandinCompany& company, const TTableDef& table,
 }
 
 TStandinCursor::~TStandinCursor() {
+  ReleaseKept();
   DropStatements();
   sqlite3_finalize(FListStmt);
 }
@@ -221,6 +222,8 @@ void TStandinCursor::LearnFieldsAsked() {
   if (asked * 4 > FTable.Columns.size()) return;
   FSelectList.clear();
   int position = 2;
+  // With no field asked for (searches that only test whether a record exists), the first column.
+  if (asked == 0) FFieldAsked[0] = 1;
   for (std::size_t i = 0; i < FTable.Columns.size(); ++i) {
     const int id = InternFieldName(FTable.Columns[i].Name);
     if (FFieldAsked[i] != 0) {
@@ -230,26 +233,36 @@ void TStandinCursor::LearnFieldsAsked() {
       FColumnOfField[id] = kNotSelected;
     }
   }
-  if (FSelectList.empty()) FSelectList = FTable.Columns.front().Name;
   DropStatements();
 }
 
 int TStandinCursor::SelectEveryColumn(const TFieldName& field) {
-  // Called with a current record only.
-  const unsigned char* k = sqlite3_column_text(FCurrent, 0);
+  // Called with a current record only. Its statement is kept until the object moves: text read from
+  // it before stays valid.
+  sqlite3_stmt* reading = FCurrent;
+  const unsigned char* k = sqlite3_column_text(reading, 0);
   const std::string key = k ? reinterpret_cast<const char*>(k) : "";
-  const sqlite3_int64 row = sqlite3_column_int64(FCurrent, 1);
-  LeaveCurrent();
+  const sqlite3_int64 row = sqlite3_column_int64(reading, 1);
+  for (sqlite3_stmt*& stmt : FStatements)
+    if (stmt == reading) stmt = nullptr;
+  if (FRememberedStmt == reading) FRememberedStmt = nullptr;
+  FCurrent = nullptr;
   FSelectList = "*";
   FColumnOfField = FTableColumnOfField;
   DropStatements();
   // Back on the same record, now with every column.
-  if (Start(qkPosition, &key, row) != rsOK)
+  const TReadStatus status = Start(qkPosition, &key, row);
+  FKept = reading;
+  if (status != rsOK) {
+    // The walk does not end here as if the table had no more records: its next read fails too.
+    FFailedStatus = status == rsEndOfIndex ? kReadFailedStatus : status;
     throw EToolkitError("Cannot read " + FTable.Name + " again for its field " + std::string(field.Name()));
+  }
   return FColumnOfField[field.Id()];
 }
 
 TReadStatus TStandinCursor::Start(TQueryKind kind, const std::string* key, sqlite3_int64 rowid) {
+  ReleaseKept();
   LeaveCurrent();
   if (kind == qkFrom) LearnFieldsAsked();
   sqlite3_stmt* stmt = Statement(kind);
@@ -331,7 +344,18 @@ TReadStatus TStandinCursor::ReadFirst() {
   return Start(qkFirst, nullptr, 0);
 }
 
+void TStandinCursor::ReleaseKept() {
+  sqlite3_finalize(FKept);
+  FKept = nullptr;
+  FFailedStatus = rsOK;
+}
+
 TReadStatus TStandinCursor::ReadNext() {
+  if (FKept != nullptr || FFailedStatus != rsOK) [[unlikely]] {
+    const TReadStatus failed = FFailedStatus;
+    ReleaseKept();
+    if (failed != rsOK) return failed;
+  }
   if (FCurrent != nullptr && FCurrent == FListStmt) return ListReadNext();
   return FHasRow ? Step() : (FCurrent ? Step() : rsEndOfIndex);
 }
@@ -370,7 +394,7 @@ TReadStatus TStandinCursor::ListReadFirst() {
   }
   if (FCurrent != FListStmt) LeaveCurrent();
   bool found = false;
-  if (FListValid && !(wanted < FListOwner)) {
+  if (FListValid && FListOwner < wanted) {
     // Lists ahead: move forward to this one when it is near.
     int steps = 0;
     while (FListHasRow && ListRowOwner() < wanted && steps++ < kListStepLimit) StepList();
@@ -493,7 +517,7 @@ void TStandinCursor::ReturnToPosition() {
 int TStandinCursor::Column(const TFieldName& field) {
   const int id = field.Id();
   int column = id < static_cast<int>(FColumnOfField.size()) ? FColumnOfField[id] : -1;
-  // Without a record nothing is read: the column is brought back with the next record asked for.
+  // Without a record nothing is read (and nothing brought back): the field is empty, as any field is.
   if (column == kNotSelected && !FHasRow) return column;
   if (column == kNotSelected) column = SelectEveryColumn(field);
   if (column < 0) throw EToolkitError(FTable.Name + " has no field " + std::string(field.Name()));

@@ -107,6 +107,11 @@ class TStandinCursor : public ITable {
   static constexpr int kNotSelected = -2;  // in FColumnOfField: a column left out of the statements
   void LearnFieldsAsked();
   int SelectEveryColumn(const TFieldName& field);
+  // The statement of the record read before every column was brought back, kept until the object
+  // moves; and the status of a walk's next read when bringing them back failed.
+  void ReleaseKept();
+  sqlite3_stmt* FKept = nullptr;
+  TReadStatus FFailedStatus = rsOK;
   void DropStatements();
   std::vector<int> FTableColumnOfField;  // field id -> statement column when every column is read
   std::vector<char> FFieldAsked;         // by table column, until the choice is made

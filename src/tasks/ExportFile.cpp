@@ -148,8 +148,10 @@ void TExportFile::WriteBytes(std::string_view text) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       const int error = n < 0 ? errno : ENOSPC;
-      // Take the partial write back so that the file stays well-formed.
-      if (::ftruncate(FHandle, FLength) == 0) ::lseek(FHandle, FLength, SEEK_SET);
+      // Take the partial write back so that the file stays well-formed; a file that cannot be taken
+      // back is not finished under its name.
+      if (::ftruncate(FHandle, FLength) != 0 || ::lseek(FHandle, FLength, SEEK_SET) < 0)
+        FBroken = SystemErrorText("Error writing file", FPath, errno);
       ThrowSystemError("Error writing file", FPath, error);
     }
     done += static_cast<std::size_t>(n);

@@ -192,7 +192,10 @@ TEST_F(StandinNavigation, ALookupNarrowedToItsFieldsStillAnswersAnyField) {
   ASSERT_EQ(items.ReadEqual(items.BuildKey("S9")), rsKeyNotFound);
   EXPECT_EQ(items.Text(fDesc), "");
   ASSERT_EQ(items.ReadEqual(items.BuildKey("S2")), rsOK);
+  // Text read before stays valid while the record stays current.
+  const std::string_view code = items.Text(fStCode);
   EXPECT_EQ(items.Text(fDesc), "About S2");
+  EXPECT_EQ(code, "S2");
   EXPECT_EQ(items.Text(fStCode), "S2");
   EXPECT_EQ(WalkFrom(items, items.ReadNext(), fDesc).first,
             (std::vector<std::string>{"About S3", "About S4"}));
@@ -245,6 +248,29 @@ TEST_F(StandinNavigation, LocationsListFollowsTheCurrentStockItem) {
     }
   }
   EXPECT_EQ(item, expected.size());
+}
+
+// A record's list read again (whole, or after a walk that stopped early) gives all its rows again,
+// also when a later record's list follows it.
+TEST_F(StandinNavigation, AListReadAgainGivesAllItsRows) {
+  Db->Execute("DELETE FROM Stock");
+  Db->Execute("DELETE FROM StockLocations");
+  TRowInserter stock(*Db, "Stock");
+  for (const char* code : {"S1", "S2"}) stock.Set("stCode", code).Insert();
+  TRowInserter locations(*Db, "StockLocations");
+  for (const auto& [item, location] : std::vector<std::pair<const char*, const char*>>{
+           {"S1", "AAA"}, {"S1", "BBB"}, {"S1", "CCC"}, {"S2", "DDD"}})
+    locations.Set("slStockCode", item).Set("slLocationCode", location).Insert();
+  Open();
+  ITable& items = Toolkit->Table(TToolkitTable::ttStock);
+  ITable& list = items.Child("Locations");
+  ASSERT_EQ(items.ReadFirst(), rsOK);
+  const std::vector<std::string> all = {"AAA", "BBB", "CCC"};
+  EXPECT_EQ(WalkFrom(list, list.ReadFirst(), fSlLocationCode).first, all);
+  EXPECT_EQ(WalkFrom(list, list.ReadFirst(), fSlLocationCode).first, all);
+  ASSERT_EQ(list.ReadFirst(), rsOK);
+  ASSERT_EQ(list.ReadNext(), rsOK);
+  EXPECT_EQ(WalkFrom(list, list.ReadFirst(), fSlLocationCode).first, all);
 }
 
 TEST_F(StandinNavigation, WhatTheTableLacksRaisesAnErrorNamingIt) {
