@@ -10,6 +10,16 @@
 namespace ledgerbeam::standin {
 namespace {
 
+// Where a statement stands: its row's key (column 0, as text) and insertion number (column 1).
+struct TRowPlace {
+  std::string Key;
+  sqlite3_int64 Row = 0;
+};
+TRowPlace PlaceOf(sqlite3_stmt* stmt) {
+  const unsigned char* k = sqlite3_column_text(stmt, 0);
+  return {k ? reinterpret_cast<const char*>(k) : "", sqlite3_column_int64(stmt, 1)};
+}
+
 // Lists that belong to a record: (owner table, list name) -> (list table, owner field).
 struct TChildLink {
   const char* OwnerTable;
@@ -196,8 +206,7 @@ void TStandinCursor::Restarting(sqlite3_stmt* stmt) {
 
 bool TStandinCursor::StandsOnRemembered(sqlite3_stmt* stmt) {
   if (sqlite3_column_int64(stmt, 1) != FRememberedRow) return false;
-  const unsigned char* k = sqlite3_column_text(stmt, 0);
-  return FRememberedKey == (k ? reinterpret_cast<const char*>(k) : "");
+  return PlaceOf(stmt).Key == FRememberedKey;
 }
 
 void TStandinCursor::DropStatements() {
@@ -240,9 +249,7 @@ int TStandinCursor::SelectEveryColumn(const TFieldName& field) {
   // Called with a current record only. Its statement is kept until the object moves: text read from
   // it before stays valid.
   sqlite3_stmt* reading = FCurrent;
-  const unsigned char* k = sqlite3_column_text(reading, 0);
-  const std::string key = k ? reinterpret_cast<const char*>(k) : "";
-  const sqlite3_int64 row = sqlite3_column_int64(reading, 1);
+  const TRowPlace place = PlaceOf(reading);
   for (sqlite3_stmt*& stmt : FStatements)
     if (stmt == reading) stmt = nullptr;
   if (FRememberedStmt == reading) FRememberedStmt = nullptr;
@@ -251,7 +258,7 @@ int TStandinCursor::SelectEveryColumn(const TFieldName& field) {
   FColumnOfField = FTableColumnOfField;
   DropStatements();
   // Back on the same record, now with every column.
-  const TReadStatus status = Start(qkPosition, &key, row);
+  const TReadStatus status = Start(qkPosition, &place.Key, place.Row);
   FKept = reading;
   if (status != rsOK) {
     // The walk does not end here as if the table had no more records: its next read fails too.
@@ -282,14 +289,8 @@ TReadStatus TStandinCursor::Step() {
   if (FCurrent == nullptr) return rsEndOfIndex;
   // A read that fails on purpose leaves the record read before it current, as a toolkit object
   // keeps its properties when a read fails: its place is noted before moving on.
-  std::string previousKey;
-  sqlite3_int64 previousRow = 0;
   const bool hadRow = FHasRow && !FFaults.empty();
-  if (hadRow) {
-    const unsigned char* k = sqlite3_column_text(FCurrent, 0);
-    previousKey = k ? reinterpret_cast<const char*>(k) : "";
-    previousRow = sqlite3_column_int64(FCurrent, 1);
-  }
+  const TRowPlace previous = hadRow ? PlaceOf(FCurrent) : TRowPlace{};
   const int rc = sqlite3_step(FCurrent);
   if (rc == SQLITE_DONE) {
     // A finished statement would start again from the first record on the next step: the walk
@@ -312,7 +313,7 @@ TReadStatus TStandinCursor::Step() {
     for (const TStandinFault& f : FFaults)
       if (f.Status != 0 && f.Key == key) {
         FHasRow = false;
-        if (hadRow) Start(qkPosition, &previousKey, previousRow);
+        if (hadRow) Start(qkPosition, &previous.Key, previous.Row);
         FCompany.LastError = f.Message;
         return f.Status;
       }
@@ -492,9 +493,9 @@ void TStandinCursor::RememberPosition() {
   FRememberedIndex = FIndex;
   FRememberedStmt = FHasRow ? FCurrent : nullptr;
   if (FHasRow) {
-    const unsigned char* k = sqlite3_column_text(FCurrent, 0);
-    FRememberedKey = k ? reinterpret_cast<const char*>(k) : "";
-    FRememberedRow = sqlite3_column_int64(FCurrent, 1);
+    TRowPlace place = PlaceOf(FCurrent);
+    FRememberedKey = std::move(place.Key);
+    FRememberedRow = place.Row;
   }
 }
 
