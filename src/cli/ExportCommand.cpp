@@ -102,7 +102,9 @@ int RunExportCommand(const TExportCommandOptions& options, TTerminal& out, TTerm
   const auto started = std::chrono::steady_clock::now();
   TExportSettings loaded;
   std::string error;
-  if (!LoadExportSettingsFromFile(options.SettingsFile, loaded, error)) return fail(error);
+  std::vector<std::string> warnings;
+  if (!LoadExportSettingsFromFile(options.SettingsFile, loaded, error, &warnings)) return fail(error);
+  for (const std::string& warning : warnings) err.Message("ledgerbeam-cli: warning: " + warning);
   std::shared_ptr<IToolkit> toolkit = OpenInstallation(error);
   if (!toolkit) return fail(error);
   CloseExchToolkit(toolkit.get());

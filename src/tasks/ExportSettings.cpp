@@ -1,6 +1,7 @@
 #include "tasks/ExportSettings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <limits>
@@ -44,6 +45,9 @@ const TEnvironmentKey EnvironmentKeys[] = {
 };
 
 using S = TExportSettings;
+// The file is written with its members in a fixed order; it is read into a map (SettingsReaders.h),
+// whose look-ups do not grow with the number of members a hostile file holds.
+using TSettingsOutJSON = nlohmann::ordered_json;
 
 // A number typed into one of the wizard's period and year edits.
 struct TEditNumber {
@@ -130,7 +134,7 @@ TOverloaded(Ts...) -> TOverloaded<Ts...>;
 
 // ---- Writing
 
-TSettingsJSON DateJSON(const TSettingsDate& date) {
+TSettingsOutJSON DateJSON(const TSettingsDate& date) {
   if (!date) return nullptr;
   char text[40];
   std::snprintf(text, sizeof text, "%04d-%02u-%02uT00:00:00.000Z", static_cast<int>(date->year()),
@@ -138,14 +142,14 @@ TSettingsJSON DateJSON(const TSettingsDate& date) {
   return text;
 }
 
-TSettingsJSON OptionJSON(const TExportSettings& settings, const TOptionField& field) {
+TSettingsOutJSON OptionJSON(const TExportSettings& settings, const TOptionField& field) {
   return std::visit(
       TOverloaded{
-          [&](TExportFileFormat S::*f) -> TSettingsJSON { return settings.*f == ffCSV ? "CSV" : "JSON"; },
-          [&](TTraderFilterField S::*f) -> TSettingsJSON { return static_cast<int>(settings.*f); },
-          [&](TSettingsDate S::*f) -> TSettingsJSON { return DateJSON(settings.*f); },
-          [&](TEditNumber f) -> TSettingsJSON { return settings.*f.Field; },
-          [&](auto f) -> TSettingsJSON { return settings.*f; },
+          [&](TExportFileFormat S::*f) -> TSettingsOutJSON { return settings.*f == ffCSV ? "CSV" : "JSON"; },
+          [&](TTraderFilterField S::*f) -> TSettingsOutJSON { return static_cast<int>(settings.*f); },
+          [&](TSettingsDate S::*f) -> TSettingsOutJSON { return DateJSON(settings.*f); },
+          [&](TEditNumber f) -> TSettingsOutJSON { return settings.*f.Field; },
+          [&](auto f) -> TSettingsOutJSON { return settings.*f; },
       },
       field);
 }
@@ -156,10 +160,34 @@ std::string ValueError(const char* key, const std::string& problem) {
   return std::string(ReadErrorPrefix) + "the value of \"" + key + "\" " + problem + ".";
 }
 
-// Reads one option into settings; false with the message when its value cannot be taken.
+// The kind of value an option's reader takes, or null for a reader that takes any value (it refuses
+// what it cannot take with an error of its own).
+const char* ExpectedKind(const TOptionField& field, const TSettingsJSON& value) {
+  return std::visit(
+      TOverloaded{
+          [&](bool S::*) -> const char* { return value.is_boolean() ? nullptr : "true or false"; },
+          [&](std::string S::*) -> const char* {
+            return value.is_string() || value.is_number() ? nullptr : "text";
+          },
+          [&](TExportFileFormat S::*) -> const char* { return nullptr; },
+          [&](TSettingsDate S::*) -> const char* { return nullptr; },
+          [&](auto) -> const char* { return value.is_number() ? nullptr : "a number"; },
+      },
+      field);
+}
+
+// Reads one option into settings; false with the message when its value cannot be taken. A value of
+// another kind than the option's leaves its default, which the warnings name.
 bool ReadOption(const TSettingsJSON& options, const TOptionKey& option, TExportSettings& settings,
-                std::string& errorText) {
+                std::string& errorText, std::vector<std::string>* warnings) {
   const char* key = option.Key;
+  if (const TSettingsJSON* value = SettingsMember(options, key); value != nullptr && warnings != nullptr)
+    if (const char* kind = ExpectedKind(option.Field, *value))
+      warnings->push_back("The value of \"" + std::string(key) + "\" in the settings file is not " + kind +
+                          "; the default " +
+                          OptionJSON(settings, option.Field)
+                              .dump(-1, ' ', false, TSettingsOutJSON::error_handler_t::replace) +
+                          " is used.");
   return std::visit(TOverloaded{
                         [&](TExportFileFormat S::*f) {
                           const std::string format = ReadSettingsString(options, key, "");
@@ -222,7 +250,30 @@ bool ReadOption(const TSettingsJSON& options, const TOptionKey& option, TExportS
                     option.Field);
 }
 
-bool ReadSettings(const TSettingsJSON& root, TExportSettings& settings, std::string& errorText) {
+// A whole number of seconds (2.0 is one, 2.5 and "2" are not); the range is checked after.
+bool ReadWholeSeconds(const TSettingsJSON& value, std::int64_t& seconds) {
+  constexpr std::int64_t Largest = std::numeric_limits<std::int32_t>::max();
+  if (value.is_number_unsigned()) {
+    seconds = value.get<std::uint64_t>() > static_cast<std::uint64_t>(Largest) ? Largest + 1
+                                                                               : value.get<std::int64_t>();
+    return true;
+  }
+  if (value.is_number_integer()) {
+    seconds = value.get<std::int64_t>();
+    return true;
+  }
+  if (!value.is_number_float()) return false;
+  const double number = value.get<double>();
+  if (!std::isfinite(number) || std::floor(number) != number) return false;
+  // Whole but out of range either way: the range check that follows says so.
+  seconds = number > static_cast<double>(Largest) ? Largest + 1
+            : number < 0                          ? -1
+                                                  : static_cast<std::int64_t>(number);
+  return true;
+}
+
+bool ReadSettings(const TSettingsJSON& root, TExportSettings& settings, std::string& errorText,
+                  std::vector<std::string>* warnings) {
   if (!root.is_object()) {
     errorText = std::string(ReadErrorPrefix) + "the top-level value is not a JSON object.";
     return false;
@@ -241,9 +292,14 @@ bool ReadSettings(const TSettingsJSON& root, TExportSettings& settings, std::str
       settings.SelectedCompanies.push_back(
           {ReadSettingsString(company, "CompanyID", ""), ReadSettingsString(company, "CompanyName", "")});
   for (const TOptionKey& option : OptionKeys)
-    if (!ReadOption(*options, option, settings, errorText)) return false;
-  settings.SQLQueryTimeoutSeconds =
-      ReadSettingsInteger(*options, SQLQueryTimeoutKey, settings.SQLQueryTimeoutSeconds);
+    if (!ReadOption(*options, option, settings, errorText, warnings)) return false;
+  // The program's own key: a value it cannot take exactly is refused, never rounded or defaulted
+  // (0 is no limit at all).
+  const TSettingsJSON* timeout = SettingsMember(*options, SQLQueryTimeoutKey);
+  if (timeout != nullptr && !ReadWholeSeconds(*timeout, settings.SQLQueryTimeoutSeconds)) {
+    errorText = ValueError(SQLQueryTimeoutKey, "is not a whole number of seconds, 0 or more");
+    return false;
+  }
   if (settings.SQLQueryTimeoutSeconds < 0 ||
       settings.SQLQueryTimeoutSeconds > std::numeric_limits<std::int32_t>::max()) {
     errorText = ValueError(SQLQueryTimeoutKey, "is outside the range 0 to 2147483647");
@@ -280,21 +336,22 @@ TExportEnvironment CurrentExportEnvironment() {
 }
 
 std::string BuildExportSettingsJSON(const TExportSettings& settings, const TExportEnvironment& environment) {
-  TSettingsJSON root = TSettingsJSON::object();
-  TSettingsJSON& environmentJSON = root["Environment"] = TSettingsJSON::object();
+  TSettingsOutJSON root = TSettingsOutJSON::object();
+  TSettingsOutJSON& environmentJSON = root["Environment"] = TSettingsOutJSON::object();
   for (const TEnvironmentKey& item : EnvironmentKeys) environmentJSON[item.Key] = environment.*item.Field;
-  TSettingsJSON& companies = root["SelectedCompanies"] = TSettingsJSON::array();
+  TSettingsOutJSON& companies = root["SelectedCompanies"] = TSettingsOutJSON::array();
   for (const TSelectedCompany& company : settings.SelectedCompanies)
     companies.push_back(
-        TSettingsJSON{{"CompanyID", company.CompanyID}, {"CompanyName", company.CompanyName}});
-  TSettingsJSON& options = root["ExportOptions"] = TSettingsJSON::object();
+        TSettingsOutJSON{{"CompanyID", company.CompanyID}, {"CompanyName", company.CompanyName}});
+  TSettingsOutJSON& options = root["ExportOptions"] = TSettingsOutJSON::object();
   for (const TOptionKey& option : OptionKeys) options[option.Key] = OptionJSON(settings, option.Field);
   if (settings.SQLQueryTimeoutSeconds != kDefaultSQLQueryTimeoutSeconds)
     options[SQLQueryTimeoutKey] = settings.SQLQueryTimeoutSeconds;
-  return root.dump(-1, ' ', false, TSettingsJSON::error_handler_t::replace);
+  return root.dump(-1, ' ', false, TSettingsOutJSON::error_handler_t::replace);
 }
 
-bool LoadExportSettingsText(const std::string& text, TExportSettings& settings, std::string& errorText) {
+bool LoadExportSettingsText(const std::string& text, TExportSettings& settings, std::string& errorText,
+                            std::vector<std::string>* warnings) {
   if (!JsonNestingWithin(text, kMaxSettingsNesting)) {
     errorText = std::string(ReadErrorPrefix) + "the JSON is nested more than " +
                 std::to_string(kMaxSettingsNesting) + " levels deep.";
@@ -307,8 +364,10 @@ bool LoadExportSettingsText(const std::string& text, TExportSettings& settings, 
       return false;
     }
     TExportSettings loaded;
-    if (!ReadSettings(root, loaded, errorText)) return false;
+    std::vector<std::string> noted;
+    if (!ReadSettings(root, loaded, errorText, &noted)) return false;
     settings = std::move(loaded);
+    if (warnings != nullptr) *warnings = std::move(noted);
     return true;
   } catch (const std::exception& e) {
     errorText = std::string(ReadErrorPrefix) + e.what();
@@ -316,13 +375,14 @@ bool LoadExportSettingsText(const std::string& text, TExportSettings& settings, 
   }
 }
 
-bool LoadExportSettingsFromFile(const std::string& path, TExportSettings& settings, std::string& errorText) {
+bool LoadExportSettingsFromFile(const std::string& path, TExportSettings& settings, std::string& errorText,
+                                std::vector<std::string>* warnings) {
   std::string text, readError;
   if (!ReadWholeTextFile(path, text, readError, kMaxSettingsFileBytes)) {
     errorText = std::string(ReadErrorPrefix) + readError;
     return false;
   }
-  return LoadExportSettingsText(text, settings, errorText);
+  return LoadExportSettingsText(text, settings, errorText, warnings);
 }
 
 bool SaveExportSettingsToFile(const std::string& path, const TExportSettings& settings,

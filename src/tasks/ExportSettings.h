@@ -139,9 +139,13 @@ TExportEnvironment CurrentExportEnvironment();
 std::string BuildExportSettingsJSON(const TExportSettings& settings, const TExportEnvironment& environment);
 
 // Parses a settings file's text. Missing keys take their defaults; on failure settings stay as they
-// were and errorText holds the message for the user.
-bool LoadExportSettingsText(const std::string& text, TExportSettings& settings, std::string& errorText);
-bool LoadExportSettingsFromFile(const std::string& path, TExportSettings& settings, std::string& errorText);
+// were and errorText holds the message for the user. An option whose value is of another kind than
+// its own (text for a year, a number for a flag) takes its default too, and `warnings` receives one
+// line naming each such key and the default used.
+bool LoadExportSettingsText(const std::string& text, TExportSettings& settings, std::string& errorText,
+                            std::vector<std::string>* warnings = nullptr);
+bool LoadExportSettingsFromFile(const std::string& path, TExportSettings& settings, std::string& errorText,
+                                std::vector<std::string>* warnings = nullptr);
 // Writes the file, replacing it only once the new one is whole; false with the system's error text.
 bool SaveExportSettingsToFile(const std::string& path, const TExportSettings& settings,
                               const TExportEnvironment& environment, std::string& errorText);

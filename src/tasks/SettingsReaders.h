@@ -9,7 +9,9 @@
 
 namespace ledgerbeam {
 
-using TSettingsJSON = nlohmann::ordered_json;
+// A settings file as read: members in a map, so a file of any number of keys is read in time that
+// grows with its size, not with its square.
+using TSettingsJSON = nlohmann::json;
 
 // Whether the arrays and objects of a JSON text nest at most maxDepth deep (brackets inside strings
 // do not count). Files read from disk are checked with it before they are parsed.

@@ -211,6 +211,53 @@ TEST(ExportSettings, SQLQueryTimeoutIsKeptAndWrittenOnlyWhenChosen) {
         << value;
 }
 
+// The program's own key is taken exactly or not at all: a value that would be rounded (0.4 to 0, no
+// limit) or replaced by the default is refused, naming the key.
+TEST(ExportSettings, SQLQueryTimeoutThatIsNotWholeSecondsIsRefused) {
+  for (const char* value : {"0.4", "-0.4", "2.5", "\"2\"", "\"abc\"", "null", "true", "[]", "{}"})
+    EXPECT_EQ(LoadError(FileWithOptions(std::string(R"("SQLQueryTimeoutSeconds":)") + value)),
+              ReadErrorPrefix +
+                  "the value of \"SQLQueryTimeoutSeconds\" is not a whole number of seconds, 0 or more.")
+        << value;
+  EXPECT_EQ(LoadOrFail(FileWithOptions(R"("SQLQueryTimeoutSeconds":2.0)")).SQLQueryTimeoutSeconds, 2);
+  EXPECT_EQ(LoadOrFail(FileWithOptions(R"("SQLQueryTimeoutSeconds":0)")).SQLQueryTimeoutSeconds, 0);
+}
+
+// An option of another kind than its own keeps its default, and the warnings name it with the
+// default; options of their own kind give no warning.
+TEST(ExportSettings, AValueOfAnotherKindTakesTheDefaultWithAWarning) {
+  const std::string text = FileWithOptions(
+      R"("TransactionStartYear":"2020","Stock":1,"MaxRecordsPerFile":"50","StockStartCode":[],)"
+      R"("TransactionFinishYear":2020,"Customers":true)");
+  TExportSettings loaded;
+  std::string error;
+  std::vector<std::string> warnings;
+  ASSERT_TRUE(LoadExportSettingsText(text, loaded, error, &warnings)) << error;
+  EXPECT_EQ(loaded.TransactionStartYear, 1900);
+  EXPECT_FALSE(loaded.Stock);
+  EXPECT_EQ(loaded.MaxRecordsPerFile, 1000);
+  EXPECT_EQ(loaded.TransactionFinishYear, 2020);
+  EXPECT_TRUE(loaded.Customers);
+  EXPECT_EQ(
+      warnings,
+      (std::vector<std::string>{
+          "The value of \"MaxRecordsPerFile\" in the settings file is not a number; the default 1000 is "
+          "used.",
+          "The value of \"TransactionStartYear\" in the settings file is not a number; the default 1900 is "
+          "used.",
+          "The value of \"Stock\" in the settings file is not true or false; the default false is used.",
+          "The value of \"StockStartCode\" in the settings file is not text; the default \"\" is used.",
+      }));
+}
+
+// Members are looked up in a map: a file of many keys loads, and the last of a key named twice counts.
+TEST(ExportSettings, AFileOfManyKeysLoads) {
+  std::string extra;
+  for (int i = 0; i < 100000; ++i) extra += "\"k" + std::to_string(i) + "\":0,";
+  const TExportSettings loaded = LoadOrFail(FileWithOptions(extra + R"("Stock":false,"Stock":true)"));
+  EXPECT_TRUE(loaded.Stock);
+}
+
 TEST(ExportSettings, LoadErrors) {
   struct Case {
     std::string text, expected;
