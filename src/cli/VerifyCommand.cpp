@@ -6,12 +6,11 @@
 namespace ledgerbeam {
 
 int RunVerifyCommand(const std::string& folder, TTerminal& out, TTerminal& err) {
-  const TVerifyResult result = VerifyExport(folder);
+  const TVerifyResult result =
+      VerifyExport(folder, [&](const std::string& difference) { out.Line(difference); });
   for (const std::string& problem : result.Problems) err.Message("ledgerbeam-cli: " + problem);
-  for (const std::string& difference : result.Differences) out.Line(difference);
-  out.Line("Company folders: " + std::to_string(result.CompanyFolders) +
-           ", files checked: " + std::to_string(result.FilesChecked) +
-           ", differences: " + std::to_string(result.Differences.size()));
+  out.Line("Company folders: " + std::to_string(result.CompanyFolders) + ", files checked: " +
+           std::to_string(result.FilesChecked) + ", differences: " + std::to_string(result.DifferenceCount));
   out.Flush();
   err.Flush();
   return result.ExitStatus;

@@ -3,18 +3,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <map>
+#include <cerrno>
+#include <cstring>
 #include <tuple>
-
-#include "tasks/ExportFile.h"
-#include "tasks/PlainTextFile.h"
-#include "tasks/SettingsReaders.h"
 
 namespace ledgerbeam {
 
 const char* const kDataPackageFileName = "datapackage.json";
 const char* const kPackageNotWrittenNote = "The data package could not be written: ";
-const std::size_t kMaxDataPackageBytes = 64 * 1024 * 1024;
+const char* const kUnreadablePackageSuffix = ".unreadable";
 const int kMaxDataPackageNesting = 16;
 
 namespace {
@@ -28,6 +25,18 @@ constexpr const char* kLines = "ledgerbeam:lines";
 constexpr const char* kAmounts = "ledgerbeam:amounts";
 // A JSON file's records (not the file as a whole) follow this JSON Schema.
 constexpr const char* kRecordSchema = "ledgerbeam:recordSchema";
+
+constexpr auto kReplace = TPackageJSON::error_handler_t::replace;
+// Text is handed to the file in pieces of about this size.
+constexpr std::size_t kFlushBytes = 1 << 16;
+// The value's text as the package's writer lays it out, as if it stood `indent` spaces deep.
+void AppendIndented(std::string& out, const TPackageJSON& value, int indent) {
+  const std::string text = value.dump(2, ' ', false, kReplace);
+  for (const char c : text) {
+    out.push_back(c);
+    if (c == '\n') out.append(static_cast<std::size_t>(indent), ' ');
+  }
+}
 
 // A Frictionless name: lower-case letters, digits, "-", "." and "_" taken as "-".
 std::string PackageName(const std::string& text) {
@@ -62,11 +71,6 @@ bool AmountsFromJSON(const TPackageJSON& json, TPackageResource& resource) {
     }
   }
   return true;
-}
-
-bool FileHasSize(const std::string& path, long long bytes) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == bytes;
 }
 
 }  // namespace
@@ -149,7 +153,8 @@ bool ResourceFromJSON(const TPackageJSON& json, TPackageResource& r) {
     if (format != "csv" && format != "json") return false;
     r.CSV = format == "csv";
     // A path is a plain name in the folder, never a way out of it.
-    if (r.Path.empty() || r.Path.find('/') != std::string::npos || r.Path == "." || r.Path == "..")
+    if (r.Path.empty() || r.Path.find_first_of(std::string_view("/\0", 2)) != std::string::npos ||
+        r.Path == "." || r.Path == "..")
       return false;
     if (json.contains(kNumber) && !integer(kNumber, r.Number)) return false;
     const auto main = json.find(kMainSeries);
@@ -173,29 +178,22 @@ bool ResourceFromJSON(const TPackageJSON& json, TPackageResource& r) {
   }
 }
 
-TPackageJSON ControlTotalsJSON(const std::vector<TPackageResource>& resources) {
-  struct TKindTotals {
-    std::int64_t Records = 0;
-    std::map<std::string, std::int64_t> SeriesRecords;
-    bool HasLines = false, HasAmounts = false;
-    std::array<std::string, 2> AmountNames;
-    TFileTotals Totals;
-  };
-  std::map<std::tuple<std::string, bool>, TKindTotals> kinds;
-  for (const TPackageResource& r : resources) {
-    TKindTotals& kind = kinds[{r.Kind, r.CSV}];
-    kind.SeriesRecords[r.RecordType] += r.Records;
-    if (!r.MainSeries) continue;
-    kind.Records += r.Records;
-    kind.HasLines = kind.HasLines || r.HasLines;
-    if (r.HasAmounts) {
-      if (!kind.HasAmounts || kind.Totals.Amounts.empty()) kind.AmountNames = r.AmountNames;
-      kind.HasAmounts = true;
-    }
-    kind.Totals.Add(r.Totals);
+void TControlTotals::Add(const TPackageResource& r) {
+  TKindTotals& kind = FKinds[{r.Kind, r.CSV}];
+  kind.SeriesRecords[r.RecordType] += r.Records;
+  if (!r.MainSeries) return;
+  kind.Records += r.Records;
+  kind.HasLines = kind.HasLines || r.HasLines;
+  if (r.HasAmounts) {
+    if (!kind.HasAmounts || kind.Totals.Amounts.empty()) kind.AmountNames = r.AmountNames;
+    kind.HasAmounts = true;
   }
+  kind.Totals.Add(r.Totals);
+}
+
+TPackageJSON TControlTotals::JSON() const {
   TPackageJSON totals = TPackageJSON::array();
-  for (const auto& [key, kind] : kinds) {
+  for (const auto& [key, kind] : FKinds) {
     TPackageJSON entry = {{"kind", std::get<0>(key)}, {"format", std::get<1>(key) ? "csv" : "json"}};
     entry["records"] = kind.Records;
     entry["seriesRecords"] = kind.SeriesRecords;
@@ -206,93 +204,54 @@ TPackageJSON ControlTotalsJSON(const std::vector<TPackageResource>& resources) {
   return totals;
 }
 
+TPackageJSON ControlTotalsJSON(const std::vector<TPackageResource>& resources) {
+  TControlTotals totals;
+  for (const TPackageResource& r : resources) totals.Add(r);
+  return totals.JSON();
+}
+
+TDataPackageWriter::TDataPackageWriter(const std::string& companyID, TSink sink) : FSink(std::move(sink)) {
+  FBuffer = "{\n  \"profile\": \"data-package\",\n  \"name\": ";
+  FBuffer += TPackageJSON("ledgerbeam-" + PackageName(companyID)).dump(-1, ' ', false, kReplace);
+  FBuffer += ",\n  \"resources\": [";
+}
+
+bool TDataPackageWriter::Add(const TPackageResource& resource) {
+  FBuffer += FEmpty ? "\n    " : ",\n    ";
+  FEmpty = false;
+  AppendIndented(FBuffer, ResourceJSON(resource), 4);
+  FTotals.Add(resource);
+  return FBuffer.size() < kFlushBytes || Flush();
+}
+
+bool TDataPackageWriter::Finish(const TPackageJSON& run) {
+  FBuffer += FEmpty ? "]" : "\n  ]";
+  if (!run.is_null()) {
+    FBuffer += ",\n  \"ledgerbeam:run\": ";
+    AppendIndented(FBuffer, run, 2);
+  }
+  FBuffer += ",\n  \"ledgerbeam:controlTotals\": ";
+  AppendIndented(FBuffer, FTotals.JSON(), 2);
+  FBuffer += "\n}\n";
+  return Flush();
+}
+
+bool TDataPackageWriter::Flush() {
+  const bool written = FSink(FBuffer);
+  FBuffer.clear();
+  return written;
+}
+
 std::string DataPackageText(const std::string& companyID, const std::vector<TPackageResource>& resources,
                             const TPackageJSON& run) {
-  TPackageJSON package = TPackageJSON::object();
-  package["profile"] = "data-package";
-  package["name"] = "ledgerbeam-" + PackageName(companyID);
-  package["resources"] = TPackageJSON::array();
-  for (const TPackageResource& r : resources) package["resources"].push_back(ResourceJSON(r));
-  if (!run.is_null()) package["ledgerbeam:run"] = run;
-  package["ledgerbeam:controlTotals"] = ControlTotalsJSON(resources);
-  return package.dump(2, ' ', false, TPackageJSON::error_handler_t::replace) + "\n";
-}
-
-bool ReadDataPackage(const std::string& path, std::vector<TPackageResource>& resources, TPackageJSON& run,
-                     std::string& errorText) {
   std::string text;
-  if (!ReadWholeTextFile(path, text, errorText, kMaxDataPackageBytes)) return false;
-  if (!JsonNestingWithin(text, kMaxDataPackageNesting)) {
-    errorText = "The package " + path + " is nested more than " + std::to_string(kMaxDataPackageNesting) +
-                " levels deep.";
-    return false;
-  }
-  const TPackageJSON package = TPackageJSON::parse(text, nullptr, false);
-  if (package.is_discarded() || !package.is_object() || !package.contains("resources") ||
-      !package["resources"].is_array()) {
-    errorText = "The package " + path + " is not a data package.";
-    return false;
-  }
-  resources.clear();
-  for (const TPackageJSON& entry : package["resources"]) {
-    TPackageResource resource;
-    if (!ResourceFromJSON(entry, resource)) {
-      errorText = "The package " + path + " holds a resource that is not one of an export file.";
-      return false;
-    }
-    resources.push_back(std::move(resource));
-  }
-  const auto it = package.find("ledgerbeam:run");
-  run = it != package.end() ? *it : TPackageJSON();
-  return true;
-}
-
-TCompanyPackage::TCompanyPackage(std::string folder, std::string companyID)
-    : FFolder(std::move(folder)), FCompanyID(std::move(companyID)) {}
-
-void TCompanyPackage::Load() {
-  if (FLoaded) return;
-  FLoaded = true;
-  std::string errorText;
-  // An earlier package that cannot be read names nothing: the run's package replaces it.
-  if (!ReadDataPackage(FFolder + kDataPackageFileName, FResources, FEarlierRun, errorText)) {
-    FResources.clear();
-    FEarlierRun = TPackageJSON();
-  }
-  DropMissing();
-}
-
-void TCompanyPackage::DropMissing() {
-  std::erase_if(FResources,
-                [&](const TPackageResource& r) { return !FileHasSize(FFolder + r.Path, r.Bytes); });
-}
-
-void TCompanyPackage::ForgetSeriesFiles(const std::string& prefix, const std::string& extension) {
-  Load();
-  FTouched = true;
-  const std::size_t before = FResources.size();
-  std::erase_if(FResources,
-                [&](const TPackageResource& r) { return IsSeriesFileName(r.Path, prefix, extension); });
-  if (FResources.size() == before) return;
-  // The package must not name the files about to be deleted, whatever happens to the run after.
-  std::string errorText;
-  if (!WriteWholeTextFile(FFolder + kDataPackageFileName,
-                          DataPackageText(FCompanyID, FResources, FEarlierRun), errorText))
-    ::unlink((FFolder + kDataPackageFileName).c_str());
-}
-
-void TCompanyPackage::AddFile(TPackageResource resource) {
-  Load();
-  FTouched = true;
-  std::erase_if(FResources, [&](const TPackageResource& r) { return r.Path == resource.Path; });
-  FResources.push_back(std::move(resource));
-}
-
-bool TCompanyPackage::Write(const TPackageJSON& run, std::string& errorText) {
-  Load();
-  DropMissing();
-  return WriteWholeTextFile(FFolder + kDataPackageFileName, DataPackageText(FCompanyID, FResources, run),
-                            errorText);
+  TDataPackageWriter writer(companyID, [&](std::string_view piece) {
+    text += piece;
+    return true;
+  });
+  for (const TPackageResource& r : resources) writer.Add(r);
+  writer.Finish(run);
+  return text;
 }
 
 }  // namespace ledgerbeam

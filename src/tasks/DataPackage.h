@@ -9,11 +9,20 @@
 // rewrite fails, removed), so a package never names a file that has been deleted, also when the run
 // is killed right after the clearing. The files of a run are added when the company's last task has
 // ended; a run killed before then leaves the earlier package, and its new files are not named yet.
+//
+// A package is written and read as a stream, one resource at a time: its size, and the memory the
+// run needs for it, do not depend on the number of files it names.
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "records/RecordSchemas.h"
@@ -27,8 +36,10 @@ extern const char* const kDataPackageFileName;  // "datapackage.json"
 // What a row says when the package, or a schema file it names, could not be written (the system's
 // text follows).
 extern const char* const kPackageNotWrittenNote;  // "The data package could not be written: "
-// A package larger or deeper than this is refused like a hostile settings file.
-extern const std::size_t kMaxDataPackageBytes;
+// An earlier package that cannot be read is kept under its name with this added
+// ("datapackage.json.unreadable").
+extern const char* const kUnreadablePackageSuffix;
+// A package nested deeper than this is refused like a hostile settings file.
 extern const int kMaxDataPackageNesting;
 
 // The fields a kind's control totals are taken from (each record's own members).
@@ -72,43 +83,44 @@ std::string RecordSchemaPath(const std::string& recordType);
 // folder: one file per series, however many files the series has.
 std::string TableSchemaFileName(const std::string& series);
 std::string TableSchemaPath(const std::string& series);
-// The control totals of the resources: per kind and format, the records of its main series, the
-// records of each series, and the lines and amounts where the kind has them.
+// The control totals of resources, summed one resource at a time: per kind and format, the records
+// of its main series, the records of each series, and the lines and amounts where the kind has them.
+class TControlTotals {
+ public:
+  void Add(const TPackageResource& resource);
+  TPackageJSON JSON() const;
+
+ private:
+  struct TKindTotals {
+    std::int64_t Records = 0;
+    std::map<std::string, std::int64_t> SeriesRecords;
+    bool HasLines = false, HasAmounts = false;
+    std::array<std::string, 2> AmountNames;
+    TFileTotals Totals;
+  };
+  std::map<std::tuple<std::string, bool>, TKindTotals> FKinds;
+};
 TPackageJSON ControlTotalsJSON(const std::vector<TPackageResource>& resources);
+
+// Writes a package's text in pieces to a sink: the resources one at a time, then the run's
+// description and the control totals. A sink answering false has failed; the writer answers false
+// from then on.
+class TDataPackageWriter {
+ public:
+  using TSink = std::function<bool(std::string_view)>;
+  TDataPackageWriter(const std::string& companyID, TSink sink);
+  bool Add(const TPackageResource& resource);
+  bool Finish(const TPackageJSON& run);
+
+ private:
+  bool Flush();
+  TSink FSink;
+  std::string FBuffer;
+  bool FEmpty = true;
+  TControlTotals FTotals;
+};
 // The whole package text.
 std::string DataPackageText(const std::string& companyID, const std::vector<TPackageResource>& resources,
                             const TPackageJSON& run);
-
-// Reads a package, bounded in size and depth; false with the reason (a missing file included).
-// `run` receives the package's run description (null when there is none).
-bool ReadDataPackage(const std::string& path, std::vector<TPackageResource>& resources, TPackageJSON& run,
-                     std::string& errorText);
-
-// The package of one company folder during a run. Tasks (on their worker, one at a time) drop the
-// entries of the files they clear and add the files they finish; the run writes it after the
-// company's last task.
-class TCompanyPackage {
- public:
-  TCompanyPackage(std::string folder, std::string companyID);
-  const std::string& Folder() const { return FFolder; }
-  // Before a kind clears the files DeleteExportFiles(folder, prefix, extension) takes: drops their
-  // entries and, when there were any, rewrites the package without them at once.
-  void ForgetSeriesFiles(const std::string& prefix, const std::string& extension);
-  void AddFile(TPackageResource resource);
-  // Whether a task of the run cleared or wrote files in the folder.
-  bool Touched() const { return FTouched; }
-  const std::vector<TPackageResource>& Resources() const { return FResources; }
-  // Writes the package whole with the run's description; false with the system's text.
-  bool Write(const TPackageJSON& run, std::string& errorText);
-
- private:
-  void Load();
-  // Keeps the entries whose files are still there with their size.
-  void DropMissing();
-  std::string FFolder, FCompanyID;
-  bool FLoaded = false, FTouched = false;
-  std::vector<TPackageResource> FResources;
-  TPackageJSON FEarlierRun;
-};
 
 }  // namespace ledgerbeam

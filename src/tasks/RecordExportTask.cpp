@@ -39,7 +39,7 @@ TExportFileSeries& TRecordExportTask::MainSeries() {
 }
 
 void TRecordExportTask::ClearEarlierFiles() {
-  if (!CompanyFolderUsable()) return;
+  if (!CompanyFolderClearable()) return;
   ClearSeriesFiles(RecordType());
   for (const std::string& name : SecondarySeriesNames()) ClearSeriesFiles(name);
 }
@@ -111,17 +111,40 @@ void TRecordExportTask::AddRecordTotals() {
   if (TotalsFields() != nullptr && Package()) MainSeries().AddPendingTotals(FRecordTotals);
 }
 
+namespace {
+
+// Why the company folder is not one the export may use even though something stands at its name: a
+// link is never followed, since what it points at is outside the export folder. Empty otherwise (a
+// folder not there yet is made when the first record comes; a file in the way fails it then).
+std::string CompanyFolderProblem(const std::string& folder) {
+  const std::string path = folder.substr(0, folder.find_last_not_of('/') + 1);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {};
+  return "The company folder " + path + " is a symbolic link; the export does not follow it.";
+}
+
+}  // namespace
+
+bool TRecordExportTask::CompanyFolderClearable() {
+  if (!CompanyFolderUsable()) return false;
+  if (const std::string problem = CompanyFolderProblem(ExportFolderPath()); !problem.empty())
+    throw std::runtime_error(problem);
+  return true;
+}
+
 void TRecordExportTask::EnsureCompanyFolder() {
   if (FFolderCreated) return;
   std::error_code ec;
   bool ok = CompanyFolderUsable();
+  std::string problem;
   if (ok) {
     std::filesystem::create_directories(ExportFolderPath(), ec);
-    ok = !ec && std::filesystem::is_directory(ExportFolderPath(), ec);
+    problem = CompanyFolderProblem(ExportFolderPath());
+    ok = !ec && problem.empty();
   }
   if (!ok) {
     FContext.sCompanyTaskError = "Failed to create company sub-folder.";
-    throw std::runtime_error("Error creating sub-folder " + ExportFolderPath());
+    throw std::runtime_error(problem.empty() ? "Error creating sub-folder " + ExportFolderPath() : problem);
   }
   FFolderCreated = true;
 }
@@ -146,7 +169,6 @@ void TRecordExportTask::OpenNextFiles(const std::vector<TExportFileSeries*>& ser
 }
 
 void TRecordExportTask::RecordsLost(const EExportRecordsLost& e) {
-  FRecordsLostWriting = true;
   const auto lose = [this](std::uint64_t ordinal) {
     if (!FLostRecords.Insert(ordinal)) return false;
     --FContext.intTotalRecordsExported;
@@ -157,9 +179,16 @@ void TRecordExportTask::RecordsLost(const EExportRecordsLost& e) {
     if (lose(record.Ordinal)) AddExportError(record.Description, e.what());
   // The records of a file that could not be finished are listed by their file: their descriptions
   // are not kept once they are in it.
-  int inFile = 0;
-  e.FileRecordSet().ForEach([&](std::uint64_t ordinal) { inFile += lose(ordinal) ? 1 : 0; });
-  if (inFile > 0) AddExportError(e.FileName() + " (" + std::to_string(inFile) + " records)", e.what());
+  int inFile = 0, listedBefore = 0;
+  e.FileRecordSet().ForEach([&](std::uint64_t ordinal) { ++(lose(ordinal) ? inFile : listedBefore); });
+  if (inFile == 0) return;
+  // The file's own count; those of its records already listed (with another file of theirs, or by
+  // themselves) are said, not listed again.
+  const int total = inFile + listedBefore;
+  std::string description =
+      e.FileName() + " (" + std::to_string(total) + (total == 1 ? " record" : " records");
+  if (listedBefore > 0) description += ", " + std::to_string(listedBefore) + " of them listed before";
+  AddExportError(description + ")", e.what());
 }
 
 void TRecordExportTask::ProgressReport() {
@@ -187,6 +216,10 @@ void TRecordExportTask::WriteCurrentRecord() {
     }
     PrepareRecord(FRecord);
     TakeRecordTotals(FRecord);
+  } catch (const ERecordCancelled&) {
+    // Neither exported nor failed: like the records after it, it is not reached by a cancelled run.
+    FGroup.TakeBackStream();
+    return;
   } catch (const std::exception& e) {
     // Nothing of a record that fails stays in a file.
     FGroup.TakeBackStream();
@@ -205,6 +238,9 @@ bool TRecordExportTask::WritesInParts() const {
 }
 
 void TRecordExportTask::ListGrown(TJsonValue& list) {
+  // A record with a long list takes long: a cancel is taken between its elements, and what was
+  // written of it is taken back.
+  if (Terminated()) throw ERecordCancelled();
   if (FKeepWhole) return;
   if (!FGroup.Streaming()) {
     if (!WritesInParts()) {
@@ -341,11 +377,8 @@ void TRecordExportTask::FinishTask(TReadStatus lastStatus) {
   } else if (FOuterError) {
     c.TaskStatus = etsError;
     c.sTaskMessage = FOuterErrorMessage;
-  } else if (IsFixedList() && !FRecordsLostWriting) {
-    // A fixed list's keys may name nothing: records that could not be read leave it a success.
-    c.TaskStatus = etsSuccess;
-    c.sTaskMessage.clear();
   } else if (IsFixedList() || IsNormalEnd(lastStatus)) {
+    // A fixed list's failed records count like any other's: a row with failures is no success.
     if (c.intTotalRecordErrors == 0) {
       c.TaskStatus = etsSuccess;
       c.sTaskMessage.clear();

@@ -3,6 +3,7 @@
 // wait at the pause gate, create the company folder, describe and report each record, roll the file
 // series over, build and write each record (a failing record costs only itself), close, and decide
 // the final status.
+#include <exception>
 #include <map>
 #include <memory>
 #include <optional>
@@ -10,12 +11,17 @@
 
 #include "records/JsonStreamWriter.h"
 #include "records/JsonValue.h"
-#include "tasks/DataPackage.h"
+#include "tasks/CompanyPackage.h"
 #include "tasks/ExportFile.h"
 #include "tasks/ExportSeriesGroup.h"
 #include "tasks/ExportTaskThread.h"
 
 namespace ledgerbeam {
+
+// Ends the building of a record when the task is told to stop.
+struct ERecordCancelled : std::exception {
+  const char* what() const noexcept override { return "Cancelled"; }
+};
 
 class TRecordExportTask : public TExportTaskThread, private IJsonListSink {
  protected:
@@ -73,6 +79,9 @@ class TRecordExportTask : public TExportTaskThread, private IJsonListSink {
   // The control totals of the record just written go with it into the main series' file.
   void AddRecordTotals();
   // Creates the company folder on the first pass; raises the outer error when it cannot.
+  // Before a kind clears its files: false when the company folder cannot be used at all; throws
+  // with the reason when it is a link or not a folder, which is never followed.
+  bool CompanyFolderClearable();
   void EnsureCompanyFolder();
   void DescribeReport() { ReportProgress(FContext.sRecordDescription, 0, 0); }
   void ProgressReport();
@@ -139,8 +148,6 @@ class TRecordExportTask : public TExportTaskThread, private IJsonListSink {
   virtual std::vector<std::string> SecondarySeriesNames() const { return {}; }
 
   TTaskRunContext FContext;
-  // Records were lost to a write failure (not only to failures reading them).
-  bool FRecordsLostWriting = false;
   bool FOuterError = false;
   std::string FOuterErrorMessage;
   bool FFolderCreated = false;

@@ -71,6 +71,7 @@ TExportRunController::~TExportRunController() {
 void TExportRunController::BuildProgressRows(const std::vector<TSelectedCompany>& companies,
                                              const TExportSettings& settings) {
   FSettings = settings;
+  FRunOptions = TPackageJSON();
   FRows.clear();
   const auto kinds = ChosenExportTaskKinds(settings);
   for (const TSelectedCompany& company : companies)
@@ -171,7 +172,10 @@ void TExportRunController::StartTask(int row) {
   std::string folder = FExportFolder;
   if (folder.empty() || folder.back() != '/') folder.push_back('/');
   task->SetExportFolderPath(folder + r.CompanyID + "/", IsPlainFolderName(r.CompanyID));
-  if (!opensCompany) task->SetPackage(CompanyPackage(r, folder + r.CompanyID + "/"));
+  if (!opensCompany) {
+    task->SetPackage(CompanyPackage(r, folder + r.CompanyID + "/"));
+    EstimateRecords(row, task->Package().get());
+  }
   task->SetExportFileFormat(opensCompany ? ffNone : FSettings.ExportFileFormat == ffCSV ? ffCSV : ffJSON);
   task->SetMaxRecordsPerFile(static_cast<std::int32_t>(FSettings.MaxRecordsPerFile));
   task->SetErrorsRecordset(&fdacExportErrors);
@@ -180,6 +184,38 @@ void TExportRunController::StartTask(int row) {
   thdCurrentExportThread = std::move(task);
   thdCurrentExportThread->PrepareForExecute();
   thdCurrentExportThread->Start();
+}
+
+namespace {
+
+// The settings keys of a kind's options: "ExportTransactions" has "Transaction…", "ExportStock" has
+// "Stock…" (the stock balances' keys too: an estimate is only given when they match as well).
+std::string KindOptionPrefix(const std::string& identifier) {
+  std::string prefix = identifier.starts_with("Export") ? identifier.substr(6) : identifier;
+  if (prefix.ends_with('s')) prefix.pop_back();
+  return prefix;
+}
+
+}  // namespace
+
+const TPackageJSON& TExportRunController::RunOptions() {
+  if (FRunOptions.is_null()) {
+    const TPackageJSON settings =
+        TPackageJSON::parse(BuildExportSettingsJSON(FSettings, CurrentExportEnvironment()), nullptr, false);
+    FRunOptions = settings.is_object() && settings.contains("ExportOptions") ? settings["ExportOptions"]
+                                                                             : TPackageJSON::object();
+  }
+  return FRunOptions;
+}
+
+void TExportRunController::EstimateRecords(int row, TCompanyPackage* package) {
+  if (!package) return;
+  TExportProgressRow& r = FRows[row];
+  const std::optional<std::int64_t> records =
+      EarlierTaskRecords(package->EarlierRun(), r.Identifier, RunOptions(), KindOptionPrefix(r.Identifier));
+  if (!records || *records <= 0) return;
+  r.RecordsExpected = records;
+  r.RecordsExpectedIsEstimate = true;
 }
 
 void TExportRunController::ExportTaskTerminated(TExportTaskThread& task) {
@@ -209,8 +245,10 @@ void TExportRunController::WriteCompanyPackage() {
   FPackage.reset();
   struct stat st {};
   // A company whose tasks never reached its folder has no package written.
-  if (!package || !package->Touched() || ::lstat(package->Folder().c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-    return;
+  // Not through a link (a trailing "/" would follow one).
+  const std::string folder =
+      package ? package->Folder().substr(0, package->Folder().find_last_not_of('/') + 1) : "";
+  if (!package || !package->Touched() || ::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
   TPackageJSON run = TPackageJSON::object();
   run["programVersion"] = ProgramVersion();
   run["time"] = IsoDateTimeUtcNow();
@@ -218,9 +256,7 @@ void TExportRunController::WriteCompanyPackage() {
   run["companyID"] = FPackageCompanyID;
   const TExchCompany* company = FindExchCompany(FPackageCompanyID);
   run["companyName"] = company ? company->CompanyName : "";
-  const TPackageJSON settings =
-      TPackageJSON::parse(BuildExportSettingsJSON(FSettings, CurrentExportEnvironment()), nullptr, false);
-  if (settings.is_object() && settings.contains("ExportOptions")) run["options"] = settings["ExportOptions"];
+  if (!RunOptions().empty()) run["options"] = RunOptions();
   TPackageJSON& tasks = run["tasks"] = TPackageJSON::array();
   for (const TExportProgressRow& row : FRows) {
     if (row.CompanyID != FPackageCompanyID || row.Identifier == kOpenToolkitIdentifier) continue;
@@ -232,8 +268,14 @@ void TExportRunController::WriteCompanyPackage() {
   std::string errorText;
   // A package that cannot be written (a full disk) leaves the earlier one, which names no file that
   // is gone; `verify` then names the run's files as unnamed. The errors list is for records, so the
-  // company's last row says it: a run that leaves its folder undescribed is no success.
-  if (package->Write(run, errorText)) return;
+  // company's last row says it: a run that leaves its folder undescribed is no success. So does an
+  // earlier package that could not be taken, set aside: the folder's earlier files are left unnamed.
+  const bool written = package->Write(run, errorText);
+  if (!package->EarlierPackageNote().empty()) TellCompanyLastRow(package->EarlierPackageNote());
+  if (!written) TellCompanyLastRow(kPackageNotWrittenNote + errorText);
+}
+
+void TExportRunController::TellCompanyLastRow(const std::string& note) {
   for (std::size_t i = FRows.size(); i-- > 0;) {
     TExportProgressRow& row = FRows[i];
     if (row.CompanyID != FPackageCompanyID || !row.Finished) continue;
@@ -242,8 +284,7 @@ void TExportRunController::WriteCompanyPackage() {
       row.StatusText = ExportTaskStatusText(row.Status);
       row.StateIcon = StateIconOf(row.Status);
     }
-    const std::string told = kPackageNotWrittenNote + errorText;
-    row.Message = row.Message.empty() ? told : row.Message + " " + told;
+    row.Message = row.Message.empty() ? note : row.Message + " " + note;
     if (FView) FView->RowChanged(static_cast<int>(i));
     break;
   }
@@ -285,6 +326,7 @@ void TExportRunController::ExportTaskRecordsExpected(std::int16_t intExportTaskN
   if (intExportTaskNo < 0 || intExportTaskNo >= static_cast<int>(FRows.size())) return;
   // Shown with the row's next report, which always follows: the row itself has not moved.
   FRows[intExportTaskNo].RecordsExpected = count;
+  FRows[intExportTaskNo].RecordsExpectedIsEstimate = false;
 }
 
 bool TExportRunController::PauseExport() {
@@ -327,6 +369,7 @@ void TExportRunController::ResetExportProgress() {
     row.Exported = 0;
     row.Failed = 0;
     row.RecordsExpected.reset();
+    row.RecordsExpectedIsEstimate = false;
     row.Message.clear();
     row.Finished = false;
     row.Status = etsInProgress;

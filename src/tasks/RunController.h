@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "exchequer/Toolkit.h"
-#include "tasks/DataPackage.h"
+#include "tasks/CompanyPackage.h"
 #include "tasks/Dispatcher.h"
 #include "tasks/ExportErrors.h"
 #include "tasks/ExportFolderLock.h"
@@ -32,6 +32,9 @@ struct TExportProgressRow {
   // How many records the task expects to export or fail, when it can tell before its walk (a fixed
   // list, a list the database has given whole); unset otherwise. The counts may pass it.
   std::optional<std::int64_t> RecordsExpected;
+  // RecordsExpected is an estimate: what the same kind with the same options gave in the run that
+  // wrote the folder's package last.
+  bool RecordsExpectedIsEstimate = false;
   std::string Message;
   TRowStateIcon StateIcon = rsiNone;
   bool Finished = false;  // a final status has been shown
@@ -106,6 +109,11 @@ class TExportRunController : public IExportTaskHost {
   void SetStatusOnly(int row, TExportTaskStatus status, const std::string& message);
   // The package of a row's company folder (created with the company's first kind), and writing it
   // once the company's last row has ended.
+  const TPackageJSON& RunOptions();
+  // Gives the row an estimate of its records from the company's earlier package, where it has one.
+  void EstimateRecords(int row, TCompanyPackage* package);
+  // Adds the note to the message of the company's last finished row, which is then no success.
+  void TellCompanyLastRow(const std::string& note);
   std::shared_ptr<TCompanyPackage> CompanyPackage(const TExportProgressRow& row, const std::string& folder);
   void WriteCompanyPackage();
 
@@ -123,6 +131,8 @@ class TExportRunController : public IExportTaskHost {
   TExportFolderLock FFolderLock;
   TStartFailure FStartFailure = sfNone;
   std::shared_ptr<TCompanyPackage> FPackage;
+  // The run's "ExportOptions" as a settings file holds them (made when first needed).
+  TPackageJSON FRunOptions;
   std::string FPackageCompanyID;
   bool FWritesPackages = true;
 };

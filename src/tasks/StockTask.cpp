@@ -30,7 +30,7 @@ std::span<const TListSeriesTask::TListSeries> TExportStock::ListSeries() const {
 }
 
 void TExportStock::ClearEarlierFiles() {
-  if (!CompanyFolderUsable()) return;
+  if (!CompanyFolderClearable()) return;
   // Each series' own files only ("Stock_0000001.csv", not the stock balances' files, whose names
   // also begin with "Stock").
   ClearSeriesFiles(RecordType() + "_");

@@ -54,7 +54,7 @@ std::span<const TListSeriesTask::TListSeries> TExportTransactions::ListSeries() 
 }
 
 void TExportTransactions::ClearEarlierFiles() {
-  if (!CompanyFolderUsable()) return;
+  if (!CompanyFolderClearable()) return;
   ClearSeriesFiles(kClearingPrefix);
   ClearSeriesFiles(kNotesSeries);
 }

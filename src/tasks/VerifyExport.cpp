@@ -10,12 +10,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <istream>
+#include <map>
 #include <memory>
 #include <set>
 #include <streambuf>
 
-#include "tasks/DataPackage.h"
+#include "tasks/DataPackageReader.h"
 #include "tasks/ExportFile.h"
 #include "tasks/FileDigest.h"
 
@@ -25,8 +27,42 @@ namespace {
 // Deeper than any record the export writes; a deeper file is not one of its files.
 constexpr int kMaxFileNesting = 64;
 
-// Reads a file in blocks, hashing every byte as it passes; a read that fails ends the text and is
-// remembered as an error.
+// Checks bytes as UTF-8 one at a time: overlong forms, surrogates and code points past U+10FFFF are
+// not UTF-8.
+class TUtf8Check {
+ public:
+  bool Feed(unsigned char c) {
+    if (FNeed > 0) {
+      if (c < FLow || c > FHigh) return false;
+      --FNeed;
+      FLow = 0x80;
+      FHigh = 0xBF;
+      return true;
+    }
+    if (c < 0x80) return true;
+    if (c >= 0xC2 && c <= 0xDF)
+      FNeed = 1;
+    else if (c >= 0xE0 && c <= 0xEF)
+      FNeed = 2;
+    else if (c >= 0xF0 && c <= 0xF4)
+      FNeed = 3;
+    else
+      return false;
+    if (c == 0xE0) FLow = 0xA0;
+    if (c == 0xED) FHigh = 0x9F;
+    if (c == 0xF0) FLow = 0x90;
+    if (c == 0xF4) FHigh = 0x8F;
+    return true;
+  }
+  bool Complete() const { return FNeed == 0; }
+
+ private:
+  int FNeed = 0;
+  unsigned char FLow = 0x80, FHigh = 0xBF;
+};
+
+// Reads a file in blocks, hashing every byte as it passes and checking that it is UTF-8; a read that
+// fails ends the text and is remembered as an error.
 class THashingReader : public std::streambuf {
  public:
   explicit THashingReader(int fd) : FHandle(fd), FDigest(EVP_MD_CTX_new(), EVP_MD_CTX_free) {
@@ -34,6 +70,8 @@ class THashingReader : public std::streambuf {
   }
   int Error() const { return FError; }
   long long Bytes() const { return FBytes; }
+  // The offset of the first byte that is not UTF-8, or -1.
+  long long FirstNonUtf8() const { return FNonUtf8 >= 0 || FUtf8.Complete() ? FNonUtf8 : FBytes; }
   // Reads what is left (a parse that stopped early) and answers "sha256:<hex>".
   std::string Finish() {
     while (underflow() != traits_type::eof()) setg(FBuffer, FBuffer + FFilled, FBuffer + FFilled);
@@ -59,6 +97,9 @@ class THashingReader : public std::streambuf {
     FFilled = static_cast<std::size_t>(n);
     FBytes += n;
     EVP_DigestUpdate(FDigest.get(), FBuffer, FFilled);
+    for (std::size_t i = 0; FNonUtf8 < 0 && i < FFilled; ++i)
+      if (!FUtf8.Feed(static_cast<unsigned char>(FBuffer[i])))
+        FNonUtf8 = FBytes - n + static_cast<long long>(i);
     setg(FBuffer, FBuffer, FBuffer + FFilled);
     return traits_type::to_int_type(*gptr());
   }
@@ -68,15 +109,19 @@ class THashingReader : public std::streambuf {
   std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> FDigest;
   char FBuffer[1 << 16];
   std::size_t FFilled = 0;
-  long long FBytes = 0;
+  long long FBytes = 0, FNonUtf8 = -1;
+  TUtf8Check FUtf8;
   int FError = 0;
   bool FEnd = false;
 };
 
-// Counts the elements of the records array (the root object's array member other than the export
-// information) and refuses nesting beyond the bound.
+// Counts the records of an export JSON file, which is one object of two members: "ExportInfo", an
+// object, then the records array under the series' name. Records anywhere else, a member named
+// twice or a member of another name is not the export's layout: a loader would read other records
+// than the package counts. Nesting is bounded.
 class TRecordCounter : public nlohmann::json_sax<nlohmann::json> {
  public:
+  explicit TRecordCounter(std::string recordsMember) : FRecordsMember(std::move(recordsMember)) {}
   std::int64_t Records = 0;
   std::string Error;
 
@@ -92,26 +137,45 @@ class TRecordCounter : public nlohmann::json_sax<nlohmann::json> {
   bool start_array(std::size_t) override { return Open(true); }
   bool end_array() override { return Close(); }
   bool key(string_t& name) override {
-    if (FDepth == 1) FKey = name;
-    return true;
+    if (FDepth != 1) return true;
+    const bool expected = FMembers == 0 ? name == "ExportInfo" : FMembers == 1 && name == FRecordsMember;
+    ++FMembers;
+    if (expected) return true;
+    return Fail(FMembers > 2 ? "a member after the records (\"" + name + "\")"
+                             : "a member \"" + name + "\" where the export writes \"" +
+                                   (FMembers == 1 ? std::string("ExportInfo") : FRecordsMember) + "\"");
   }
   bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override {
     if (Error.empty()) Error = "not well-formed JSON at byte " + std::to_string(position) + ": " + e.what();
     return false;
   }
+  // After the parse: whether both members were there.
+  bool Whole() {
+    if (Error.empty() && FMembers != 2) Error = "not the layout of an export file (no records array)";
+    return Error.empty();
+  }
 
  private:
+  bool Fail(const std::string& text) {
+    if (Error.empty()) Error = "not the layout of an export file: " + text;
+    return false;
+  }
   bool Value() {
+    if (FDepth == 0) return Fail("not an object");
+    if (FDepth == 1)
+      return Fail(FMembers == 1 ? "the export information is not an object" : "the records are not an array");
     if (FDepth == 2 && FInRecords) ++Records;
     return true;
   }
   bool Open(bool array) {
-    Value();
+    if (FDepth == 0 && array) return Fail("not an object");
+    if (FDepth == 1 && array != (FMembers == 2)) return Value();
+    if (FDepth == 2 && FInRecords) ++Records;
     if (++FDepth > kMaxFileNesting) {
       Error = "nested more than " + std::to_string(kMaxFileNesting) + " levels deep";
       return false;
     }
-    if (FDepth == 2) FInRecords = array && FKey != "ExportInfo";
+    if (FDepth == 2) FInRecords = array;
     return true;
   }
   bool Close() {
@@ -119,9 +183,9 @@ class TRecordCounter : public nlohmann::json_sax<nlohmann::json> {
     --FDepth;
     return true;
   }
-  int FDepth = 0;
+  std::string FRecordsMember;
+  int FDepth = 0, FMembers = 0;
   bool FInRecords = false;
-  std::string FKey;
 };
 
 // Parses CSV as the export writes it: fields separated by ",", rows ended by CR LF, fields with
@@ -214,25 +278,61 @@ bool EndsWithNoCase(const std::string& text, const char* suffix) {
   return text.size() >= n && strcasecmp(text.c_str() + text.size() - n, suffix) == 0;
 }
 
+// The files a package names, as 64-bit hashes of their names, kept sorted and without repeats
+// (8 bytes a file): enough to find the folder's files it leaves unnamed, and the hashes that came
+// more than once, whose names are then looked for in a second reading.
+class TNamedFiles {
+ public:
+  void Add(const std::string& name) {
+    FHashes.push_back(std::hash<std::string>()(name));
+    if (FHashes.size() >= 2 * FSorted + 4096) Compact();
+  }
+  void Compact() {
+    std::sort(FHashes.begin(), FHashes.end());
+    for (std::size_t i = 1; i < FHashes.size(); ++i)
+      if (FHashes[i] == FHashes[i - 1]) FRepeated.insert(FHashes[i]);
+    FHashes.erase(std::unique(FHashes.begin(), FHashes.end()), FHashes.end());
+    FHashes.shrink_to_fit();
+    FSorted = FHashes.size();
+  }
+  // After Compact.
+  bool Contains(const std::string& name) const {
+    return std::binary_search(FHashes.begin(), FHashes.end(), std::hash<std::string>()(name));
+  }
+  bool MayRepeat(const std::string& name) const {
+    return FRepeated.count(std::hash<std::string>()(name)) > 0;
+  }
+  bool AnyRepeated() const { return !FRepeated.empty(); }
+
+ private:
+  std::vector<std::size_t> FHashes;
+  std::size_t FSorted = 0;
+  std::set<std::size_t> FRepeated;
+};
+
 class TFolderCheck {
  public:
-  TFolderCheck(std::string folder, std::string label, TVerifyResult& result)
-      : FFolder(std::move(folder)), FLabel(std::move(label)), FResult(result) {}
+  TFolderCheck(std::string folder, std::string label, TVerifyResult& result, const TDifferenceSink& sink)
+      : FFolder(std::move(folder)), FLabel(std::move(label)), FResult(result), FSink(sink) {}
 
   void Run() {
-    std::vector<TPackageResource> resources;
-    TPackageJSON run;
+    TDataPackageReader package;
     std::string errorText;
-    if (!ReadDataPackage(FFolder + kDataPackageFileName, resources, run, errorText)) {
+    TNamedFiles named;
+    const bool read =
+        package.Open(FFolder + kDataPackageFileName, errorText) && package.Read(
+                                                                       [&](TPackageResource&& resource) {
+                                                                         named.Add(resource.Path);
+                                                                         CheckFile(resource);
+                                                                       },
+                                                                       nullptr, errorText);
+    if (!read) {
       Problem(errorText);
       return;
     }
     ++FResult.CompanyFolders;
-    std::set<std::string> named;
-    for (const TPackageResource& resource : resources) {
-      named.insert(resource.Path);
-      CheckFile(resource);
-    }
+    named.Compact();
+    if (named.AnyRepeated()) ReportRepeated(package, named);
     DIR* dir = ::opendir(FFolder.c_str());
     if (dir == nullptr) {
       Problem("Cannot read the folder " + FFolder + " - " + std::strerror(errno));
@@ -242,7 +342,7 @@ class TFolderCheck {
     errno = 0;
     while (dirent* entry = ::readdir(dir)) {
       const std::string name = entry->d_name;
-      if (IsExportFileName(name) && named.count(name) == 0) extra.push_back(name);
+      if (IsExportFileName(name) && !named.Contains(name)) extra.push_back(name);
       errno = 0;
     }
     const int readError = errno;
@@ -264,8 +364,27 @@ class TFolderCheck {
     FResult.ExitStatus = 2;
   }
   void Difference(const std::string& file, const std::string& text) {
-    FResult.Differences.push_back(FLabel + file + ": " + text);
+    ++FResult.DifferenceCount;
+    const std::string line = FLabel + file + ": " + text;
+    if (FSink)
+      FSink(line);
+    else
+      FResult.Differences.push_back(line);
     if (FResult.ExitStatus == 0) FResult.ExitStatus = 1;
+  }
+
+  // A loader would take a file named twice twice: the names that came more than once, counted
+  // exactly in a second reading.
+  void ReportRepeated(const TDataPackageReader& package, const TNamedFiles& named) {
+    std::map<std::string, int> counts;
+    std::string errorText;
+    package.Read(
+        [&](TPackageResource&& resource) {
+          if (named.MayRepeat(resource.Path)) ++counts[resource.Path];
+        },
+        nullptr, errorText);
+    for (const auto& [name, count] : counts)
+      if (count > 1) Difference(name, "named " + std::to_string(count) + " times by the package");
   }
 
   void CheckFile(const TPackageResource& resource) {
@@ -296,8 +415,9 @@ class TFolderCheck {
       CountCSVRows(reader, records, parseError);
     } else {
       std::istream in(&reader);
-      TRecordCounter counter;
+      TRecordCounter counter(resource.RecordType);
       nlohmann::json::sax_parse(in, &counter);
+      counter.Whole();
       records = counter.Records;
       parseError = counter.Error;
     }
@@ -308,6 +428,8 @@ class TFolderCheck {
       return;
     }
     if (hash != resource.Hash) Difference(resource.Path, "its SHA-256 is not the package's");
+    if (reader.FirstNonUtf8() >= 0)
+      Difference(resource.Path, "not UTF-8 at byte " + std::to_string(reader.FirstNonUtf8()));
     if (!parseError.empty())
       Difference(resource.Path, parseError);
     else if (records != resource.Records)
@@ -317,6 +439,7 @@ class TFolderCheck {
 
   std::string FFolder, FLabel;
   TVerifyResult& FResult;
+  const TDifferenceSink& FSink;
 };
 
 bool IsLetter(char c) {
@@ -346,7 +469,7 @@ bool IsExportFileName(const std::string& fileName) {
   return true;
 }
 
-TVerifyResult VerifyExport(const std::string& folder) {
+TVerifyResult VerifyExport(const std::string& folder, const TDifferenceSink& onDifference) {
   TVerifyResult result;
   std::string root = folder.empty() ? "./" : folder;
   if (root.back() != '/') root.push_back('/');
@@ -359,7 +482,7 @@ TVerifyResult VerifyExport(const std::string& folder) {
   }
   // A company folder holds its package; an export folder holds company folders.
   if (::lstat((root + kDataPackageFileName).c_str(), &st) == 0) {
-    TFolderCheck(root, "", result).Run();
+    TFolderCheck(root, "", result, onDifference).Run();
     return result;
   }
   DIR* dir = ::opendir(root.c_str());
@@ -403,7 +526,7 @@ TVerifyResult VerifyExport(const std::string& folder) {
       }
       continue;
     }
-    TFolderCheck(companyFolder, company + "/", result).Run();
+    TFolderCheck(companyFolder, company + "/", result, onDifference).Run();
   }
   if (result.CompanyFolders == 0 && result.Problems.empty()) {
     result.Problems.push_back("No " + std::string(kDataPackageFileName) + " in " + folder +

@@ -5,16 +5,23 @@
 // its record count; and no export file in the folder is left unnamed. Export files are the names a
 // series gives its files (letters, optionally "_" and digits, then ".json" or ".csv", without regard
 // to case) and such names' unfinished ".partial" files, which a finished export never leaves behind.
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace ledgerbeam {
 
+// Receives each difference as it is found.
+using TDifferenceSink = std::function<void(const std::string&)>;
+
 struct TVerifyResult {
   // 0 everything holds; 1 some file differs (Differences); 2 a folder without a package, a package
   // that cannot be read or is refused, or a folder that cannot be read (Problems).
   int ExitStatus = 0;
-  std::vector<std::string> Differences;  // "DEMO01/Stock_0000001.json: ..."
+  // "DEMO01/Stock_0000001.json: ...", when no sink took them.
+  std::vector<std::string> Differences;
+  std::int64_t DifferenceCount = 0;
   std::vector<std::string> Problems;
   int CompanyFolders = 0;
   int FilesChecked = 0;
@@ -22,7 +29,9 @@ struct TVerifyResult {
 
 // `folder` is an export folder holding company folders, or one company folder (it holds the
 // package itself).
-TVerifyResult VerifyExport(const std::string& folder);
+// Each difference goes to the sink when one is given (a folder of many files gives many), else into
+// the result.
+TVerifyResult VerifyExport(const std::string& folder, const TDifferenceSink& onDifference = {});
 
 // Whether a file name is one an export writes (see above).
 bool IsExportFileName(const std::string& name);

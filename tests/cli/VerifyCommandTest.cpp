@@ -3,14 +3,17 @@
 // without a package, or with one of hostile depth or a path leading out of the folder, is refused
 // with status 2.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 
 #include "standin/StandinInstallation.h"
 #include "tests/support/CliProcess.h"
 #include "tests/support/FileText.h"
+#include "tests/support/Sha256.h"
 #include "tests/support/TestInstallation.h"
 
 namespace fs = std::filesystem;
@@ -72,6 +75,34 @@ void FlipByte(const std::string& path, std::streamoff at) {
   file.put(static_cast<char>(c ^ 0x20));
 }
 
+// Gives a file new text and makes the package say its new size and hash, so that only what the text
+// itself holds can differ.
+void RewriteNamed(const std::string& demo, const std::string& file, const std::string& text) {
+  WriteFileText(demo + file, text);
+  auto package = nlohmann::ordered_json::parse(ReadFileText(demo + "datapackage.json"));
+  for (auto& resource : package["resources"])
+    if (resource["path"] == file) {
+      resource["bytes"] = text.size();
+      resource["hash"] = Sha256Of(text);
+    }
+  WriteFileText(demo + "datapackage.json", package.dump(2));
+}
+
+// The file's text with its first `from` replaced by `to`.
+std::string Replaced(const std::string& path, const std::string& from, const std::string& to) {
+  std::string text = ReadFileText(path);
+  const std::size_t at = text.find(from);
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// The package with its resources' list edited.
+void EditResources(const std::string& demo, const std::function<void(nlohmann::ordered_json&)>& edit) {
+  auto package = nlohmann::ordered_json::parse(ReadFileText(demo + "datapackage.json"));
+  edit(package["resources"]);
+  WriteFileText(demo + "datapackage.json", package.dump(2));
+}
+
 TEST_F(VerifyCommand, ACleanExportPassesWholeAndByCompanyFolder) {
   for (const std::string& folder : {Export, Export + "/DEMO01", Export + "/NORTH1/"}) {
     const TCliResult result = Cli({"verify", "--folder", folder});
@@ -109,6 +140,31 @@ TEST_F(VerifyCommand, EachDifferenceIsNamedWithStatusOne) {
          fs::resize_file(path, fs::file_size(path) - 7);
        },
        "DEMO01/TransactionLines_0000001.csv: row "},
+      {"a file named twice",
+       [](const std::string& d) {
+         EditResources(d, [](nlohmann::ordered_json& list) { list.push_back(list[0]); });
+       },
+       "named 2 times by the package"},
+      {"records under another member",
+       [](const std::string& d) {
+         RewriteNamed(d, "Stock_0000001.json",
+                      Replaced(d + "Stock_0000001.json", "\"Stock\": [", "\"Stocks\": ["));
+       },
+       "DEMO01/Stock_0000001.json: not the layout of an export file"},
+      {"records under a member named twice",
+       [](const std::string& d) {
+         const std::string path = d + "Stock_0000001.json";
+         std::string text = ReadFileText(path);
+         text.insert(text.rfind('}'), ",\"Stock\": []");
+         RewriteNamed(d, "Stock_0000001.json", text);
+       },
+       "DEMO01/Stock_0000001.json: not the layout of an export file: a member after the records"},
+      {"a CSV file that is not UTF-8",
+       [](const std::string& d) {
+         RewriteNamed(d, "VATRates_0000001.csv",
+                      Replaced(d + "VATRates_0000001.csv", "Standard", "Stand\xFFrd"));
+       },
+       "DEMO01/VATRates_0000001.csv: not UTF-8 at byte"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -144,6 +200,19 @@ TEST_F(VerifyCommand, NoPackageOrAHostileOneIsRefusedWithStatusTwo) {
        "not one of an export file"},
       {"not JSON", [](const std::string& d) { WriteFileText(d + "datapackage.json", "{\"resources\": ["); },
        "not a data package"},
+      {"a path with a NUL character after a real name",
+       [](const std::string& d) {
+         EditResources(d, [](nlohmann::ordered_json& list) {
+           list[0]["path"] = list[0]["path"].get<std::string>() + std::string(1, '\0') + "x";
+         });
+       },
+       "not one of an export file"},
+      {"a FIFO at the package's name",
+       [](const std::string& d) {
+         fs::remove(d + "datapackage.json");
+         ::mkfifo((d + "datapackage.json").c_str(), 0600);
+       },
+       "not a plain file"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -159,6 +228,29 @@ TEST_F(VerifyCommand, NoPackageOrAHostileOneIsRefusedWithStatusTwo) {
 
 // Without a package nothing describes the folder: the earlier package goes (it would name files the
 // run replaces), and a later run with a package names only the files it wrote itself.
+// A package is read as a stream: one of 100,000 resources (larger than 64 MB) is read through, each
+// of its missing files named, in bounded memory.
+TEST_F(VerifyCommand, APackageOfAnySizeIsReadThrough) {
+  const std::string copy = ChangedCopy([](const std::string& d) {
+    auto package = nlohmann::ordered_json::parse(ReadFileText(d + "datapackage.json"));
+    const nlohmann::ordered_json first = package["resources"][0];
+    std::string text = "{\"resources\": [\n";
+    for (int i = 0; i < 100000; ++i) {
+      nlohmann::ordered_json r = first;
+      r["path"] = "Gone_" + std::to_string(i) + ".json";
+      r["description"] = std::string(600, 'x');
+      text += (i ? ",\n" : "") + r.dump();
+    }
+    WriteFileText(d + "datapackage.json", text + "]}");
+  });
+  ASSERT_GT(fs::file_size(copy + "/DEMO01/datapackage.json"), 64u * 1024 * 1024);
+  const TCliResult result = Cli({"verify", "--folder", copy + "/DEMO01"});
+  EXPECT_EQ(result.Status, 1) << result.Err;
+  EXPECT_NE(result.Out.find("Gone_99999.json: missing"), std::string::npos);
+  EXPECT_NE(result.Out.find("files checked: 100000"), std::string::npos)
+      << result.Out.substr(result.Out.size() - 200);
+}
+
 TEST_F(VerifyCommand, AnExportWithoutPackageRemovesTheEarlierOne) {
   // Without the earlier schemas, to see that the run writes none.
   const std::string copy = ChangedCopy([](const std::string&) {});

@@ -14,28 +14,16 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "tasks/DataPackage.h"
+#include "tasks/CompanyPackage.h"
 #include "tasks/ExportFile.h"
 #include "tests/support/ExportReader.h"
+#include "tests/support/Sha256.h"
 #include "tests/tasks/RunHarness.h"
 
 namespace ledgerbeam::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Sha256Of(const std::string& text) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr);
-  std::string hex = "sha256:";
-  for (unsigned int i = 0; i < length; ++i) {
-    char two[3];
-    std::snprintf(two, sizeof two, "%02x", digest[i]);
-    hex += two;
-  }
-  return hex;
-}
 
 TExportSettings AllKinds(TExportFileFormat format, int maxRecords) {
   TExportSettings s;
@@ -301,8 +289,9 @@ TEST(CompanyPackage, EarlierEntriesAreKeptOnlyForFilesStillThereWithTheirSize) {
   TCompanyPackage package(folder, "DEMO01");
   std::string error;
   ASSERT_TRUE(package.Write(TPackageJSON::object(), error)) << error;
-  ASSERT_EQ(package.Resources().size(), 1u);
-  EXPECT_EQ(package.Resources()[0].Path, "Jobs_0000001.json");
+  std::vector<std::string> named;
+  ASSERT_TRUE(package.ForEachResource([&](const TPackageResource& r) { named.push_back(r.Path); }, error));
+  EXPECT_EQ(named, std::vector<std::string>{"Jobs_0000001.json"});
 }
 
 // The hash of a file follows every cut-back to a live mark, however far back, and a cut-back the

@@ -135,7 +135,9 @@ TEST(ExportEngine, FailedRecordsDoNotCountTowardsTheFileLimit) {
   const std::string out = inst.MakeFolder("out");
   TRunHarness run;
   ASSERT_TRUE(run.Run({{"DEMO01", ""}}, VATSettings(ffJSON, 2), out));
-  EXPECT_EQ(run.Row(1).StatusText, "Success");  // a fixed list ends "Success" whatever failed
+  // A fixed list's failures count like any other kind's: some exported, some failed.
+  EXPECT_EQ(run.Row(1).StatusText, "Partial Success");
+  EXPECT_EQ(run.Row(1).Message, "Errors logged, click 'Export Errors \xE2\x96\xBC' to review.");
   EXPECT_EQ(run.Row(1).Exported, 5);
   EXPECT_EQ(run.Row(1).Failed, 18);
   ASSERT_EQ(FilesIn(out + "/DEMO01").size(), 5u);  // 3 files, the data package and the schemas folder

@@ -185,7 +185,8 @@ TEST(ReferenceExports, AFailingCurrencyLetsTheFollowingOnesBeExported) {
   AddFaults(inst, "Currencies", {"2"}, "scDailyRate", "Rate unreadable");
   TRunHarness run;
   const std::string out = RunDemoCompany(run, inst, Choose(ffJSON, {&TExportSettings::Currencies}));
-  ExpectRowOutcome(run.Row(1), {"Success", "4", "1", ""});
+  ExpectRowOutcome(run.Row(1), {"Partial Success", "4", "1",
+                                "Errors logged, click 'Export Errors \xE2\x96\xBC' to review."});
   EXPECT_EQ(MemberValues(JsonRecordsOf(out + "/DEMO01", "Currencies"), "scCode"),
             (std::vector<std::string>{"1", "3", "4", "5"}));
   ASSERT_EQ(run.Errors.RowCount(), 1u);
