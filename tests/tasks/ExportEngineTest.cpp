@@ -257,6 +257,53 @@ TEST(ExportEngine, AFileThatCannotBeFinishedListsItsRecordsAsFailed) {
   EXPECT_EQ(FilesIn(out + "/DEMO01"), (std::vector<std::string>{"VATRates_0000001.json.partial", "schemas"}));
 }
 
+// The company folder goes while stock items with notes are written in CSV: every file of the open
+// ones fails. A file is listed with its own count, and its records listed already with another of
+// their files are said, not counted twice: the listed counts add up to the failed records.
+TEST(ExportEngine, ALostFileIsListedWithItsOwnCount) {
+  TTestInstallation inst(1);
+  const std::string out = inst.MakeFolder("out");
+  TExportSettings settings;
+  settings.ExportFileFormat = ffCSV;
+  settings.MaxRecordsPerFile = 0;
+  settings.Stock = settings.StockNotes = true;
+  TRunHarness run;
+  // The first item has notes. Once it is described the task is told to pause; the next report
+  // (the pause's hand-over, or the first item's progress) comes when the files of its rows are
+  // made, and the folder goes then, while the stock file holding the same items is open too.
+  settings.StockStartCode = "A-0004";
+  int stage = 0;
+  run.OnRowChanged = [&](int index, const TExportProgressRow& row) {
+    if (index != 1 || row.Finished || row.StatusText.find('(') == std::string::npos) return;
+    if (stage == 0 && run.Controller.PauseExport()) {
+      stage = 1;
+    } else if (stage == 1) {
+      stage = 2;
+      std::filesystem::remove_all(out + "/DEMO01");
+      run.Dispatcher.Post([&] { run.Controller.ResolvePause(TExportRunController::pcContinue); });
+    }
+  };
+  ASSERT_TRUE(run.Run({{"DEMO01", ""}}, settings, out));
+  const std::regex fileRow(R"((\w+)_0000001\.csv \((\d+) records?(, (\d+) of them listed before)?\))");
+  int listed = 0, withNotes = 0, filesListed = 0;
+  for (const auto& error : run.Errors.Rows()) {
+    std::smatch m;
+    if (!std::regex_match(error.RecordDescription, m, fileRow)) {
+      ++listed;
+      continue;
+    }
+    ++filesListed;
+    const int own = std::stoi(m[2]), before = m[4].matched ? std::stoi(m[4]) : 0;
+    listed += own - before;
+    if (m[1] == "Stock") EXPECT_EQ(own, run.Row(1).Failed) << "every item has a row in the stock file";
+    if (m[1] == "StockNotes") withNotes = own;
+  }
+  EXPECT_EQ(filesListed, 2);
+  EXPECT_GT(withNotes, 0);
+  EXPECT_EQ(listed, run.Row(1).Failed);
+  EXPECT_EQ(run.Row(1).Exported, 0);
+}
+
 TEST(ExportEngine, ADescriptionThatCannotBeReadEndsTheTask) {
   TTestInstallation inst(1);
   FailVATCodes(inst, "Z", "svDesc");

@@ -24,6 +24,9 @@ class TScriptedTask : public TRecordExportTask {
   std::function<void(int n)> AfterRecord;
   int FailDescribingAt = 0;  // the record whose description raises "boom"
   std::string Key;           // the key text
+  int LongListAt = 0;        // the record that holds a list of 10,000 numbers
+  // Runs on the worker while the long list is built, after each of its elements.
+  std::function<void(int element)> DuringLongList;
 
  protected:
   std::string RecordTypeName() const override { return "Items"; }
@@ -40,7 +43,15 @@ class TScriptedTask : public TRecordExportTask {
     if (FNumber == FailDescribingAt) throw std::runtime_error("boom");
     return "Item " + std::to_string(FNumber);
   }
-  void BuildRecord(TJsonObject& record) override { record.AddInteger("n", FNumber); }
+  void BuildRecord(TJsonObject& record) override {
+    record.AddInteger("n", FNumber);
+    if (FNumber != LongListAt) return;
+    TJsonValue& list = record.AddArray("list");
+    for (int i = 1; i <= 10000; ++i) {
+      list.Append(TJsonValue::Integer(i));
+      if (DuringLongList) DuringLongList(i);
+    }
+  }
   bool HasRecordObject() const override { return true; }
   std::string KeyText() override { return Key; }
 
@@ -178,6 +189,29 @@ TEST(TaskCourse, AFileThatCannotBeFinishedAfterACancelFailsItsRecords) {
   EXPECT_EQ(errors.Rows()[0].ErrorMessage,
             "The export file " + run.Folder +
                 "Items_0000001.json was removed (or its folder was) before it was complete.");
+}
+
+// A cancel while a long record is written takes effect between its elements: what was written of
+// it is taken back, and it is neither exported nor failed, like the records after it.
+TEST(TaskCourse, ACancelWithinALongRecordCutsItBack) {
+  TTaskRun run;
+  TExportErrorsTable errors;
+  run.Task.SetErrorsRecordset(&errors);
+  run.Task.LongListAt = 4;
+  int elementsBuilt = 0;
+  run.Task.DuringLongList = [&](int element) {
+    elementsBuilt = element;
+    if (element == 2000) run.Task.Terminate();
+  };
+  run.Run();
+  EXPECT_EQ(run.Final().Status, etsCancelled);
+  // The last counts reported before the final status.
+  EXPECT_EQ(run.Reports[run.Reports.size() - 2].Exported, 3);
+  EXPECT_EQ(run.Reports[run.Reports.size() - 2].Failed, 0);
+  EXPECT_EQ(errors.RowCount(), 0u);
+  EXPECT_LT(elementsBuilt, 2300) << "the cancel waited for the record";
+  EXPECT_EQ(run.RecordsInFile(), 3);
+  EXPECT_EQ(ReadFileText(run.Folder + "Items_0000001.json").find("\"list\""), std::string::npos);
 }
 
 TEST(TaskCourse, AnOuterErrorNamesTheKeyOnlyWhenThereIsOne) {
