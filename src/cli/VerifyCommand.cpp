@@ -9,9 +9,11 @@ int RunVerifyCommand(const std::string& folder, TTerminal& out, TTerminal& err) 
   const TVerifyResult result = VerifyExport(folder);
   for (const std::string& problem : result.Problems) err.Message("ledgerbeam-cli: " + problem);
   for (const std::string& difference : result.Differences) out.Line(difference);
-  out.Line("Company folders: " + std::to_string(result.CompanyFolders) +
-           ", files checked: " + std::to_string(result.FilesChecked) +
-           ", differences: " + std::to_string(result.Differences.size()));
+  // Without a company folder checked there is nothing to sum up: the problems say why.
+  if (result.CompanyFolders > 0)
+    out.Line("Company folders: " + std::to_string(result.CompanyFolders) +
+             ", files checked: " + std::to_string(result.FilesChecked) +
+             ", differences: " + std::to_string(result.Differences.size()));
   out.Flush();
   err.Flush();
   return result.ExitStatus;
