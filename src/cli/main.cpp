@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "cli/CompaniesCommand.h"
@@ -56,8 +57,9 @@ int main(int argc, char** argv) {
       "schema",
       "Prints the JSON Schema (draft 2020-12) of the records of a JSON file series, or of every series as\n"
       "one JSON object keyed by record type. Exit status 2 for an unknown record type.");
-  schema->add_option("RECORDTYPE", schemaRecordType, "a record type: Transactions, Customers, Stock, ...")
-      ->type_name("RECORDTYPE");
+  CLI::Option* schemaRecordTypeGiven =
+      schema->add_option("RECORDTYPE", schemaRecordType, "a record type: Transactions, Customers, Stock, ...")
+          ->type_name("RECORDTYPE");
 
   std::string verifyFolder;
   CLI::App* verifyCommand = app.add_subcommand(
@@ -94,7 +96,9 @@ int main(int argc, char** argv) {
     // pipe closed early) makes no success. The export's product is its files; its report may be lost.
     int status = 0;
     if (companies->parsed()) status = ledgerbeam::RunCompaniesCommand(companiesAsJson, out, err);
-    if (schema->parsed()) status = ledgerbeam::RunSchemaCommand(schemaRecordType, out, err);
+    if (schema->parsed())
+      status = ledgerbeam::RunSchemaCommand(
+          schemaRecordTypeGiven->count() > 0 ? std::optional(schemaRecordType) : std::nullopt, out, err);
     if (verifyCommand->parsed()) status = ledgerbeam::RunVerifyCommand(verifyFolder, out, err);
     std::cout.flush();
     if (!std::cout) {
