@@ -6,6 +6,16 @@
 #include "common/Utf8.h"
 
 namespace ledgerbeam {
+namespace {
+
+// Marks that change the direction of the text after them; shown raw, they make a line read
+// otherwise than it is.
+bool IsBidiControl(char32_t cp) {
+  return cp == 0x061C || cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) ||
+         (cp >= 0x2066 && cp <= 0x2069);
+}
+
+}  // namespace
 
 std::string TerminalText(std::string_view text, bool keepLineEnds) {
   std::string out;
@@ -29,7 +39,7 @@ std::string TerminalText(std::string_view text, bool keepLineEnds) {
     } else if (cp < 0x20 || cp == 0x7F) {
       std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(cp));
       out += escaped;
-    } else if (cp >= 0x80 && cp <= 0x9F) {
+    } else if ((cp >= 0x80 && cp <= 0x9F) || IsBidiControl(cp)) {
       std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(cp));
       out += escaped;
     } else {
@@ -40,15 +50,17 @@ std::string TerminalText(std::string_view text, bool keepLineEnds) {
 }
 
 std::string TerminalJSONText(std::string_view json) {
-  // JSON escapes C0 inside strings itself and has only tab and line ends between its values; DEL and
-  // C1 can stand only inside strings, where a \u escape means the same character.
+  // JSON escapes C0 inside strings itself and has only tab and line ends between its values; DEL, C1
+  // and the bidirectional controls can stand only inside strings, where a \u escape means the same
+  // character.
   std::string out;
   out.reserve(json.size());
   std::size_t pos = 0;
   while (pos < json.size()) {
     const std::size_t start = pos;
     const char32_t cp = DecodeUtf8(json, pos);
-    if ((cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || (cp >= 0x7F && cp <= 0x9F)) {
+    if ((cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || (cp >= 0x7F && cp <= 0x9F) ||
+        IsBidiControl(cp)) {
       char escaped[8];
       std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(cp));
       out += escaped;

@@ -358,14 +358,17 @@ TEST_F(LedgerbeamCli, ControlCharactersOfTheInstallationAreShownEscaped) {
   standin::TStandinInstallation installation = Registered();
   installation.Companies[0].Name =
       "Evil \x1B]0;owned\x07 Ltd \xC2\x9B"
-      "2J";
+      "2J \xE2\x80\xAE"
+      "fdp.exe";
   Register(installation);
   const TCliResult result = Run("companies");
   ASSERT_EQ(result.Status, 0) << result.Err;
   EXPECT_EQ(result.Out.find('\x1B'), std::string::npos);
   EXPECT_EQ(result.Out.find('\x07'), std::string::npos);
   EXPECT_EQ(result.Out.find("\xC2\x9B"), std::string::npos);
-  EXPECT_NE(result.Out.find("Evil \\x1B]0;owned\\x07 Ltd \\u009B2J"), std::string::npos) << result.Out;
+  EXPECT_EQ(result.Out.find("\xE2\x80\xAE"), std::string::npos);
+  EXPECT_NE(result.Out.find("Evil \\x1B]0;owned\\x07 Ltd \\u009B2J \\u202Efdp.exe"), std::string::npos)
+      << result.Out;
 }
 
 // Whether text holds a character a terminal would act on: any C0 control but a line end (LF, or CR

@@ -39,5 +39,35 @@ TEST(TerminalText, LiveLineIsCutBetweenCharacters) {
   EXPECT_EQ(stream.str(), "\r\033[Kab");
 }
 
+// The marks that turn the direction of the text after them, a name that would read backwards on
+// the terminal, are shown escaped; their neighbours in the same blocks are not marks and stay.
+TEST(TerminalText, BidirectionalControlsAreEscaped) {
+  struct TCase {
+    const char* Text;
+    const char* Shown;
+    const char* InJSON;
+  };
+  const TCase cases[] = {
+      {"\xD8\x9C", "\\u061C", "\\u061c"},
+      {"\xE2\x80\x8E", "\\u200E", "\\u200e"},
+      {"\xE2\x80\x8F", "\\u200F", "\\u200f"},
+      {"\xE2\x80\xAA", "\\u202A", "\\u202a"},
+      {"\xE2\x80\xAE", "\\u202E", "\\u202e"},
+      {"\xE2\x81\xA6", "\\u2066", "\\u2066"},
+      {"\xE2\x81\xA9", "\\u2069", "\\u2069"},
+      {"\xE2\x80\x8D", "\xE2\x80\x8D", "\xE2\x80\x8D"},
+      {"\xE2\x80\xAF", "\xE2\x80\xAF", "\xE2\x80\xAF"},
+      {"\xE2\x81\xA5", "\xE2\x81\xA5", "\xE2\x81\xA5"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Shown);
+    std::ostringstream stream;
+    TTerminal terminal(stream);
+    terminal.Line(std::string("invoice") + c.Text + "exe.pdf");
+    terminal.JSON(std::string("{\"a\":\"") + c.Text + "\"}");
+    EXPECT_EQ(stream.str(), std::string("invoice") + c.Shown + "exe.pdf\n{\"a\":\"" + c.InJSON + "\"}\n");
+  }
+}
+
 }  // namespace
 }  // namespace ledgerbeam
