@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "cli/FinishedRow.h"
+#include "cli/Installation.h"
 #include "cli/LiveProgress.h"
 #include "cli/TerminalText.h"
 #include "exchequer/Exchequer.h"
@@ -30,8 +32,9 @@ constexpr int kInterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // Prints the run: finished rows always, the running row live on a terminal.
 class TConsoleRunView : public IExportRunView {
  public:
-  TConsoleRunView(const TExportRunController& controller, TTerminal& out, bool live)
-      : FController(controller), FOut(out), FLive(live) {}
+  TConsoleRunView(const TExportRunController& controller, TTerminal& out, bool live,
+                  std::string errorsListFile)
+      : FController(controller), FOut(out), FLive(live), FErrorsListFile(std::move(errorsListFile)) {}
 
   void RowChanged(int index) override {
     const TExportProgressRow& row = FController.Rows()[index];
@@ -54,24 +57,17 @@ class TConsoleRunView : public IExportRunView {
       FOut.ClearLiveLine();
       FLineOpen = false;
     }
-    FOut.Line(FinishedLine(row));
+    FOut.Line(FinishedRowText(row, FErrorsListFile));
     FOut.Flush();
   }
   void RunFinished() override { FFinished = true; }
   bool Finished() const { return FFinished; }
 
-  static std::string FinishedLine(const TExportProgressRow& row) {
-    std::string line = row.CompanyID + "  " + row.TaskName + ": " + row.StatusText;
-    if (row.Exported != 0 || row.Failed != 0)
-      line += " (exported " + std::to_string(row.Exported) + ", failed " + std::to_string(row.Failed) + ")";
-    if (!row.Message.empty()) line += " - " + row.Message;
-    return line;
-  }
-
  private:
   const TExportRunController& FController;
   TTerminal& FOut;
   bool FLive;
+  std::string FErrorsListFile;
   int FLiveRow = -1;  // the row the live line shows, and since when it has run
   std::chrono::steady_clock::time_point FLiveRowStart;
   bool FLineOpen = false;
@@ -103,7 +99,7 @@ int RunExportCommand(const TExportCommandOptions& options, TTerminal& out, TTerm
   TExportSettings loaded;
   std::string error;
   if (!LoadExportSettingsFromFile(options.SettingsFile, loaded, error)) return fail(error);
-  std::shared_ptr<IToolkit> toolkit = OpenInstallation(error);
+  std::shared_ptr<IToolkit> toolkit = OpenNamedInstallation(error);
   if (!toolkit) return fail(error);
   CloseExchToolkit(toolkit.get());
   toolkit.reset();
@@ -131,7 +127,9 @@ int RunExportCommand(const TExportCommandOptions& options, TTerminal& out, TTerm
   controller.BuildProgressRows(companies.Kept, settings);
   controller.SetWritesPackages(!options.NoPackage);
 
-  TConsoleRunView view(controller, out, options.Live);
+  const std::string errorsListFile =
+      options.ErrorsCsv.empty() ? std::string() : EnsureFileExtension(options.ErrorsCsv, ".csv");
+  TConsoleRunView view(controller, out, options.Live, errorsListFile);
   controller.SetView(&view);
   // An interrupt that came while the installation was read cancels the run as soon as it starts.
   if (!controller.StartRun(options.Folder, error)) return fail(error);
@@ -164,16 +162,15 @@ int RunExportCommand(const TExportCommandOptions& options, TTerminal& out, TTerm
   out.Line("Files: " + std::filesystem::absolute(options.Folder).string());
 
   bool errorsListSaved = true;
-  if (!options.ErrorsCsv.empty() && errors.RowCount() > 0) {
-    const std::string path = EnsureFileExtension(options.ErrorsCsv, ".csv");
-    errorsListSaved = SaveDataSetToCSVFile(errors, path, error);
+  if (!errorsListFile.empty() && errors.RowCount() > 0) {
+    errorsListSaved = SaveDataSetToCSVFile(errors, errorsListFile, error);
     if (errorsListSaved)
-      out.Line("Errors list: " + path + " (" + std::to_string(errors.RowCount()) + " rows)");
+      out.Line("Errors list: " + errorsListFile + " (" + CountOf(errors.RowCount(), "row", "rows") + ")");
     else
       err.Message("ledgerbeam-cli: cannot save the errors list: " + error);
   } else if (errors.RowCount() > 0) {
-    out.Line(std::to_string(errors.RowCount()) +
-             " records failed; run with --errors-csv FILE to save the list.");
+    out.Line(CountOf(errors.RowCount(), "record", "records") +
+             " failed; run with --errors-csv FILE to save the list.");
   }
   out.Flush();
   return RunExitStatus(totals, errors.RowCount(), errorsListSaved);

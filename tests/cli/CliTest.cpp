@@ -130,17 +130,29 @@ TEST_F(LedgerbeamCli, SQLConnectionDetailsAreNeverPrinted) {
   }
 }
 
-TEST_F(LedgerbeamCli, WithoutAnInstallationTheToolkitErrorEndsWithStatusTwo) {
+TEST_F(LedgerbeamCli, WithoutAnInstallationTheErrorEndsWithStatusTwo) {
   const std::string exportArguments =
       ExportArguments(SettingsFile(R"("VATRates":true)", ESN), Inst.MakeFolder("out"));
-  const std::pair<std::string, std::string> cases[] = {
-      {"companies", ""}, {"companies --json", ""}, {exportArguments, "ledgerbeam-cli: "}};
-  for (const auto& [arguments, prefix] : cases) {
-    const TCliResult result = Run(arguments, false);
-    EXPECT_EQ(result.Status, 2) << arguments;
-    EXPECT_EQ(result.Err.substr(0, prefix.size() + kToolkitErrorPrefix.size()), prefix + kToolkitErrorPrefix)
+  const std::string empty = Inst.MakeFolder("no-installation");
+  for (const std::string& arguments :
+       {std::string("companies"), std::string("companies --json"), exportArguments}) {
+    SCOPED_TRACE(arguments);
+    // Without the variable, which variable to set.
+    TCliResult result = Run(arguments, false);
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_EQ(result.Err,
+              "ledgerbeam-cli: EXCHEQUER_HOME is not set: set it to the programs folder of the Exchequer "
+              "installation.\n");
+    EXPECT_EQ(result.Out, "");
+    // With a folder that holds no installation, what the toolkit says.
+    result =
+        RunShellCommand("env EXCHEQUER_HOME=" + Quoted(empty) + " " +
+                            Quoted(std::string(LEDGERBEAM_BIN_DIR) + "/ledgerbeam-cli") + " " + arguments,
+                        Inst.Root() + "/stderr.txt");
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_EQ(result.Err.substr(0, 16 + kToolkitErrorPrefix.size()), "ledgerbeam-cli: " + kToolkitErrorPrefix)
         << result.Err;
-    EXPECT_EQ(result.Out, "") << arguments;
+    EXPECT_EQ(result.Out, "");
   }
 }
 
@@ -340,12 +352,23 @@ TEST_F(LedgerbeamCli, ErrorsListFileOnlyWhenRecordsFailed) {
   // The VAT rates row ends "Success" whatever failed, but a failed record is no success.
   EXPECT_EQ(result.Status, 1) << result.Out;
   EXPECT_NE(result.Out.find("failed: 1\n"), std::string::npos) << result.Out;
+  EXPECT_NE(result.Out.find("\nErrors list: " + errors + ".csv (1 row)\n"), std::string::npos) << result.Out;
   const std::string csv = ReadFileText(errors + ".csv");
   ASSERT_EQ(csv.rfind("TaskNo;CompanyID;TaskName;RecordDescription;ErrorMessage\r\n", 0), 0u) << csv;
   const std::string row = csv.substr(csv.find("\r\n") + 2);
   EXPECT_EQ(std::count(row.begin(), row.end(), '\n'), 1) << csv;
   EXPECT_EQ(row.rfind("1;DEMO01;", 0), 0u) << row;
   EXPECT_NE(row.find("Damaged entry S"), std::string::npos) << row;
+
+  // Without the option the terminal says how to write the list, where the window has its button.
+  const TCliResult unlisted = Run(ExportArguments(settings, Inst.MakeFolder("out")));
+  EXPECT_EQ(unlisted.Status, 1) << unlisted.Out;
+  EXPECT_NE(unlisted.Out.find("DEMO01  Export VAT Rates: Success (exported 22, failed 1)\n"),
+            std::string::npos)
+      << unlisted.Out;
+  EXPECT_NE(unlisted.Out.find("\n1 record failed; run with --errors-csv FILE to save the list.\n"),
+            std::string::npos)
+      << unlisted.Out;
 
   // A list that cannot be saved is said, and the status is not a success.
   result = Run(ExportArguments(settings, Inst.MakeFolder("out")) + " --errors-csv " +
