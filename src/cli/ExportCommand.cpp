@@ -2,14 +2,13 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 
 #include "cli/FinishedRow.h"
 #include "cli/Installation.h"
+#include "cli/Interrupts.h"
 #include "cli/LiveProgress.h"
 #include "cli/TerminalText.h"
 #include "exchequer/Exchequer.h"
@@ -21,13 +20,9 @@
 namespace ledgerbeam {
 namespace {
 
-std::atomic<int> gInterrupts{0};
-
-void OnInterrupt(int) {
-  if (gInterrupts.fetch_add(1) >= 1) _exit(130);
+bool Interrupted() {
+  return ProgramInterrupts().FirstSignal() != 0;
 }
-
-constexpr int kInterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // Prints the run: finished rows always, the running row live on a terminal.
 class TConsoleRunView : public IExportRunView {
@@ -76,20 +71,6 @@ class TConsoleRunView : public IExportRunView {
 
 }  // namespace
 
-void InstallInterruptHandler() {
-  struct sigaction action {};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  sigset_t handled;
-  sigemptyset(&handled);
-  for (int signal : kInterruptSignals) {
-    sigaction(signal, &action, nullptr);
-    sigaddset(&handled, signal);
-  }
-  // A signal held back by whoever started the program arrives now and counts.
-  sigprocmask(SIG_UNBLOCK, &handled, nullptr);
-}
-
 int RunExportCommand(const TExportCommandOptions& options, TTerminal& out, TTerminal& err) {
   auto fail = [&](const std::string& message) {
     err.Message("ledgerbeam-cli: " + message);
@@ -135,9 +116,9 @@ int RunExportCommand(const TExportCommandOptions& options, TTerminal& out, TTerm
   if (!controller.StartRun(options.Folder, error)) return fail(error);
   bool cancelled = false;
   while (!view.Finished()) {
-    dispatcher.ProcessUntil([&] { return view.Finished() || (gInterrupts.load() > 0 && !cancelled); },
+    dispatcher.ProcessUntil([&] { return view.Finished() || (Interrupted() && !cancelled); },
                             std::chrono::milliseconds(100));
-    if (gInterrupts.load() > 0 && !cancelled) {
+    if (Interrupted() && !cancelled) {
       cancelled = true;
       controller.CancelExport();
     }
@@ -173,6 +154,8 @@ int RunExportCommand(const TExportCommandOptions& options, TTerminal& out, TTerm
              " failed; run with --errors-csv FILE to save the list.");
   }
   out.Flush();
+  // Stopped by a signal: the shell's convention, whatever the rows say.
+  if (Interrupted()) return 128 + ProgramInterrupts().FirstSignal();
   return RunExitStatus(totals, errors.RowCount(), errorsListSaved);
 }
 

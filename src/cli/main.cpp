@@ -8,6 +8,7 @@
 
 #include "cli/CompaniesCommand.h"
 #include "cli/ExportCommand.h"
+#include "cli/Interrupts.h"
 #include "cli/SchemaCommand.h"
 #include "cli/TerminalText.h"
 #include "cli/VerifyCommand.h"
@@ -36,7 +37,8 @@ int main(int argc, char** argv) {
   CLI::App* exportCommand = app.add_subcommand(
       "export",
       "Runs the choices of a settings file saved by the wizard into a folder.\n"
-      "Exit status: 0 every row succeeded and no record failed, 1 otherwise, 2 the run could not start.");
+      "Exit status: 0 every row succeeded and no record failed, 1 otherwise, 2 the run could not start,\n"
+      "130 Ctrl-C, 143 SIGTERM, 129 a hang-up stopped it.");
   exportCommand
       ->add_option("--settings", options.SettingsFile, "the settings file (JSON) saved by the wizard")
       ->required()

@@ -19,6 +19,8 @@
 #include "standin/demo/DemoWriter.h"
 #include "tasks/ExportFolderLock.h"
 #include "tests/support/CliProcess.h"
+#include "tests/support/ExportKinds.h"
+#include "tests/support/ExportReader.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TestInstallation.h"
 
@@ -538,16 +540,54 @@ class LedgerbeamCliUnderFire : public LedgerbeamCli {
 };
 
 TEST_F(LedgerbeamCliUnderFire, AnInterruptOrHangUpAsTheProgramStartsCancelsTheRun) {
-  for (int signal : {SIGINT, SIGHUP, SIGTERM}) {
+  // The status is the shell's for a program a signal ended: 128 + the signal.
+  const std::pair<int, int> cases[] = {{SIGINT, 130}, {SIGHUP, 129}, {SIGTERM, 143}};
+  for (const auto& [signal, status] : cases) {
     SCOPED_TRACE(signal);
     const std::string folder = Inst.MakeFolder("out");
-    const TCliResult result = Start(JSONSettings(), folder, {.PendingSignal = signal});
-    EXPECT_EQ(result.Status, 1) << result.Err;
+    const TCliResult result = Start(JSONSettings(), folder, {.PendingSignals = {signal}});
+    EXPECT_EQ(result.Status, status) << result.Err;
     EXPECT_NE(result.Out.find("DEMO01  Export VAT Rates: Cancelled By User\n"), std::string::npos)
         << result.Out;
     EXPECT_NE(result.Out.find("DEMO01  Export G/L Accounts: Cancelled By User\n"), std::string::npos);
     EXPECT_FALSE(fs::exists(folder + "/DEMO01/VATRates_0000001.json"));
   }
+}
+
+// `timeout` signals the program and then its process group, so one request comes as two signals.
+TEST_F(LedgerbeamCliUnderFire, TwoSignalsAtOnceAreOneRequestToStop) {
+  const std::string folder = Inst.MakeFolder("out");
+  const TCliResult result = Start(JSONSettings(), folder, {.PendingSignals = {SIGTERM, SIGINT}});
+  EXPECT_TRUE(result.Status == 128 + SIGTERM || result.Status == 128 + SIGINT) << result.Status << result.Err;
+  EXPECT_NE(result.Out.find("DEMO01  Export VAT Rates: Cancelled By User\n"), std::string::npos)
+      << result.Out;
+  EXPECT_NE(result.Out.find("\nRows: 3 Cancelled By User, 1 Success\n"), std::string::npos) << result.Out;
+}
+
+TEST_F(LedgerbeamCliUnderFire, TwoSignalsAtOnceMidRunCancelAndFinishTheFiles) {
+  const std::string settings = Inst.Root() + "/every-kind.json";
+  WriteFileText(settings, R"({"Environment":{"ESN":")" + ESN +
+                              R"("},"SelectedCompanies":[{"CompanyID":"DEMO01"}],)"
+                              R"("ExportOptions":{"ExportFileFormat":"JSON","MaxRecordsPerFile":10,)" +
+                              kEveryKindOptions + "}}");
+  const std::string folder = Inst.MakeFolder("out");
+  TCliProcess process({.Arguments = {"export", "--settings", settings, "--folder", folder},
+                       .Environment = {"EXCHEQUER_HOME=" + Inst.ProgramsFolder()}},
+                      Inst.Root());
+  ASSERT_TRUE(WaitForAFileUnderWay(folder));
+  // Two kinds, as the same signal sent twice may be taken as one before the program sees it.
+  process.Signal(SIGTERM);
+  process.Signal(SIGINT);
+  const TCliResult result = process.Wait();
+  EXPECT_TRUE(result.Status == 128 + SIGTERM || result.Status == 128 + SIGINT)
+      << result.Status << result.Out << result.Err;
+  EXPECT_NE(result.Out.find(": Cancelled By User"), std::string::npos) << result.Out;
+  // The run was cancelled, not cut short: its files are finished, and it says so.
+  EXPECT_NE(result.Out.find("\nRecords exported: "), std::string::npos) << result.Out;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    EXPECT_NE(entry.path().extension(), ".partial") << entry.path();
+  ExpectFinishedFilesWhole(folder);
+  EXPECT_TRUE(fs::exists(folder + "/DEMO01/datapackage.json"));
 }
 
 TEST_F(LedgerbeamCliUnderFire, OutputThatCannotBeWrittenDoesNotStopTheExport) {

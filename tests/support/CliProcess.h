@@ -26,7 +26,7 @@ struct TCliResult {
 struct TCliStart {
   std::vector<std::string> Arguments;    // after the program's name
   std::vector<std::string> Environment;  // NAME=value, the whole environment
-  int PendingSignal = 0;                 // arrives as the program starts
+  std::vector<int> PendingSignals;       // arrive together as the program starts
   rlim_t FileSizeLimit = RLIM_INFINITY;
   rlim_t DataLimit = RLIM_INFINITY;     // the most memory the program may allocate (RLIMIT_DATA)
   bool OutputPipeClosed = false;        // its output goes to a pipe nobody reads
@@ -74,13 +74,13 @@ class TCliProcess {
       }
       if (start.User != static_cast<uid_t>(-1) && (setgid(start.Group) != 0 || setuid(start.User) != 0))
         _exit(126);
-      if (start.PendingSignal != 0) {
-        // Held back until the program takes its signals over: it arrives as the program starts.
+      if (!start.PendingSignals.empty()) {
+        // Held back until the program takes its signals over: they arrive as the program starts.
         sigset_t set;
         sigemptyset(&set);
-        sigaddset(&set, start.PendingSignal);
+        for (int signal : start.PendingSignals) sigaddset(&set, signal);
         sigprocmask(SIG_BLOCK, &set, nullptr);
-        raise(start.PendingSignal);
+        for (int signal : start.PendingSignals) raise(signal);
       }
       execve(program.c_str(), argv.data(), envp.data());
       _exit(127);
