@@ -5,12 +5,14 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "cli/FinishedRow.h"
 #include "cli/Installation.h"
 #include "cli/Interrupts.h"
 #include "cli/LiveProgress.h"
 #include "cli/TerminalText.h"
+#include "cli/TerminalWidth.h"
 #include "exchequer/Exchequer.h"
 #include "tasks/EventLoopDispatcher.h"
 #include "tasks/ExportErrors.h"
@@ -24,18 +26,20 @@ bool Interrupted() {
   return ProgramInterrupts().FirstSignal() != 0;
 }
 
-// Prints the run: finished rows always, the running row live on a terminal.
+// Prints the run: finished rows always, the running row live on a terminal, within its width.
 class TConsoleRunView : public IExportRunView {
  public:
   TConsoleRunView(const TExportRunController& controller, TTerminal& out, bool live,
                   std::string errorsListFile)
-      : FController(controller), FOut(out), FLive(live), FErrorsListFile(std::move(errorsListFile)) {}
+      : FController(controller), FOut(out), FErrorsListFile(std::move(errorsListFile)) {
+    if (live) FWidth.emplace(STDOUT_FILENO);
+  }
 
   void RowChanged(int index) override {
     const TExportProgressRow& row = FController.Rows()[index];
     if (row.StatusText.empty()) return;  // reset
     if (!row.Finished) {
-      if (FLive) {
+      if (FWidth) {
         const auto now = std::chrono::steady_clock::now();
         if (index != FLiveRow) {
           FLiveRow = index;
@@ -43,7 +47,7 @@ class TConsoleRunView : public IExportRunView {
         }
         FOut.LiveLine(
             LiveProgressText(row, std::chrono::duration_cast<std::chrono::milliseconds>(now - FLiveRowStart)),
-            200);
+            FWidth->Columns());
         FLineOpen = true;
       }
       return;
@@ -61,9 +65,9 @@ class TConsoleRunView : public IExportRunView {
  private:
   const TExportRunController& FController;
   TTerminal& FOut;
-  bool FLive;
   std::string FErrorsListFile;
-  int FLiveRow = -1;  // the row the live line shows, and since when it has run
+  std::optional<TTerminalWidth> FWidth;  // on a terminal only
+  int FLiveRow = -1;                     // the row the live line shows, and since when it has run
   std::chrono::steady_clock::time_point FLiveRowStart;
   bool FLineOpen = false;
   bool FFinished = false;

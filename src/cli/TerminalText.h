@@ -21,8 +21,13 @@ std::string TerminalText(std::string_view text, bool keepLineEnds = false);
 // line ends.
 std::string TerminalJSONText(std::string_view json);
 
-// The longest start of text of at most `bytes` bytes that does not cut a UTF-8 character.
-std::string_view Utf8Prefix(std::string_view text, std::size_t bytes);
+// How many terminal columns text takes: one per character, two for the wide characters of East
+// Asian scripts and emoji.
+std::size_t TerminalColumns(std::string_view text);
+
+// The text if it takes at most `columns` columns; otherwise its longest start of at most
+// `columns` - 1 columns, then "…". Characters are never cut.
+std::string FitColumns(std::string_view text, std::size_t columns);
 
 class TTerminal {
  public:
@@ -34,8 +39,11 @@ class TTerminal {
   void Message(std::string_view text);
   // A JSON document (TerminalJSONText), then a line end.
   void JSON(std::string_view json);
-  // The live line: back to the start of the line, cleared, the text escaped and cut to `bytes`.
-  void LiveLine(std::string_view text, std::size_t bytes);
+  // The live line on a terminal `width` columns wide: back to the start of the line, cleared, the
+  // text escaped and cut (FitColumns) to leave the last column free, as a terminal that wraps as soon
+  // as a line fills it would go on to the next line, and the next live line would leave this one
+  // behind.
+  void LiveLine(std::string_view text, std::size_t width);
   // Clears the live line, leaving the cursor at its start.
   void ClearLiveLine();
   void Flush();

@@ -21,7 +21,7 @@ TEST(TerminalText, EveryPrintingMemberEscapes) {
   const TCase cases[] = {
       {"Line", [&](TTerminal& t) { t.Line(hostile); }, "a\\x1B[2J\\u009B\\x7F\\x0D\\x0Ab\\x0D\\xFF\n"},
       {"Message", [&](TTerminal& t) { t.Message(hostile); }, "a\\x1B[2J\\u009B\\x7F\r\nb\\x0D\\xFF\n"},
-      {"LiveLine", [&](TTerminal& t) { t.LiveLine(hostile, 12); }, "\r\033[Ka\\x1B[2J\\u00"},
+      {"LiveLine", [&](TTerminal& t) { t.LiveLine(hostile, 12); }, "\r\033[Ka\\x1B[2J\\u\xE2\x80\xA6"},
       {"JSON", [&](TTerminal& t) { t.JSON("{\"a\":\"\x1B\xC2\x9B\x7F\"}"); },
        "{\"a\":\"\\u001b\\u009b\\u007f\"}\n"},
   };
@@ -35,8 +35,8 @@ TEST(TerminalText, EveryPrintingMemberEscapes) {
 
 TEST(TerminalText, LiveLineIsCutBetweenCharacters) {
   std::ostringstream stream;
-  TTerminal(stream).LiveLine("ab\xE2\x82\xAC", 4);
-  EXPECT_EQ(stream.str(), "\r\033[Kab");
+  TTerminal(stream).LiveLine("ab\xE2\x82\xAC\xE2\x82\xAC", 4);
+  EXPECT_EQ(stream.str(), "\r\033[Kab\xE2\x80\xA6");
 }
 
 // The marks that turn the direction of the text after them, a name that would read backwards on
