@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "cli/Installation.h"
 #include "cli/TerminalText.h"
 #include "common/Utf8.h"
 #include "tasks/RunPreparation.h"
@@ -12,8 +13,8 @@ namespace ledgerbeam {
 
 int RunCompaniesCommand(bool asJson, TTerminal& out, TTerminal& err) {
   std::string error;
-  if (!OpenInstallation(error)) {
-    err.Message(error);
+  if (!OpenNamedInstallation(error)) {
+    err.Message("ledgerbeam-cli: " + error);
     return 2;
   }
   const TInstallationSummary inst = InstallationSummary();

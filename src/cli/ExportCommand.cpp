@@ -2,14 +2,17 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
+#include "cli/FinishedRow.h"
+#include "cli/Installation.h"
+#include "cli/Interrupts.h"
 #include "cli/LiveProgress.h"
 #include "cli/TerminalText.h"
+#include "cli/TerminalWidth.h"
 #include "exchequer/Exchequer.h"
 #include "tasks/EventLoopDispatcher.h"
 #include "tasks/ExportErrors.h"
@@ -19,25 +22,24 @@
 namespace ledgerbeam {
 namespace {
 
-std::atomic<int> gInterrupts{0};
-
-void OnInterrupt(int) {
-  if (gInterrupts.fetch_add(1) >= 1) _exit(130);
+bool Interrupted() {
+  return ProgramInterrupts().FirstSignal() != 0;
 }
 
-constexpr int kInterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
-// Prints the run: finished rows always, the running row live on a terminal.
+// Prints the run: finished rows always, the running row live on a terminal, within its width.
 class TConsoleRunView : public IExportRunView {
  public:
-  TConsoleRunView(const TExportRunController& controller, TTerminal& out, bool live)
-      : FController(controller), FOut(out), FLive(live) {}
+  TConsoleRunView(const TExportRunController& controller, TTerminal& out, bool live,
+                  std::string errorsListFile)
+      : FController(controller), FOut(out), FErrorsListFile(std::move(errorsListFile)) {
+    if (live) FWidth.emplace(STDOUT_FILENO);
+  }
 
   void RowChanged(int index) override {
     const TExportProgressRow& row = FController.Rows()[index];
     if (row.StatusText.empty()) return;  // reset
     if (!row.Finished) {
-      if (FLive) {
+      if (FWidth) {
         const auto now = std::chrono::steady_clock::now();
         if (index != FLiveRow) {
           FLiveRow = index;
@@ -45,7 +47,7 @@ class TConsoleRunView : public IExportRunView {
         }
         FOut.LiveLine(
             LiveProgressText(row, std::chrono::duration_cast<std::chrono::milliseconds>(now - FLiveRowStart)),
-            200);
+            FWidth->Columns());
         FLineOpen = true;
       }
       return;
@@ -54,45 +56,24 @@ class TConsoleRunView : public IExportRunView {
       FOut.ClearLiveLine();
       FLineOpen = false;
     }
-    FOut.Line(FinishedLine(row));
+    FOut.Line(FinishedRowText(row, FErrorsListFile));
     FOut.Flush();
   }
   void RunFinished() override { FFinished = true; }
   bool Finished() const { return FFinished; }
 
-  static std::string FinishedLine(const TExportProgressRow& row) {
-    std::string line = row.CompanyID + "  " + row.TaskName + ": " + row.StatusText;
-    if (row.Exported != 0 || row.Failed != 0)
-      line += " (exported " + std::to_string(row.Exported) + ", failed " + std::to_string(row.Failed) + ")";
-    if (!row.Message.empty()) line += " - " + row.Message;
-    return line;
-  }
-
  private:
   const TExportRunController& FController;
   TTerminal& FOut;
-  bool FLive;
-  int FLiveRow = -1;  // the row the live line shows, and since when it has run
+  std::string FErrorsListFile;
+  std::optional<TTerminalWidth> FWidth;  // on a terminal only
+  int FLiveRow = -1;                     // the row the live line shows, and since when it has run
   std::chrono::steady_clock::time_point FLiveRowStart;
   bool FLineOpen = false;
   bool FFinished = false;
 };
 
 }  // namespace
-
-void InstallInterruptHandler() {
-  struct sigaction action {};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  sigset_t handled;
-  sigemptyset(&handled);
-  for (int signal : kInterruptSignals) {
-    sigaction(signal, &action, nullptr);
-    sigaddset(&handled, signal);
-  }
-  // A signal held back by whoever started the program arrives now and counts.
-  sigprocmask(SIG_UNBLOCK, &handled, nullptr);
-}
 
 int RunExportCommand(const TExportCommandOptions& options, TTerminal& out, TTerminal& err) {
   auto fail = [&](const std::string& message) {
@@ -105,7 +86,7 @@ int RunExportCommand(const TExportCommandOptions& options, TTerminal& out, TTerm
   std::vector<std::string> warnings;
   if (!LoadExportSettingsFromFile(options.SettingsFile, loaded, error, &warnings)) return fail(error);
   for (const std::string& warning : warnings) err.Message("ledgerbeam-cli: warning: " + warning);
-  std::shared_ptr<IToolkit> toolkit = OpenInstallation(error);
+  std::shared_ptr<IToolkit> toolkit = OpenNamedInstallation(error);
   if (!toolkit) return fail(error);
   CloseExchToolkit(toolkit.get());
   toolkit.reset();
@@ -133,15 +114,17 @@ int RunExportCommand(const TExportCommandOptions& options, TTerminal& out, TTerm
   controller.BuildProgressRows(companies.Kept, settings);
   controller.SetWritesPackages(!options.NoPackage);
 
-  TConsoleRunView view(controller, out, options.Live);
+  const std::string errorsListFile =
+      options.ErrorsCsv.empty() ? std::string() : EnsureFileExtension(options.ErrorsCsv, ".csv");
+  TConsoleRunView view(controller, out, options.Live, errorsListFile);
   controller.SetView(&view);
   // An interrupt that came while the installation was read cancels the run as soon as it starts.
   if (!controller.StartRun(options.Folder, error)) return fail(error);
   bool cancelled = false;
   while (!view.Finished()) {
-    dispatcher.ProcessUntil([&] { return view.Finished() || (gInterrupts.load() > 0 && !cancelled); },
+    dispatcher.ProcessUntil([&] { return view.Finished() || (Interrupted() && !cancelled); },
                             std::chrono::milliseconds(100));
-    if (gInterrupts.load() > 0 && !cancelled) {
+    if (Interrupted() && !cancelled) {
       cancelled = true;
       controller.CancelExport();
     }
@@ -166,18 +149,19 @@ int RunExportCommand(const TExportCommandOptions& options, TTerminal& out, TTerm
   out.Line("Files: " + std::filesystem::absolute(options.Folder).string());
 
   bool errorsListSaved = true;
-  if (!options.ErrorsCsv.empty() && errors.RowCount() > 0) {
-    const std::string path = EnsureFileExtension(options.ErrorsCsv, ".csv");
-    errorsListSaved = SaveDataSetToCSVFile(errors, path, error);
+  if (!errorsListFile.empty() && errors.RowCount() > 0) {
+    errorsListSaved = SaveDataSetToCSVFile(errors, errorsListFile, error);
     if (errorsListSaved)
-      out.Line("Errors list: " + path + " (" + std::to_string(errors.RowCount()) + " rows)");
+      out.Line("Errors list: " + errorsListFile + " (" + CountOf(errors.RowCount(), "row", "rows") + ")");
     else
       err.Message("ledgerbeam-cli: cannot save the errors list: " + error);
   } else if (errors.RowCount() > 0) {
-    out.Line(std::to_string(errors.RowCount()) +
-             " records failed; run with --errors-csv FILE to save the list.");
+    out.Line(CountOf(errors.RowCount(), "record", "records") +
+             " failed; run with --errors-csv FILE to save the list.");
   }
   out.Flush();
+  // Stopped by a signal: the shell's convention, whatever the rows say.
+  if (Interrupted()) return 128 + ProgramInterrupts().FirstSignal();
   return RunExitStatus(totals, errors.RowCount(), errorsListSaved);
 }
 

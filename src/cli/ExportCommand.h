@@ -15,11 +15,8 @@ struct TExportCommandOptions {
   bool Live = false;       // a live line per running task (on a terminal)
 };
 
-// Exit status: 0 every row succeeded, 1 some row ended otherwise, 2 the run could not start.
+// Exit status: 0 every row succeeded, 1 some row ended otherwise, 2 the run could not start, 128 +
+// the signal when an interrupt (cli/Interrupts.h) cancelled it.
 int RunExportCommand(const TExportCommandOptions& options, TTerminal& out, TTerminal& err);
-
-// Ctrl-C handling: the first interrupt cancels the run like "Cancel Export", a second ends the
-// program at once.
-void InstallInterruptHandler();
 
 }  // namespace ledgerbeam

@@ -36,25 +36,24 @@ std::string ProgressBarText(std::int64_t done, std::int64_t expected) {
 }  // namespace
 
 std::string LiveProgressText(const TExportProgressRow& row, std::chrono::milliseconds elapsed) {
-  std::string line = row.CompanyID + "  " + row.TaskName + "  " + row.StatusText;
+  std::string line;
   if (row.Exported != 0 || row.Failed != 0)
-    line += "  exported " + std::to_string(row.Exported) + ", failed " + std::to_string(row.Failed);
+    line += "exported " + std::to_string(row.Exported) + ", failed " + std::to_string(row.Failed) + "  ";
   const long long records = static_cast<long long>(row.Exported) + row.Failed;
   const bool rated = elapsed >= std::chrono::seconds(1);
   if (row.RecordsExpected && *row.RecordsExpected > 0) {
     const std::int64_t expected = *row.RecordsExpected;
-    line += "  " + ProgressBarText(records, expected);
+    line += ProgressBarText(records, expected) + "  ";
     if (rated && records > 0 && records < expected) {
       // The remaining records at the rate so far, in whole seconds rounded up.
       const long double secondsLeft =
           static_cast<long double>(expected - records) * elapsed.count() / records / 1000;
       const auto shown = static_cast<long long>(std::ceil(std::min<long double>(secondsLeft, 1e9L)));
-      line += "  " + ElapsedText(std::chrono::seconds(shown)) + " left";
+      line += ElapsedText(std::chrono::seconds(shown)) + " left  ";
     }
   }
-  if (rated) line += "  " + std::to_string(records * 1000 / elapsed.count()) + " records/s";
-  line += "  " + ElapsedText(elapsed);
-  return line;
+  if (rated) line += std::to_string(records * 1000 / elapsed.count()) + " records/s  ";
+  return line + ElapsedText(elapsed) + "  " + row.CompanyID + "  " + row.TaskName + "  " + row.StatusText;
 }
 
 }  // namespace ledgerbeam

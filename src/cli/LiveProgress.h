@@ -9,10 +9,12 @@
 
 namespace ledgerbeam {
 
-// "DEMO01  Export Transactions  In Progress ... (PIN000003, 02/2021)  exported 1160, failed 2
-// [#####-----] 52%  0:01 left  4640 records/s  0:04". The rate shows once the row has run a second;
-// the bar only when the row expects a number of records above 0, never past 100%, and the time left
-// (rounded up, from the rate so far) only with the rate and while records remain.
+// "exported 1160, failed 2  [#####-----] 52%  0:01 left  4640 records/s  0:04  DEMO01  Export
+// Transactions  In Progress ... (PIN000003, 02/2021)": the numbers first and the row's company,
+// task and status (naming the record it is on) last, so that a line cut to the terminal's width
+// loses the record's description first. The counts show once there are any; the rate once the row
+// has run a second; the bar only when the row expects a number of records above 0, never past 100%,
+// and the time left (rounded up, from the rate so far) only with the rate and while records remain.
 std::string LiveProgressText(const TExportProgressRow& row, std::chrono::milliseconds elapsed);
 
 // Hours, minutes and seconds: "0:04", "12:30", "1:02:03".

@@ -6,6 +6,27 @@
 #include "common/Utf8.h"
 
 namespace ledgerbeam {
+namespace {
+
+// Marks that change the direction of the text after them; shown raw, they make a line read
+// otherwise than it is.
+bool IsBidiControl(char32_t cp) {
+  return cp == 0x061C || cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) ||
+         (cp >= 0x2066 && cp <= 0x2069);
+}
+
+// The East Asian wide and fullwidth blocks, and the emoji blocks terminals draw two columns wide.
+bool IsWide(char32_t cp) {
+  return cp >= 0x1100 &&
+         (cp <= 0x115F || cp == 0x2329 || cp == 0x232A || (cp >= 0x2E80 && cp <= 0xA4CF && cp != 0x303F) ||
+          (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+          (cp >= 0xFE10 && cp <= 0xFE19) || (cp >= 0xFE30 && cp <= 0xFE6F) ||
+          (cp >= 0xFF00 && cp <= 0xFF60) || (cp >= 0xFFE0 && cp <= 0xFFE6) ||
+          (cp >= 0x1F300 && cp <= 0x1F64F) || (cp >= 0x1F900 && cp <= 0x1F9FF) ||
+          (cp >= 0x20000 && cp <= 0x2FFFD) || (cp >= 0x30000 && cp <= 0x3FFFD));
+}
+
+}  // namespace
 
 std::string TerminalText(std::string_view text, bool keepLineEnds) {
   std::string out;
@@ -29,7 +50,7 @@ std::string TerminalText(std::string_view text, bool keepLineEnds) {
     } else if (cp < 0x20 || cp == 0x7F) {
       std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(cp));
       out += escaped;
-    } else if (cp >= 0x80 && cp <= 0x9F) {
+    } else if ((cp >= 0x80 && cp <= 0x9F) || IsBidiControl(cp)) {
       std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(cp));
       out += escaped;
     } else {
@@ -40,15 +61,17 @@ std::string TerminalText(std::string_view text, bool keepLineEnds) {
 }
 
 std::string TerminalJSONText(std::string_view json) {
-  // JSON escapes C0 inside strings itself and has only tab and line ends between its values; DEL and
-  // C1 can stand only inside strings, where a \u escape means the same character.
+  // JSON escapes C0 inside strings itself and has only tab and line ends between its values; DEL, C1
+  // and the bidirectional controls can stand only inside strings, where a \u escape means the same
+  // character.
   std::string out;
   out.reserve(json.size());
   std::size_t pos = 0;
   while (pos < json.size()) {
     const std::size_t start = pos;
     const char32_t cp = DecodeUtf8(json, pos);
-    if ((cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || (cp >= 0x7F && cp <= 0x9F)) {
+    if ((cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || (cp >= 0x7F && cp <= 0x9F) ||
+        IsBidiControl(cp)) {
       char escaped[8];
       std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(cp));
       out += escaped;
@@ -61,11 +84,23 @@ std::string TerminalJSONText(std::string_view json) {
   return out;
 }
 
-std::string_view Utf8Prefix(std::string_view text, std::size_t bytes) {
-  if (text.size() <= bytes) return text;
-  std::size_t end = bytes;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return text.substr(0, end);
+std::size_t TerminalColumns(std::string_view text) {
+  std::size_t columns = 0;
+  for (std::size_t pos = 0; pos < text.size();) columns += IsWide(DecodeUtf8(text, pos)) ? 2 : 1;
+  return columns;
+}
+
+std::string FitColumns(std::string_view text, std::size_t columns) {
+  if (TerminalColumns(text) <= columns) return std::string(text);
+  if (columns == 0) return {};
+  std::size_t used = 0, pos = 0, end = 0;
+  while (pos < text.size()) {
+    const std::size_t width = IsWide(DecodeUtf8(text, pos)) ? 2 : 1;
+    if (used + width > columns - 1) break;
+    used += width;
+    end = pos;
+  }
+  return std::string(text.substr(0, end)) + "\xE2\x80\xA6";  // …
 }
 
 void TTerminal::Line(std::string_view text) {
@@ -80,8 +115,8 @@ void TTerminal::JSON(std::string_view json) {
   FStream << TerminalJSONText(json) << '\n';
 }
 
-void TTerminal::LiveLine(std::string_view text, std::size_t bytes) {
-  FStream << "\r\033[K" << Utf8Prefix(TerminalText(text), bytes) << std::flush;
+void TTerminal::LiveLine(std::string_view text, std::size_t width) {
+  FStream << "\r\033[K" << FitColumns(TerminalText(text), width > 0 ? width - 1 : 0) << std::flush;
 }
 
 void TTerminal::ClearLiveLine() {

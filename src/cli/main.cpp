@@ -3,10 +3,12 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "cli/CompaniesCommand.h"
 #include "cli/ExportCommand.h"
+#include "cli/Interrupts.h"
 #include "cli/SchemaCommand.h"
 #include "cli/TerminalText.h"
 #include "cli/VerifyCommand.h"
@@ -35,7 +37,8 @@ int main(int argc, char** argv) {
   CLI::App* exportCommand = app.add_subcommand(
       "export",
       "Runs the choices of a settings file saved by the wizard into a folder.\n"
-      "Exit status: 0 every row succeeded and no record failed, 1 otherwise, 2 the run could not start.");
+      "Exit status: 0 every row succeeded and no record failed, 1 otherwise, 2 the run could not start,\n"
+      "130 Ctrl-C, 143 SIGTERM, 129 a hang-up stopped it.");
   exportCommand
       ->add_option("--settings", options.SettingsFile, "the settings file (JSON) saved by the wizard")
       ->required()
@@ -56,8 +59,9 @@ int main(int argc, char** argv) {
       "schema",
       "Prints the JSON Schema (draft 2020-12) of the records of a JSON file series, or of every series as\n"
       "one JSON object keyed by record type. Exit status 2 for an unknown record type.");
-  schema->add_option("RECORDTYPE", schemaRecordType, "a record type: Transactions, Customers, Stock, ...")
-      ->type_name("RECORDTYPE");
+  CLI::Option* schemaRecordTypeGiven =
+      schema->add_option("RECORDTYPE", schemaRecordType, "a record type: Transactions, Customers, Stock, ...")
+          ->type_name("RECORDTYPE");
 
   std::string verifyFolder;
   CLI::App* verifyCommand = app.add_subcommand(
@@ -94,7 +98,9 @@ int main(int argc, char** argv) {
     // pipe closed early) makes no success. The export's product is its files; its report may be lost.
     int status = 0;
     if (companies->parsed()) status = ledgerbeam::RunCompaniesCommand(companiesAsJson, out, err);
-    if (schema->parsed()) status = ledgerbeam::RunSchemaCommand(schemaRecordType, out, err);
+    if (schema->parsed())
+      status = ledgerbeam::RunSchemaCommand(
+          schemaRecordTypeGiven->count() > 0 ? std::optional(schemaRecordType) : std::nullopt, out, err);
     if (verifyCommand->parsed()) status = ledgerbeam::RunVerifyCommand(verifyFolder, out, err);
     std::cout.flush();
     if (!std::cout) {

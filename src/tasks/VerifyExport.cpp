@@ -474,9 +474,10 @@ TVerifyResult VerifyExport(const std::string& folder, const TDifferenceSink& onD
   std::string root = folder.empty() ? "./" : folder;
   if (root.back() != '/') root.push_back('/');
   struct stat st {};
-  if (::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+  const int statError = ::stat(root.c_str(), &st) != 0 ? errno : 0;
+  if (statError != 0 || !S_ISDIR(st.st_mode)) {
     result.Problems.push_back("Cannot read the folder " + folder + " - " +
-                              std::strerror(errno != 0 && !S_ISDIR(st.st_mode) ? errno : ENOTDIR));
+                              std::strerror(statError != 0 ? statError : ENOTDIR));
     result.ExitStatus = 2;
     return result;
   }
@@ -512,13 +513,19 @@ TVerifyResult VerifyExport(const std::string& folder, const TDifferenceSink& onD
   for (const std::string& company : companies) {
     const std::string companyFolder = root + company + "/";
     if (::lstat((companyFolder + kDataPackageFileName).c_str(), &st) != 0) {
-      // A folder without export files is none of the export's.
-      bool holdsExportFiles = false;
-      if (DIR* sub = ::opendir(companyFolder.c_str())) {
-        while (dirent* entry = ::readdir(sub))
-          holdsExportFiles = holdsExportFiles || IsExportFileName(entry->d_name);
-        ::closedir(sub);
+      // A folder without export files is none of the export's; one that cannot be read may hold them.
+      const int packageError = errno == ENOENT ? 0 : errno;
+      DIR* sub = packageError == 0 ? ::opendir(companyFolder.c_str()) : nullptr;
+      if (sub == nullptr) {
+        result.Problems.push_back("Cannot read the folder " + companyFolder + " - " +
+                                  std::strerror(packageError != 0 ? packageError : errno));
+        result.ExitStatus = 2;
+        continue;
       }
+      bool holdsExportFiles = false;
+      while (dirent* entry = ::readdir(sub))
+        holdsExportFiles = holdsExportFiles || IsExportFileName(entry->d_name);
+      ::closedir(sub);
       if (holdsExportFiles) {
         result.Problems.push_back("The folder " + companyFolder + " holds export files but no " +
                                   kDataPackageFileName + ".");

@@ -19,6 +19,8 @@
 #include "standin/demo/DemoWriter.h"
 #include "tasks/ExportFolderLock.h"
 #include "tests/support/CliProcess.h"
+#include "tests/support/ExportKinds.h"
+#include "tests/support/ExportReader.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TestInstallation.h"
 
@@ -130,17 +132,29 @@ TEST_F(LedgerbeamCli, SQLConnectionDetailsAreNeverPrinted) {
   }
 }
 
-TEST_F(LedgerbeamCli, WithoutAnInstallationTheToolkitErrorEndsWithStatusTwo) {
+TEST_F(LedgerbeamCli, WithoutAnInstallationTheErrorEndsWithStatusTwo) {
   const std::string exportArguments =
       ExportArguments(SettingsFile(R"("VATRates":true)", ESN), Inst.MakeFolder("out"));
-  const std::pair<std::string, std::string> cases[] = {
-      {"companies", ""}, {"companies --json", ""}, {exportArguments, "ledgerbeam-cli: "}};
-  for (const auto& [arguments, prefix] : cases) {
-    const TCliResult result = Run(arguments, false);
-    EXPECT_EQ(result.Status, 2) << arguments;
-    EXPECT_EQ(result.Err.substr(0, prefix.size() + kToolkitErrorPrefix.size()), prefix + kToolkitErrorPrefix)
+  const std::string empty = Inst.MakeFolder("no-installation");
+  for (const std::string& arguments :
+       {std::string("companies"), std::string("companies --json"), exportArguments}) {
+    SCOPED_TRACE(arguments);
+    // Without the variable, which variable to set.
+    TCliResult result = Run(arguments, false);
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_EQ(result.Err,
+              "ledgerbeam-cli: EXCHEQUER_HOME is not set: set it to the programs folder of the Exchequer "
+              "installation.\n");
+    EXPECT_EQ(result.Out, "");
+    // With a folder that holds no installation, what the toolkit says.
+    result =
+        RunShellCommand("env EXCHEQUER_HOME=" + Quoted(empty) + " " +
+                            Quoted(std::string(LEDGERBEAM_BIN_DIR) + "/ledgerbeam-cli") + " " + arguments,
+                        Inst.Root() + "/stderr.txt");
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_EQ(result.Err.substr(0, 16 + kToolkitErrorPrefix.size()), "ledgerbeam-cli: " + kToolkitErrorPrefix)
         << result.Err;
-    EXPECT_EQ(result.Out, "") << arguments;
+    EXPECT_EQ(result.Out, "");
   }
 }
 
@@ -340,12 +354,23 @@ TEST_F(LedgerbeamCli, ErrorsListFileOnlyWhenRecordsFailed) {
   // The VAT rates row ends "Success" whatever failed, but a failed record is no success.
   EXPECT_EQ(result.Status, 1) << result.Out;
   EXPECT_NE(result.Out.find("failed: 1\n"), std::string::npos) << result.Out;
+  EXPECT_NE(result.Out.find("\nErrors list: " + errors + ".csv (1 row)\n"), std::string::npos) << result.Out;
   const std::string csv = ReadFileText(errors + ".csv");
   ASSERT_EQ(csv.rfind("TaskNo;CompanyID;TaskName;RecordDescription;ErrorMessage\r\n", 0), 0u) << csv;
   const std::string row = csv.substr(csv.find("\r\n") + 2);
   EXPECT_EQ(std::count(row.begin(), row.end(), '\n'), 1) << csv;
   EXPECT_EQ(row.rfind("1;DEMO01;", 0), 0u) << row;
   EXPECT_NE(row.find("Damaged entry S"), std::string::npos) << row;
+
+  // Without the option the terminal says how to write the list, where the window has its button.
+  const TCliResult unlisted = Run(ExportArguments(settings, Inst.MakeFolder("out")));
+  EXPECT_EQ(unlisted.Status, 1) << unlisted.Out;
+  EXPECT_NE(unlisted.Out.find("DEMO01  Export VAT Rates: Success (exported 22, failed 1)\n"),
+            std::string::npos)
+      << unlisted.Out;
+  EXPECT_NE(unlisted.Out.find("\n1 record failed; run with --errors-csv FILE to save the list.\n"),
+            std::string::npos)
+      << unlisted.Out;
 
   // A list that cannot be saved is said, and the status is not a success.
   result = Run(ExportArguments(settings, Inst.MakeFolder("out")) + " --errors-csv " +
@@ -358,14 +383,17 @@ TEST_F(LedgerbeamCli, ControlCharactersOfTheInstallationAreShownEscaped) {
   standin::TStandinInstallation installation = Registered();
   installation.Companies[0].Name =
       "Evil \x1B]0;owned\x07 Ltd \xC2\x9B"
-      "2J";
+      "2J \xE2\x80\xAE"
+      "fdp.exe";
   Register(installation);
   const TCliResult result = Run("companies");
   ASSERT_EQ(result.Status, 0) << result.Err;
   EXPECT_EQ(result.Out.find('\x1B'), std::string::npos);
   EXPECT_EQ(result.Out.find('\x07'), std::string::npos);
   EXPECT_EQ(result.Out.find("\xC2\x9B"), std::string::npos);
-  EXPECT_NE(result.Out.find("Evil \\x1B]0;owned\\x07 Ltd \\u009B2J"), std::string::npos) << result.Out;
+  EXPECT_EQ(result.Out.find("\xE2\x80\xAE"), std::string::npos);
+  EXPECT_NE(result.Out.find("Evil \\x1B]0;owned\\x07 Ltd \\u009B2J \\u202Efdp.exe"), std::string::npos)
+      << result.Out;
 }
 
 // Whether text holds a character a terminal would act on: any C0 control but a line end (LF, or CR
@@ -512,16 +540,54 @@ class LedgerbeamCliUnderFire : public LedgerbeamCli {
 };
 
 TEST_F(LedgerbeamCliUnderFire, AnInterruptOrHangUpAsTheProgramStartsCancelsTheRun) {
-  for (int signal : {SIGINT, SIGHUP, SIGTERM}) {
+  // The status is the shell's for a program a signal ended: 128 + the signal.
+  const std::pair<int, int> cases[] = {{SIGINT, 130}, {SIGHUP, 129}, {SIGTERM, 143}};
+  for (const auto& [signal, status] : cases) {
     SCOPED_TRACE(signal);
     const std::string folder = Inst.MakeFolder("out");
-    const TCliResult result = Start(JSONSettings(), folder, {.PendingSignal = signal});
-    EXPECT_EQ(result.Status, 1) << result.Err;
+    const TCliResult result = Start(JSONSettings(), folder, {.PendingSignals = {signal}});
+    EXPECT_EQ(result.Status, status) << result.Err;
     EXPECT_NE(result.Out.find("DEMO01  Export VAT Rates: Cancelled By User\n"), std::string::npos)
         << result.Out;
     EXPECT_NE(result.Out.find("DEMO01  Export G/L Accounts: Cancelled By User\n"), std::string::npos);
     EXPECT_FALSE(fs::exists(folder + "/DEMO01/VATRates_0000001.json"));
   }
+}
+
+// `timeout` signals the program and then its process group, so one request comes as two signals.
+TEST_F(LedgerbeamCliUnderFire, TwoSignalsAtOnceAreOneRequestToStop) {
+  const std::string folder = Inst.MakeFolder("out");
+  const TCliResult result = Start(JSONSettings(), folder, {.PendingSignals = {SIGTERM, SIGINT}});
+  EXPECT_TRUE(result.Status == 128 + SIGTERM || result.Status == 128 + SIGINT) << result.Status << result.Err;
+  EXPECT_NE(result.Out.find("DEMO01  Export VAT Rates: Cancelled By User\n"), std::string::npos)
+      << result.Out;
+  EXPECT_NE(result.Out.find("\nRows: 3 Cancelled By User, 1 Success\n"), std::string::npos) << result.Out;
+}
+
+TEST_F(LedgerbeamCliUnderFire, TwoSignalsAtOnceMidRunCancelAndFinishTheFiles) {
+  const std::string settings = Inst.Root() + "/every-kind.json";
+  WriteFileText(settings, R"({"Environment":{"ESN":")" + ESN +
+                              R"("},"SelectedCompanies":[{"CompanyID":"DEMO01"}],)"
+                              R"("ExportOptions":{"ExportFileFormat":"JSON","MaxRecordsPerFile":10,)" +
+                              kEveryKindOptions + "}}");
+  const std::string folder = Inst.MakeFolder("out");
+  TCliProcess process({.Arguments = {"export", "--settings", settings, "--folder", folder},
+                       .Environment = {"EXCHEQUER_HOME=" + Inst.ProgramsFolder()}},
+                      Inst.Root());
+  ASSERT_TRUE(WaitForAFileUnderWay(folder));
+  // Two kinds, as the same signal sent twice may be taken as one before the program sees it.
+  process.Signal(SIGTERM);
+  process.Signal(SIGINT);
+  const TCliResult result = process.Wait();
+  EXPECT_TRUE(result.Status == 128 + SIGTERM || result.Status == 128 + SIGINT)
+      << result.Status << result.Out << result.Err;
+  EXPECT_NE(result.Out.find(": Cancelled By User"), std::string::npos) << result.Out;
+  // The run was cancelled, not cut short: its files are finished, and it says so.
+  EXPECT_NE(result.Out.find("\nRecords exported: "), std::string::npos) << result.Out;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    EXPECT_NE(entry.path().extension(), ".partial") << entry.path();
+  ExpectFinishedFilesWhole(folder);
+  EXPECT_TRUE(fs::exists(folder + "/DEMO01/datapackage.json"));
 }
 
 TEST_F(LedgerbeamCliUnderFire, OutputThatCannotBeWrittenDoesNotStopTheExport) {

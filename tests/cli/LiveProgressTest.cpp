@@ -1,15 +1,18 @@
 // The live line of a running row: its counts, its share of the records expected, its rate and how
-// long it has run.
+// long it has run, then the row itself; and the line as a terminal of a given width shows it.
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sstream>
 
 #include "cli/LiveProgress.h"
+#include "cli/TerminalText.h"
+#include "common/Utf8.h"
 
 namespace ledgerbeam::testing {
 namespace {
 
-TEST(LiveProgress, ShowsTheShareDoneTheRateAndTheElapsedTime) {
+TEST(LiveProgress, ShowsTheCountsTheShareDoneTheRateAndTheElapsedTimeBeforeTheRow) {
   using std::chrono::milliseconds;
   struct TCase {
     std::int32_t Exported;
@@ -20,54 +23,51 @@ TEST(LiveProgress, ShowsTheShareDoneTheRateAndTheElapsedTime) {
   };
   const TCase cases[] = {
       // Before the first count, and before a second has passed: no rate yet.
-      {0, 0, 300, "DEMO01  Export Stock Items  In Progress ... (A-0001)  0:00"},
-      {120, 0, 900, "DEMO01  Export Stock Items  In Progress ... (A-0001)  exported 120, failed 0  0:00"},
+      {0, 0, 300, "0:00"},
+      {120, 0, 900, "exported 120, failed 0  0:00"},
       // The rate counts failed records too: they were read and dealt with.
       {4000, 640, 2000,
-       "DEMO01  Export Stock Items  In Progress ... (A-0001)  exported 4000, failed 640  2320 records/s  "
+       "exported 4000, failed 640  2320 records/s  "
        "0:02"},
       {90000, 0, 754000,
-       "DEMO01  Export Stock Items  In Progress ... (A-0001)  exported 90000, failed 0  119 records/s  "
+       "exported 90000, failed 0  119 records/s  "
        "12:34"},
       {2147483647, 2147483647, 3723000,
-       "DEMO01  Export Stock Items  In Progress ... (A-0001)  exported 2147483647, failed 2147483647  "
+       "exported 2147483647, failed 2147483647  "
        "1153630 "
        "records/s  1:02:03"},
 
       // With a number of records expected: the bar, and the time left once there is a rate.
       // An expectation of 0 draws no bar.
-      {120, 0, 900, "DEMO01  Export Stock Items  In Progress ... (A-0001)  exported 120, failed 0  0:00", 0},
+      {120, 0, 900, "exported 120, failed 0  0:00", 0},
       // Nothing done yet: an empty bar, and no time left to tell even with a second gone.
-      {0, 0, 300, "DEMO01  Export Stock Items  In Progress ... (A-0001)  [----------] 0%  0:00", 23},
-      {0, 0, 2000, "DEMO01  Export Stock Items  In Progress ... (A-0001)  [----------] 0%  0 records/s  0:02",
-       23},
+      {0, 0, 300, "[----------] 0%  0:00", 23},
+      {0, 0, 2000, "[----------] 0%  0 records/s  0:02", 23},
       // Before a second: the share alone.
-      {120, 0, 900,
-       "DEMO01  Export Stock Items  In Progress ... (A-0001)  exported 120, failed 0  [#---------] 12%  0:00",
-       1000},
+      {120, 0, 900, "exported 120, failed 0  [#---------] 12%  0:00", 1000},
       // Failed records count as done; 480 more at 130 a second is 3.7 s, shown as 0:04.
       {500, 20, 4000,
-       "DEMO01  Export Stock Items  In Progress ... (A-0001)  exported 500, failed 20  [#####-----] 52%  "
+       "exported 500, failed 20  [#####-----] 52%  "
        "0:04 left  130 records/s  0:04",
        1000},
       // Per cents round down and the time left rounds up: 99% with a moment to go.
       {999, 0, 10000,
-       "DEMO01  Export Stock Items  In Progress ... (A-0001)  exported 999, failed 0  [#########-] 99%  "
+       "exported 999, failed 0  [#########-] 99%  "
        "0:01 left  99 records/s  0:10",
        1000},
       // All done: a full bar and no time left.
       {23, 0, 1500,
-       "DEMO01  Export Stock Items  In Progress ... (A-0001)  exported 23, failed 0  [##########] 100%  "
+       "exported 23, failed 0  [##########] 100%  "
        "15 records/s  0:01",
        23},
       // More records than expected (the list grew): never past 100%.
       {30, 5, 2000,
-       "DEMO01  Export Stock Items  In Progress ... (A-0001)  exported 30, failed 5  [##########] 100%  "
+       "exported 30, failed 5  [##########] 100%  "
        "17 records/s  0:02",
        23},
       // The largest counts against a larger expectation: half done, as long again to go.
       {2147483647, 2147483647, 3723000,
-       "DEMO01  Export Stock Items  In Progress ... (A-0001)  exported 2147483647, failed 2147483647  "
+       "exported 2147483647, failed 2147483647  "
        "[#####-----] 50%  1:02:03 left  1153630 records/s  1:02:03",
        8589934588},
   };
@@ -79,7 +79,87 @@ TEST(LiveProgress, ShowsTheShareDoneTheRateAndTheElapsedTime) {
     row.Exported = c.Exported;
     row.Failed = c.Failed;
     row.RecordsExpected = c.RecordsExpected;
-    EXPECT_EQ(LiveProgressText(row, milliseconds(c.ElapsedMs)), c.Expected);
+    EXPECT_EQ(LiveProgressText(row, milliseconds(c.ElapsedMs)),
+              std::string(c.Expected) + "  DEMO01  Export Stock Items  In Progress ... (A-0001)");
+  }
+}
+
+// Columns as a terminal counts them, for the texts below: the CJK characters take two.
+std::size_t ShownColumns(const std::string& text) {
+  std::size_t columns = 0;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const char32_t cp = DecodeUtf8(text, pos);
+    columns += cp >= 0x3000 && cp <= 0x9FFF ? 2 : 1;
+  }
+  return columns;
+}
+
+TEST(LiveProgress, TheLineFitsTheTerminalAndCutsTheRecordFirst) {
+  TExportProgressRow shortRow;
+  shortRow.CompanyID = "DEMO01";
+  shortRow.TaskName = "Export VAT Rates";
+  shortRow.StatusText = "In Progress ... (S)";
+  shortRow.Exported = 12;
+  shortRow.RecordsExpected = 23;
+  TExportProgressRow stock = shortRow;
+  stock.TaskName = "Export Stock Items";
+  stock.StatusText = "In Progress ... (BOLT-M8-A2, Stainless steel hex bolt M8 x 40 mm, pack of 100)";
+  stock.Exported = 1160;
+  stock.Failed = 2;
+  stock.RecordsExpected = std::nullopt;
+  TExportProgressRow wide = stock;
+  wide.StatusText =
+      "In Progress ... (\xE6\x9D\xBF-01, \xE5\x85\xAD\xE8\xA7\x92\xE3\x83\x9C\xE3\x83\xAB\xE3\x83\x88 M8)";
+  TExportProgressRow hostile = stock;
+  hostile.StatusText = "In Progress ... (\x1B[2J\xE2\x80\xAE\x07)";
+
+  struct TCase {
+    std::size_t Width;
+    const TExportProgressRow& Row;
+    std::string Shown;
+  };
+  const TCase cases[] = {
+      // A line that fits is whole.
+      {120, shortRow,
+       "exported 12, failed 0  [#####-----] 52%  0:04 left  3 records/s  0:04  DEMO01  Export VAT Rates  "
+       "In Progress ... (S)"},
+      {200, stock,
+       "exported 1160, failed 2  290 records/s  0:04  DEMO01  Export Stock Items  In Progress ... "
+       "(BOLT-M8-A2, Stainless steel hex bolt M8 x 40 mm, pack of 100)"},
+      // One too long loses its end, the record's description, and keeps the last column free.
+      {80, stock,
+       "exported 1160, failed 2  290 records/s  0:04  DEMO01  Export Stock Items  In P\xE2\x80\xA6"},
+      {120, stock,
+       "exported 1160, failed 2  290 records/s  0:04  DEMO01  Export Stock Items  In Progress ... "
+       "(BOLT-M8-A2, Stainless steel\xE2\x80\xA6"},
+      // Narrower than the numbers: they come first all the same.
+      {20, stock, "exported 1160, fai\xE2\x80\xA6"},
+      {2, stock, "\xE2\x80\xA6"},
+      {1, stock, ""},
+      // Wide characters take two columns, and none is cut in two.
+      {94, wide,
+       "exported 1160, failed 2  290 records/s  0:04  DEMO01  Export Stock Items  In Progress ... "
+       "(\xE2\x80\xA6"},
+      {95, wide,
+       "exported 1160, failed 2  290 records/s  0:04  DEMO01  Export Stock Items  In Progress ... "
+       "(\xE6\x9D\xBF\xE2\x80\xA6"},
+      {103, wide,
+       "exported 1160, failed 2  290 records/s  0:04  DEMO01  Export Stock Items  In Progress ... "
+       "(\xE6\x9D\xBF-01, \xE5\x85\xAD\xE2\x80\xA6"},
+      // Controls are measured as they are shown, escaped.
+      {100, hostile,
+       "exported 1160, failed 2  290 records/s  0:04  DEMO01  Export Stock Items  In Progress ... "
+       "(\\x1B[2J\xE2\x80\xA6"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Width) + ": " + c.Row.StatusText);
+    std::ostringstream stream;
+    TTerminal(stream).LiveLine(LiveProgressText(c.Row, std::chrono::milliseconds(4000)), c.Width);
+    const std::string printed = stream.str();
+    ASSERT_EQ(printed.rfind("\r\033[K", 0), 0u) << printed;
+    const std::string shown = printed.substr(4);
+    EXPECT_EQ(shown, c.Shown);
+    EXPECT_LT(ShownColumns(shown), c.Width) << shown;
   }
 }
 

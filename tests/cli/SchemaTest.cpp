@@ -92,13 +92,17 @@ TEST_F(RecordSchemaFiles, TheSchemaCommandPrintsValidSchemasAndRefusesAnUnknownT
   EXPECT_EQ(full.Status, 1);
   EXPECT_NE(full.Err.find("the output could not be written"), std::string::npos) << full.Err;
 
-  const TRun unknown = Cli("schema TransactionLines");
-  EXPECT_EQ(unknown.Status, 2);
-  EXPECT_EQ(unknown.Out, "");
-  EXPECT_EQ(unknown.Err.rfind("ledgerbeam-cli: there is no record type \"TransactionLines\"", 0), 0u)
-      << unknown.Err;
-  for (const std::string& type : JsonRecordTypes())
-    EXPECT_NE(unknown.Err.find(type), std::string::npos) << type;
+  // An empty type is as unknown as any other, not the absence of one.
+  for (const std::string& type : {std::string("TransactionLines"), std::string()}) {
+    SCOPED_TRACE(type);
+    const TRun unknown = Cli("schema " + Quoted(type));
+    EXPECT_EQ(unknown.Status, 2);
+    EXPECT_EQ(unknown.Out, "");
+    EXPECT_EQ(unknown.Err.rfind("ledgerbeam-cli: there is no record type \"" + type + "\"", 0), 0u)
+        << unknown.Err;
+    for (const std::string& known : JsonRecordTypes())
+      EXPECT_NE(unknown.Err.find(known), std::string::npos) << known;
+  }
 }
 
 TEST_F(RecordSchemaFiles, EveryRecordOfADemoExportWithEveryOptionValidates) {

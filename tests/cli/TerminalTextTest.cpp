@@ -21,7 +21,7 @@ TEST(TerminalText, EveryPrintingMemberEscapes) {
   const TCase cases[] = {
       {"Line", [&](TTerminal& t) { t.Line(hostile); }, "a\\x1B[2J\\u009B\\x7F\\x0D\\x0Ab\\x0D\\xFF\n"},
       {"Message", [&](TTerminal& t) { t.Message(hostile); }, "a\\x1B[2J\\u009B\\x7F\r\nb\\x0D\\xFF\n"},
-      {"LiveLine", [&](TTerminal& t) { t.LiveLine(hostile, 12); }, "\r\033[Ka\\x1B[2J\\u00"},
+      {"LiveLine", [&](TTerminal& t) { t.LiveLine(hostile, 12); }, "\r\033[Ka\\x1B[2J\\u\xE2\x80\xA6"},
       {"JSON", [&](TTerminal& t) { t.JSON("{\"a\":\"\x1B\xC2\x9B\x7F\"}"); },
        "{\"a\":\"\\u001b\\u009b\\u007f\"}\n"},
   };
@@ -35,8 +35,38 @@ TEST(TerminalText, EveryPrintingMemberEscapes) {
 
 TEST(TerminalText, LiveLineIsCutBetweenCharacters) {
   std::ostringstream stream;
-  TTerminal(stream).LiveLine("ab\xE2\x82\xAC", 4);
-  EXPECT_EQ(stream.str(), "\r\033[Kab");
+  TTerminal(stream).LiveLine("ab\xE2\x82\xAC\xE2\x82\xAC", 4);
+  EXPECT_EQ(stream.str(), "\r\033[Kab\xE2\x80\xA6");
+}
+
+// The marks that turn the direction of the text after them, a name that would read backwards on
+// the terminal, are shown escaped; their neighbours in the same blocks are not marks and stay.
+TEST(TerminalText, BidirectionalControlsAreEscaped) {
+  struct TCase {
+    const char* Text;
+    const char* Shown;
+    const char* InJSON;
+  };
+  const TCase cases[] = {
+      {"\xD8\x9C", "\\u061C", "\\u061c"},
+      {"\xE2\x80\x8E", "\\u200E", "\\u200e"},
+      {"\xE2\x80\x8F", "\\u200F", "\\u200f"},
+      {"\xE2\x80\xAA", "\\u202A", "\\u202a"},
+      {"\xE2\x80\xAE", "\\u202E", "\\u202e"},
+      {"\xE2\x81\xA6", "\\u2066", "\\u2066"},
+      {"\xE2\x81\xA9", "\\u2069", "\\u2069"},
+      {"\xE2\x80\x8D", "\xE2\x80\x8D", "\xE2\x80\x8D"},
+      {"\xE2\x80\xAF", "\xE2\x80\xAF", "\xE2\x80\xAF"},
+      {"\xE2\x81\xA5", "\xE2\x81\xA5", "\xE2\x81\xA5"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Shown);
+    std::ostringstream stream;
+    TTerminal terminal(stream);
+    terminal.Line(std::string("invoice") + c.Text + "exe.pdf");
+    terminal.JSON(std::string("{\"a\":\"") + c.Text + "\"}");
+    EXPECT_EQ(stream.str(), std::string("invoice") + c.Shown + "exe.pdf\n{\"a\":\"" + c.InJSON + "\"}\n");
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // with status 2.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -220,10 +221,56 @@ TEST_F(VerifyCommand, NoPackageOrAHostileOneIsRefusedWithStatusTwo) {
     EXPECT_EQ(result.Status, 2) << result.Out << result.Err;
     EXPECT_NE(result.Err.find(c.Mentions), std::string::npos) << result.Err;
   }
+  // A folder with nothing to check has only its error to print.
   const TCliResult missing = Cli({"verify", "--folder", Inst->Root() + "/no-such-folder"});
   EXPECT_EQ(missing.Status, 2) << missing.Out << missing.Err;
+  EXPECT_EQ(missing.Out, "");
+  EXPECT_EQ(missing.Err, "ledgerbeam-cli: Cannot read the folder " + Inst->Root() +
+                             "/no-such-folder - No such file or directory\n");
   const TCliResult empty = Cli({"verify", "--folder", Inst->MakeFolder("empty")});
   EXPECT_EQ(empty.Status, 2) << empty.Out << empty.Err;
+}
+
+// A folder that cannot be read is named with the system's reason, never taken for one without
+// export files.
+TEST_F(VerifyCommand, AFolderThatCannotBeReadIsNamedWithTheReason) {
+  const std::string copy = ChangedCopy([](const std::string&) {});
+  const std::string file = Inst->Root() + "/a-file";
+  WriteFileText(file, "x");
+  // Root reads any folder: the program runs as an ordinary user, who may reach the copy.
+  TCliStart start;
+  start.Environment = {"EXCHEQUER_HOME=" + Inst->ProgramsFolder()};
+  if (geteuid() == 0) {
+    start.User = 65534;
+    start.Group = 65534;
+    fs::permissions(Inst->Root(), fs::perms::others_exec, fs::perm_options::add);
+  }
+  fs::permissions(copy + "/DEMO01", fs::perms::none);
+  struct TCase {
+    std::string Folder;
+    std::string Err;
+    std::string Out;
+  };
+  const TCase cases[] = {
+      // The other company folder is still checked.
+      {copy, "ledgerbeam-cli: Cannot read the folder " + copy + "/DEMO01/ - Permission denied\n",
+       "Company folders: 1, files checked: "},
+      {copy + "/DEMO01", "ledgerbeam-cli: Cannot read the folder " + copy + "/DEMO01 - Permission denied\n",
+       ""},
+      {file, "ledgerbeam-cli: Cannot read the folder " + file + " - Not a directory\n", ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Folder);
+    start.Arguments = {"verify", "--folder", c.Folder};
+    const TCliResult result = RunCli(start, Inst->Root());
+    EXPECT_EQ(result.Status, 2) << result.Out << result.Err;
+    EXPECT_EQ(result.Err, c.Err);
+    EXPECT_EQ(result.Out.substr(0, c.Out.size()), c.Out) << result.Out;
+    if (c.Out.empty()) {
+      EXPECT_EQ(result.Out, "");
+    }
+  }
+  fs::permissions(copy + "/DEMO01", fs::perms::owner_all);
 }
 
 // Without a package nothing describes the folder: the earlier package goes (it would name files the

@@ -15,6 +15,7 @@
 #include <set>
 #include <tuple>
 
+#include "cli/FinishedRow.h"
 #include "standin/StandinInstallation.h"
 #include "tests/support/CliProcess.h"
 #include "tests/support/ExportKinds.h"
@@ -28,7 +29,6 @@ namespace fs = std::filesystem;
 namespace ledgerbeam::testing {
 namespace {
 
-const char* const kErrorsLogged = "Errors logged, click 'Export Errors \xE2\x96\xBC' to review.";
 constexpr int kRecordsPerFile = 10;
 
 // The kinds with lists (by task name, as ExportKinds() names them) and every option of each.
@@ -160,7 +160,9 @@ class SeriesUnderWriteFailures : public ::testing::TestWithParam<std::tuple<std:
     // A full disk may also leave the folder's data package unwritten, which the last row says.
     const std::string message = WithoutPackageNote(row.Message);
     const bool packageNotWritten = message != row.Message;
-    const bool endedEarly = !message.empty() && message != kErrorsLogged;
+    // The program's words for the window's "Errors logged" message.
+    const std::string errorsLogged = ErrorsLoggedText(errorsCsv);
+    const bool endedEarly = !message.empty() && message != errorsLogged;
     if (endedEarly) {
       EXPECT_FALSE(filesCreatable) << "the task ended early";
       EXPECT_EQ(row.Status, "Error");
@@ -170,7 +172,7 @@ class SeriesUnderWriteFailures : public ::testing::TestWithParam<std::tuple<std:
       EXPECT_EQ(row.Status, row.Failed == 0    ? (packageNotWritten ? "Partial Success" : "Success")
                             : row.Exported > 0 ? "Partial Success"
                                                : "Error");
-      EXPECT_EQ(message, row.Failed == 0 ? "" : kErrorsLogged);
+      EXPECT_EQ(message, row.Failed == 0 ? "" : errorsLogged);
       EXPECT_EQ(row.Exported + row.Failed, static_cast<long long>(CleanRecords))
           << "records neither exported nor failed";
     }

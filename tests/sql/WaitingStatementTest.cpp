@@ -155,7 +155,7 @@ TEST_P(WaitingStatements, CtrlCCancelsTheRunWhileAStatementWaits) {
   // A guard against a program that hangs, not a measure of speed: the lock is held all along.
   const TCliResult result = process.WaitAtMost(20s);
   ASSERT_NE(result.Status, -SIGKILL) << "still running 20 s after Ctrl-C\n" << result.Out;
-  EXPECT_EQ(result.Status, 1) << result.Out << result.Err;
+  EXPECT_EQ(result.Status, 128 + SIGINT) << result.Out << result.Err;
   const auto rows = PrintedRows(result.Out);
   const TPrintedRow& waiting = rows.at({"DEMO01", GetParam().Task});
   EXPECT_EQ(waiting.Status, "Cancelled By User");

@@ -3,7 +3,10 @@
 // as it starts, a file size limit, output to a pipe nobody reads, another user's rights; started in
 // the background so that a test can act while it runs.
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,7 +29,7 @@ struct TCliResult {
 struct TCliStart {
   std::vector<std::string> Arguments;    // after the program's name
   std::vector<std::string> Environment;  // NAME=value, the whole environment
-  int PendingSignal = 0;                 // arrives as the program starts
+  std::vector<int> PendingSignals;       // arrive together as the program starts
   rlim_t FileSizeLimit = RLIM_INFINITY;
   rlim_t DataLimit = RLIM_INFINITY;     // the most memory the program may allocate (RLIMIT_DATA)
   bool OutputPipeClosed = false;        // its output goes to a pipe nobody reads
@@ -74,13 +77,13 @@ class TCliProcess {
       }
       if (start.User != static_cast<uid_t>(-1) && (setgid(start.Group) != 0 || setuid(start.User) != 0))
         _exit(126);
-      if (start.PendingSignal != 0) {
-        // Held back until the program takes its signals over: it arrives as the program starts.
+      if (!start.PendingSignals.empty()) {
+        // Held back until the program takes its signals over: they arrive as the program starts.
         sigset_t set;
         sigemptyset(&set);
-        sigaddset(&set, start.PendingSignal);
+        for (int signal : start.PendingSignals) sigaddset(&set, signal);
         sigprocmask(SIG_BLOCK, &set, nullptr);
-        raise(start.PendingSignal);
+        for (int signal : start.PendingSignals) raise(signal);
       }
       execve(program.c_str(), argv.data(), envp.data());
       _exit(127);
@@ -134,6 +137,56 @@ class TCliProcess {
 
 inline TCliResult RunCli(const TCliStart& start, const std::string& scratch) {
   return TCliProcess(start, scratch).Wait();
+}
+
+// Runs the program on a terminal of its own, `columns` wide (a pseudo-terminal whose controlling
+// process it is); Out is all it wrote there, with the terminal's CR LF line ends. A program still
+// running after a minute is killed (Status -SIGKILL).
+inline TCliResult RunCliOnTerminal(const TCliStart& start, unsigned short columns) {
+  const std::string program = std::string(LEDGERBEAM_BIN_DIR) + "/ledgerbeam-cli";
+  std::vector<std::string> args = start.Arguments;
+  args.insert(args.begin(), program);
+  std::vector<std::string> env = start.Environment;
+  std::vector<char*> argv, envp;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  int master = -1, slave = -1;
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = columns;
+  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork");
+  if (pid == 0) {
+    close(master);
+    setsid();
+    ioctl(slave, TIOCSCTTY, 0);
+    dup2(slave, 0);
+    dup2(slave, 1);
+    dup2(slave, 2);
+    if (slave > 2) close(slave);
+    execve(program.c_str(), argv.data(), envp.data());
+    _exit(127);
+  }
+  close(slave);
+  TCliResult result;
+  char buffer[4096];
+  // The terminal answers EIO once the program and its terminal are gone.
+  for (pollfd ready{master, POLLIN, 0}; poll(&ready, 1, 60'000) > 0;) {
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) break;
+    result.Out.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(master);
+  int status = 0;
+  if (waitpid(pid, &status, WNOHANG) == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  return result;
 }
 
 // A text as one shell word (the paths tests make hold no single quote).

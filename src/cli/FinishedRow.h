@@ -1,0 +1,20 @@
+#pragma once
+// The line of a finished row: "DEMO01  Export VAT Rates: Success (exported 23, failed 0)", then
+// " - " and the row's message when it has one.
+#include <string>
+
+#include "tasks/RunController.h"
+
+namespace ledgerbeam {
+
+// The window's message of a row with failed records points at its "Export Errors ▼" button; the
+// terminal has none, so the line says where the list goes instead: to `errorsListFile` (the
+// --errors-csv file, with its extension) when there is one, else how to write it.
+std::string FinishedRowText(const TExportProgressRow& row, const std::string& errorsListFile);
+// What the terminal says in place of that message.
+std::string ErrorsLoggedText(const std::string& errorsListFile);
+
+// "1 record", "2 records".
+std::string CountOf(long long count, const std::string& singular, const std::string& plural);
+
+}  // namespace ledgerbeam
