@@ -6,6 +6,7 @@
 // view: the run, the settings file and the errors table are the core's; every modal question goes
 // through IUserPrompts.
 #include <QMainWindow>
+#include <array>
 #include <vector>
 
 #include "app/UserPrompts.h"
@@ -29,6 +30,8 @@ class TMainForm : public QMainWindow {
   Q_OBJECT
  public:
   enum TPageIndex { wpSelectCompanies, wpChooseExportFolder, wpChooseExportOptions, wpProcessExport };
+  // The size the window opens at when the screen has room for it.
+  static constexpr QSize kPreferredSize{820, 670};
 
   explicit TMainForm(IUserPrompts& prompts, QWidget* parent = nullptr);
   ~TMainForm() override;
@@ -82,6 +85,9 @@ class TMainForm : public QMainWindow {
 
  private:
   // MainFrm.cpp: the window, start-up, pages, navigation, closing.
+  // The window's size and place when it opens, for a frame of the given margins: its preferred size
+  // where the screen's available area has room for it, centred there (OpeningGeometry).
+  void PlaceOnScreen(const QMargins& frame);
   QWidget* BuildInstallationGroup();
   void BuildMenu();
   void CollectSelectedCompanies();
@@ -118,6 +124,7 @@ class TMainForm : public QMainWindow {
 
   IUserPrompts& FPrompts;
   bool FActivated = false;
+  QRect FOpeningGeometry;
   QString sApplicationPath;
   QString sMainFormTitle;
   QString sCurrentExportSettingsFilePath;
@@ -127,6 +134,7 @@ class TMainForm : public QMainWindow {
   TFolderPage* FFolderPage = nullptr;
   TOptionsPage* FOptionsPage = nullptr;
   TProgressPage* FProgressPage = nullptr;
+  std::array<TWizardPage*, 4> FPages{};  // by TPageIndex
 };
 
 }  // namespace ledgerbeam

@@ -1,10 +1,11 @@
 #pragma once
-// Small widgets of the wizard: the error panel of a page, the numeric and code edits, and the state
-// icons of the progress list.
+// Small widgets of the wizard: the error panel of a page, the page scroller, the numeric and code
+// edits, and the state icons of the progress list.
 #include <QFrame>
 #include <QIcon>
 #include <QLineEdit>
 #include <QLocale>
+#include <QScrollArea>
 
 #include "tasks/RunController.h"
 
@@ -22,6 +23,21 @@ class TErrorPanel : public QFrame {
 
  private:
   QLabel* FText;
+};
+
+// A page of the wizard filling the room it is given, and scrolled only where that room is smaller
+// than the page's minimum (a small screen at a large scale): its own lists and panes shrink first.
+class TPageScrollArea : public QScrollArea {
+  Q_OBJECT
+ public:
+  explicit TPageScrollArea(QWidget* page, QWidget* parent = nullptr);
+  QSize sizeHint() const override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void FitPage();
 };
 
 // A right-aligned edit of at most maxDigits digits; anything else typed or pasted is refused.

@@ -184,8 +184,11 @@ TEST(WizardFolder, TheFolderMustExistAndBeWritable) {
   w.Open();
   TMainForm& f = *w.Form;
   f.Companies().SelectAllButton()->click();
+  f.Companies().Grid()->setFocus();
   f.NextButton()->click();
   ASSERT_EQ(f.CurrentPage(), TMainForm::wpChooseExportFolder);
+  // The focus goes from the grid to the page's first control.
+  EXPECT_EQ(QApplication::focusWidget(), f.Folder().FolderEdit());
   EXPECT_TRUE(f.BackButton()->isEnabled());
   EXPECT_FALSE(f.LoadAction()->isEnabled());
   EXPECT_EQ(f.Folder().FolderEdit()->text(), f.ApplicationPath());  // the program's folder at start
