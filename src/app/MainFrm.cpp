@@ -35,8 +35,9 @@ namespace ledgerbeam {
 
 namespace {
 
-QLabel* ValueLabel() {
-  auto* label = new QLabel;
+template <typename TLabel = QLabel>
+TLabel* ValueLabel() {
+  auto* label = new TLabel;
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   label->setStyleSheet(QStringLiteral("font-weight: bold"));
   return label;
@@ -148,7 +149,7 @@ QWidget* TMainForm::BuildInstallationGroup() {
   auto* grid = new QGridLayout(grpExchequerInstallation);
   lblDatabaseEditionValue = ValueLabel();
   lblApplicationVersionValue = ValueLabel();
-  lblProgramsFolderValue = ValueLabel();
+  lblProgramsFolderValue = ValueLabel<TElidedLabel>();
   grid->addWidget(new QLabel(QStringLiteral("Database Edition :")), 0, 0);
   grid->addWidget(lblDatabaseEditionValue, 0, 1);
   grid->addWidget(new QLabel(QStringLiteral("Application Version :")), 0, 2);
@@ -233,7 +234,7 @@ void TMainForm::FormActivate() {
     }
     lblDatabaseEditionValue->setText(QString::fromStdString(installation.Edition));
     lblApplicationVersionValue->setText(QString::fromStdString(installation.ShownRelease()));
-    lblProgramsFolderValue->setText(QString::fromStdString(installation.ProgramsFolder));
+    lblProgramsFolderValue->SetFullText(QString::fromStdString(installation.ProgramsFolder));
     FOptionsPage->SetInstallation(IsSQLEdition(), blnITransaction11Supported);
     FCompaniesPage->LoadCompaniesList();
     toolkit.reset();

@@ -21,6 +21,7 @@ class QTabWidget;
 namespace ledgerbeam {
 
 class TCompaniesPage;
+class TElidedLabel;
 class TFolderPage;
 class TOptionsPage;
 class TProgressPage;
@@ -68,7 +69,7 @@ class TMainForm : public QMainWindow {
   QGroupBox* InstallationGroup() const { return grpExchequerInstallation; }
   QLabel* DatabaseEditionLabel() const { return lblDatabaseEditionValue; }
   QLabel* ApplicationVersionLabel() const { return lblApplicationVersionValue; }
-  QLabel* ProgramsFolderLabel() const { return lblProgramsFolderValue; }
+  TElidedLabel* ProgramsFolderLabel() const { return lblProgramsFolderValue; }
   QTabWidget* PageTabs() const { return pgcExportWizard; }
   QPushButton* BackButton() const { return btnExportWizardBack; }
   QPushButton* NextButton() const { return btnExportWizardNext; }
@@ -111,7 +112,7 @@ class TMainForm : public QMainWindow {
   QGroupBox* grpExchequerInstallation = nullptr;
   QLabel* lblDatabaseEditionValue = nullptr;
   QLabel* lblApplicationVersionValue = nullptr;
-  QLabel* lblProgramsFolderValue = nullptr;
+  TElidedLabel* lblProgramsFolderValue = nullptr;
   QTabWidget* pgcExportWizard = nullptr;
   QPushButton* btnExportWizardBack = nullptr;
   QPushButton* btnExportWizardNext = nullptr;

@@ -66,6 +66,32 @@ void TPageScrollArea::FitPage() {
   widget()->resize(viewport()->size().expandedTo(widget()->minimumSizeHint()));
 }
 
+void TElidedLabel::SetFullText(const QString& text) {
+  FFullText = text;
+  setToolTip(text);
+  Elide();
+  updateGeometry();
+}
+
+QSize TElidedLabel::sizeHint() const {
+  const QMargins margins = contentsMargins();
+  return {fontMetrics().horizontalAdvance(FFullText) + margins.left() + margins.right(),
+          QLabel::sizeHint().height()};
+}
+
+QSize TElidedLabel::minimumSizeHint() const {
+  return {fontMetrics().horizontalAdvance(QStringLiteral("/…/")), QLabel::minimumSizeHint().height()};
+}
+
+void TElidedLabel::resizeEvent(QResizeEvent* event) {
+  QLabel::resizeEvent(event);
+  Elide();
+}
+
+void TElidedLabel::Elide() {
+  setText(fontMetrics().elidedText(FFullText, Qt::ElideMiddle, contentsRect().width()));
+}
+
 namespace {
 
 // Takes typed, pasted and set text as the core takes a stock code (TakeStockCode): the letters a to z

@@ -1,15 +1,14 @@
 #pragma once
-// Small widgets of the wizard: the error panel of a page, the page scroller, the numeric and code
-// edits, and the state icons of the progress list.
+// Small widgets of the wizard: the error panel of a page, the page scroller, the eliding value label,
+// the numeric and code edits, and the state icons of the progress list.
 #include <QFrame>
 #include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QScrollArea>
 
 #include "tasks/RunController.h"
-
-class QLabel;
 
 namespace ledgerbeam {
 
@@ -38,6 +37,24 @@ class TPageScrollArea : public QScrollArea {
 
  private:
   void FitPage();
+};
+
+// A one-line value that never widens its window: a text longer than the label's width shows with
+// its middle elided ("…"), and the whole text is the label's tip.
+class TElidedLabel : public QLabel {
+  Q_OBJECT
+ public:
+  using QLabel::QLabel;
+  void SetFullText(const QString& text);
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void Elide();
+  QString FFullText;
 };
 
 // A right-aligned edit of at most maxDigits digits; anything else typed or pasted is refused.

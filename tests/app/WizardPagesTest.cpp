@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -19,6 +20,7 @@
 #include "exchequer/Exchequer.h"
 #include "tasks/ExportTaskFactory.h"
 #include "tests/app/WizardHarness.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace ledgerbeam::testing {
 namespace {
@@ -62,6 +64,33 @@ TEST(WizardStart, ShowsTheInstallationAndItsCompaniesInIDOrder) {
   EXPECT_EQ(f.Options().FilterList("CustomerFilterField")->count(), 2);
   EXPECT_EQ(f.Options().FilterList("SupplierFilterField")->itemText(1), "Last Used Since");
   EXPECT_TRUE(w.Prompts.Messages.empty());
+}
+
+TEST(WizardStart, ALongProgramsFolderIsElidedWithItsPathAsTipAndLongCompanyNamesShowWhole) {
+  TWizard w(2);
+  const std::string name = "The Northern Counties Wholesale Fabric and Haberdashery Company Limited";
+  EditInstallation(w.Installation, [&](standin::TStandinInstallation& installation) {
+    for (TToolkitCompanyEntry& company : installation.Companies)
+      if (company.Code == "NORTH1") company.Name = name;
+  });
+  // The installation reached through a link of a long name.
+  const std::string programs =
+      w.Installation.Root() +
+      "/Exchequer Installation of The Northern Counties Wholesale Fabric and "
+      "Haberdashery Company Limited, kept for the auditors of the years 2019 to 2024";
+  std::filesystem::create_directory_symlink(w.Installation.ProgramsFolder(), programs);
+  TEnvironmentVariable home("EXCHEQUER_HOME", programs.c_str());
+  w.Open();
+  TMainForm& f = *w.Form;
+  Settle(20);
+  QLabel* folder = f.ProgramsFolderLabel();
+  EXPECT_EQ(folder->toolTip().toStdString(), programs);
+  EXPECT_TRUE(folder->text().contains(QChar(0x2026))) << folder->text().toStdString();
+  EXPECT_LE(folder->fontMetrics().horizontalAdvance(folder->text()), folder->contentsRect().width());
+  EXPECT_LE(f.width(), 820);  // the path does not widen the window
+  QAbstractItemModel* grid = f.Companies().Grid()->model();
+  ASSERT_EQ(grid->rowCount(), 2);
+  EXPECT_EQ(grid->index(1, 1).data().toString().toStdString(), name);
 }
 
 TEST(WizardStart, AnInstallationThatCannotBeReadIsNamedAndTheWindowCloses) {
