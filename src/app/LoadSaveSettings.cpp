@@ -1,6 +1,7 @@
 #include "app/LoadSaveSettings.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
 #include "tasks/ExportErrors.h"
 
@@ -37,6 +38,27 @@ bool LoadExportSettingsFile(QWidget* parent, IUserPrompts& prompts, const QStrin
   settings = std::move(loaded);
   path = chosen;
   return true;
+}
+
+void TellMissingCompanies(QWidget* parent, IUserPrompts& prompts,
+                          const std::vector<TSelectedCompany>& missing) {
+  // Each ID once, as the file first spells it (IDs match in any case).
+  QStringList ids;
+  for (const TSelectedCompany& company : missing) {
+    const QString id = QString::fromStdString(company.CompanyID);
+    if (!ids.contains(id, Qt::CaseInsensitive)) ids << id;
+  }
+  if (ids.isEmpty()) return;
+  const QString text =
+      ids.size() == 1
+          ? QStringLiteral(
+                "The settings file's company %1 is not registered in this installation; it is left out.")
+                .arg(ids.front())
+          : QStringLiteral(
+                "The settings file's companies below are not registered in this installation; they are "
+                "left out.\r\n\r\n") +
+                ids.join(QStringLiteral("\r\n"));
+  prompts.Message(parent, TPromptIcon::Warning, kLoadCaption, text, TPromptButtons::Ok, TPromptAnswer::Ok);
 }
 
 QString SaveExportSettingsFile(QWidget* parent, IUserPrompts& prompts, const QString& currentFile,

@@ -2,6 +2,7 @@
 // The settings file as the window reaches it: the file dialogs, reading with the checks and the ESN
 // question, and writing. The file's form is the core's (tasks/ExportSettings.h).
 #include <QString>
+#include <vector>
 
 #include "app/UserPrompts.h"
 #include "tasks/ExportSettings.h"
@@ -17,6 +18,12 @@ QString SettingsDialogFolder(const QString& currentFile, const QString& applicat
 bool LoadExportSettingsFile(QWidget* parent, IUserPrompts& prompts, const QString& currentFile,
                             const QString& applicationPath, const std::string& installationESN,
                             TExportSettings& settings, QString& path);
+
+// Names in one warning the settings file's companies this installation lacks (the Missing of
+// MatchSettingsCompanies), which are left out as the command line leaves them out; nothing is shown
+// when there are none.
+void TellMissingCompanies(QWidget* parent, IUserPrompts& prompts,
+                          const std::vector<TSelectedCompany>& missing);
 
 // Writes the settings to the current file, or to one asked for (save-as, or no current file);
 // the path written, empty when the dialog was cancelled or writing failed (the reason has been shown).

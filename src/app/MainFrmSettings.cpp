@@ -55,9 +55,11 @@ void TMainForm::mnuFileLoadExportSettingsClick() {
                               FInstallationESN.toStdString(), loaded, path))
     return;
   // The controls show what the core makes of the file, which is what the command line runs.
-  FCompaniesPage->SelectCompanies(MatchSettingsCompanies(loaded.SelectedCompanies).Kept);
+  const TCompanyMatch companies = MatchSettingsCompanies(loaded.SelectedCompanies);
+  FCompaniesPage->SelectCompanies(companies.Kept);
   FOptionsPage->ApplyExportOptions(TakeRunOptions(loaded));
   SetCurrentSettingsFile(path);
+  TellMissingCompanies(this, FPrompts, companies.Missing);
 }
 
 void TMainForm::mnuFileNewExportSettingsClick() {
