@@ -12,16 +12,16 @@ const QString kSettingsFilter = QStringLiteral("Text File (JSON format) (*.json)
 const QString kLoadCaption = QStringLiteral("Load Exchequer Export Settings");
 }  // namespace
 
-QString SettingsDialogFolder(const QString& currentFile, const QString& applicationPath) {
-  return currentFile.isEmpty() ? applicationPath : QFileInfo(currentFile).absolutePath();
+QString SettingsDialogFolder(const QString& currentFile, const QString& startFolder) {
+  return currentFile.isEmpty() ? startFolder : QFileInfo(currentFile).absolutePath();
 }
 
 bool LoadExportSettingsFile(QWidget* parent, IUserPrompts& prompts, const QString& currentFile,
-                            const QString& applicationPath, const std::string& installationESN,
+                            const QString& startFolder, const std::string& installationESN,
                             TExportSettings& settings, QString& path) {
   const QString chosen =
       prompts.OpenFileName(parent, QStringLiteral("Select Exchequer Export Settings File ..."),
-                           SettingsDialogFolder(currentFile, applicationPath), kSettingsFilter);
+                           SettingsDialogFolder(currentFile, startFolder), kSettingsFilter);
   if (chosen.isEmpty()) return false;
   TExportSettings loaded;
   std::string error;
@@ -62,11 +62,11 @@ void TellMissingCompanies(QWidget* parent, IUserPrompts& prompts,
 }
 
 QString SaveExportSettingsFile(QWidget* parent, IUserPrompts& prompts, const QString& currentFile,
-                               bool saveAs, const QString& applicationPath, const TExportSettings& settings) {
+                               bool saveAs, const QString& startFolder, const TExportSettings& settings) {
   QString path = currentFile;
   if (path.isEmpty() || saveAs) {
     path = prompts.SaveFileName(parent, QStringLiteral("Save Exchequer Export Settings As..."),
-                                SettingsDialogFolder(currentFile, applicationPath), kSettingsFilter);
+                                SettingsDialogFolder(currentFile, startFolder), kSettingsFilter);
     if (path.isEmpty()) return {};
     path = QString::fromStdString(EnsureFileExtension(path.toStdString(), ".json"));
   }

@@ -9,14 +9,15 @@
 
 namespace ledgerbeam {
 
-// The folder a file dialog starts in: the current settings file's folder, else the program's.
-QString SettingsDialogFolder(const QString& currentFile, const QString& applicationPath);
+// The folder a file dialog starts in: the current settings file's folder, else the window's start
+// folder.
+QString SettingsDialogFolder(const QString& currentFile, const QString& startFolder);
 
 // Asks for a file and reads it whole; every check passes before anything is given back. False when
 // the dialog was cancelled, the file was refused (the reason has been shown) or the ESN question was
 // not answered Yes.
 bool LoadExportSettingsFile(QWidget* parent, IUserPrompts& prompts, const QString& currentFile,
-                            const QString& applicationPath, const std::string& installationESN,
+                            const QString& startFolder, const std::string& installationESN,
                             TExportSettings& settings, QString& path);
 
 // Names in one warning the settings file's companies this installation lacks (the Missing of
@@ -28,6 +29,6 @@ void TellMissingCompanies(QWidget* parent, IUserPrompts& prompts,
 // Writes the settings to the current file, or to one asked for (save-as, or no current file);
 // the path written, empty when the dialog was cancelled or writing failed (the reason has been shown).
 QString SaveExportSettingsFile(QWidget* parent, IUserPrompts& prompts, const QString& currentFile,
-                               bool saveAs, const QString& applicationPath, const TExportSettings& settings);
+                               bool saveAs, const QString& startFolder, const TExportSettings& settings);
 
 }  // namespace ledgerbeam

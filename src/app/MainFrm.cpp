@@ -43,6 +43,13 @@ TLabel* ValueLabel() {
   return label;
 }
 
+// The folder the export folder and the file dialogs start in: the program's folder when it takes a
+// new file, else the user's home folder (an installed program's folder is not the user's to write).
+QString WritableFolderOrHome(const QString& applicationPath) {
+  if (CheckExportFolder(applicationPath.toStdString()).Usable()) return applicationPath;
+  return QDir::homePath() + QLatin1Char('/');
+}
+
 }  // namespace
 
 TMainForm::TMainForm(IUserPrompts& prompts, QWidget* parent) : QMainWindow(parent), FPrompts(prompts) {
@@ -170,8 +177,9 @@ void TMainForm::PlaceOnScreen(const QMargins& frame) {
 
 void TMainForm::SetApplicationPath(const QString& path) {
   sApplicationPath = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
-  FFolderPage->SetApplicationPath(sApplicationPath);
-  FProgressPage->SetApplicationPath(sApplicationPath);
+  sStartFolder = WritableFolderOrHome(sApplicationPath);
+  FFolderPage->SetStartFolder(sStartFolder);
+  FProgressPage->SetStartFolder(sStartFolder);
 }
 
 bool TMainForm::Running() const {

@@ -43,8 +43,7 @@ class TMainForm : public QMainWindow {
   bool Activated() const { return FActivated; }
 
   int CurrentPage() const;
-  // The program's folder (with a trailing separator): the export folder at start and the folder the
-  // file dialogs open in. Tests point it elsewhere.
+  // The program's folder (with a trailing separator). Tests point it elsewhere.
   void SetApplicationPath(const QString& path);
   const QString& ApplicationPath() const { return sApplicationPath; }
   const QString& CurrentSettingsFile() const { return sCurrentExportSettingsFilePath; }
@@ -127,6 +126,9 @@ class TMainForm : public QMainWindow {
   bool FActivated = false;
   QRect FOpeningGeometry;
   QString sApplicationPath;
+  // The export folder at start and the folder the file dialogs open in: the program's folder when
+  // it takes a new file, else the user's home folder (with a trailing separator).
+  QString sStartFolder;
   QString sMainFormTitle;
   QString sCurrentExportSettingsFilePath;
   QString FInstallationESN;

@@ -39,7 +39,7 @@ bool TMainForm::ConfirmSaveSettings() {
 bool TMainForm::SaveExportSettings(bool saveAs) {
   CollectSelectedCompanies();
   const QString path = SaveExportSettingsFile(this, FPrompts, sCurrentExportSettingsFilePath, saveAs,
-                                              sApplicationPath, CurrentExportSettings());
+                                              sStartFolder, CurrentExportSettings());
   if (path.isEmpty()) return false;
   SetCurrentSettingsFile(path);
   return true;
@@ -51,7 +51,7 @@ void TMainForm::mnuFileLoadExportSettingsClick() {
   if (!ConfirmSaveSettings()) return;
   TExportSettings loaded;
   QString path;
-  if (!LoadExportSettingsFile(this, FPrompts, sCurrentExportSettingsFilePath, sApplicationPath,
+  if (!LoadExportSettingsFile(this, FPrompts, sCurrentExportSettingsFilePath, sStartFolder,
                               FInstallationESN.toStdString(), loaded, path))
     return;
   // The controls show what the core makes of the file, which is what the command line runs.

@@ -275,7 +275,7 @@ void TProgressPage::CopyExportErrorsToClipboardClick() {
 
 void TProgressPage::SaveExportErrorsToCSVClick() {
   const QString chosen =
-      FPrompts.SaveFileName(window(), QStringLiteral("Select Destination File For CSV ..."), sApplicationPath,
+      FPrompts.SaveFileName(window(), QStringLiteral("Select Destination File For CSV ..."), sStartFolder,
                             QStringLiteral("Comma Separated Variable (*.csv)"));
   if (chosen.isEmpty()) return;
   const std::string path = EnsureFileExtension(chosen.toStdString(), ".csv");

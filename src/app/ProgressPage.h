@@ -31,7 +31,7 @@ class TProgressPage : public TWizardPage, public IExportRunView {
   TExportRunController& RunController() { return *FRunController; }
   const TExportErrorsTable& ExportErrors() const { return fdacExportErrors; }
   // The folder the errors CSV dialog starts in.
-  void SetApplicationPath(const QString& path) { sApplicationPath = path; }
+  void SetStartFolder(const QString& path) { sStartFolder = path; }
 
   // One row per company and chosen kind, none of them run yet.
   void BuildProgressRows(const std::vector<TSelectedCompany>& companies, const TExportSettings& settings);
@@ -86,7 +86,7 @@ class TProgressPage : public TWizardPage, public IExportRunView {
   QAction* mnuSaveExportErrorsToCSV = nullptr;
 
   IUserPrompts& FPrompts;
-  QString sApplicationPath;
+  QString sStartFolder;
   QString FExportFolder;  // the folder of the last run, shown by the completion dialog
   TExportErrorsTable fdacExportErrors;
   TQtMainThreadDispatcher FDispatcher{this};

@@ -250,6 +250,34 @@ TEST(WizardFolder, TheFolderMustExistAndBeWritable) {
   EXPECT_TRUE(QDir(chosen).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 
+TEST(WizardFolder, TheFoldersStartInTheProgramsFolderOnlyWhenItTakesAFile) {
+  TWizard w(1);
+  TTempFolder home;
+  TEnvironmentVariable homeVariable("HOME", home.Path().c_str());
+  w.Open();
+  TMainForm& f = *w.Form;
+  struct TCase {
+    const char* Name;
+    QString ProgramFolder;
+    QString Expected;
+  };
+  const QString writable = f.ApplicationPath();  // the harness's, which takes files
+  const TCase cases[] = {
+      {"a program folder that takes a file", writable, writable},
+      {"one that does not", "/proc/", QString::fromStdString(home.Path()) + "/"},
+  };
+  for (const TCase& c : cases) {
+    f.SetApplicationPath(c.ProgramFolder);
+    EXPECT_EQ(f.Folder().FolderEdit()->text(), c.Expected) << c.Name;
+    w.Prompts.FileNames.clear();  // each dialog is cancelled
+    f.LoadAction()->trigger();
+    f.SaveAsAction()->trigger();
+    ASSERT_EQ(w.Prompts.DialogFolders.size(), 2) << c.Name;
+    EXPECT_EQ(w.Prompts.DialogFolders, QStringList({c.Expected, c.Expected})) << c.Name;
+    w.Prompts.DialogFolders.clear();
+  }
+}
+
 TEST(WizardFolder, TypingDropsForbiddenCharactersAndABareNameFallsBack) {
   TWizard w(1);
   w.Open();
