@@ -6,15 +6,12 @@ namespace ledgerbeam {
 
 namespace {
 constexpr int kCompanyIDSize = 10;
-constexpr int kCompanyNameSize = 45;
 }  // namespace
 
 void TCompaniesTableModel::SetCompanies(std::vector<TCompanyRow> rows) {
   beginResetModel();
-  for (TCompanyRow& row : rows) {
-    row.CompanyID.truncate(kCompanyIDSize);
-    row.CompanyName.truncate(kCompanyNameSize);
-  }
+  // Names show whole, as the installation registers them.
+  for (TCompanyRow& row : rows) row.CompanyID.truncate(kCompanyIDSize);
   std::sort(rows.begin(), rows.end(), [](const TCompanyRow& a, const TCompanyRow& b) {
     return QString::compare(a.CompanyID, b.CompanyID, Qt::CaseSensitive) < 0;
   });

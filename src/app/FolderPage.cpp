@@ -66,8 +66,8 @@ QString TFolderPage::Folder() const {
   return txtExportFolderPath->text();
 }
 
-void TFolderPage::SetApplicationPath(const QString& path) {
-  sApplicationPath = path;
+void TFolderPage::SetStartFolder(const QString& path) {
+  sStartFolder = path;
   txtExportFolderPath->setText(path);
 }
 
@@ -79,12 +79,11 @@ void TFolderPage::Validate() {
 
 void TFolderPage::txtExportFolderPathExit() {
   if (FValid && !txtExportFolderPath->text().contains(QLatin1Char('/')))
-    txtExportFolderPath->setText(sApplicationPath);
+    txtExportFolderPath->setText(sStartFolder);
 }
 
 void TFolderPage::btnExportFolderBrowseClick() {
-  const QString start =
-      txtExportFolderPath->text().isEmpty() ? sApplicationPath : txtExportFolderPath->text();
+  const QString start = txtExportFolderPath->text().isEmpty() ? sStartFolder : txtExportFolderPath->text();
   const QString chosen = FPrompts.ExistingFolder(window(), QStringLiteral("Select Export Folder ..."), start);
   if (chosen.isEmpty()) return;
   txtExportFolderPath->setText(chosen);

@@ -24,9 +24,10 @@ class TFolderPage : public TWizardPage {
   bool Leave() override;
 
   QString Folder() const;
-  // The program's folder (with a trailing separator): the folder at start, the one a bare name
-  // falls back to, and where "Browse ..." starts when the edit is empty.
-  void SetApplicationPath(const QString& path);
+  // The folder at start (with a trailing separator; the program's folder when it takes a file, else
+  // the user's home folder): the one a bare name falls back to, and where "Browse ..." starts when
+  // the edit is empty.
+  void SetStartFolder(const QString& path);
 
   // The controls, for tests and the screenshot tool.
   QLineEdit* FolderEdit() const { return txtExportFolderPath; }
@@ -45,7 +46,7 @@ class TFolderPage : public TWizardPage {
   TErrorPanel* pnlExportFolderError = nullptr;
 
   IUserPrompts& FPrompts;
-  QString sApplicationPath;
+  QString sStartFolder;
   bool FValid = false;
 };
 

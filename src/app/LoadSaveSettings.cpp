@@ -1,6 +1,7 @@
 #include "app/LoadSaveSettings.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
 #include "tasks/ExportErrors.h"
 
@@ -11,16 +12,16 @@ const QString kSettingsFilter = QStringLiteral("Text File (JSON format) (*.json)
 const QString kLoadCaption = QStringLiteral("Load Exchequer Export Settings");
 }  // namespace
 
-QString SettingsDialogFolder(const QString& currentFile, const QString& applicationPath) {
-  return currentFile.isEmpty() ? applicationPath : QFileInfo(currentFile).absolutePath();
+QString SettingsDialogFolder(const QString& currentFile, const QString& startFolder) {
+  return currentFile.isEmpty() ? startFolder : QFileInfo(currentFile).absolutePath();
 }
 
 bool LoadExportSettingsFile(QWidget* parent, IUserPrompts& prompts, const QString& currentFile,
-                            const QString& applicationPath, const std::string& installationESN,
+                            const QString& startFolder, const std::string& installationESN,
                             TExportSettings& settings, QString& path) {
   const QString chosen =
       prompts.OpenFileName(parent, QStringLiteral("Select Exchequer Export Settings File ..."),
-                           SettingsDialogFolder(currentFile, applicationPath), kSettingsFilter);
+                           SettingsDialogFolder(currentFile, startFolder), kSettingsFilter);
   if (chosen.isEmpty()) return false;
   TExportSettings loaded;
   std::string error;
@@ -39,12 +40,33 @@ bool LoadExportSettingsFile(QWidget* parent, IUserPrompts& prompts, const QStrin
   return true;
 }
 
+void TellMissingCompanies(QWidget* parent, IUserPrompts& prompts,
+                          const std::vector<TSelectedCompany>& missing) {
+  // Each ID once, as the file first spells it (IDs match in any case).
+  QStringList ids;
+  for (const TSelectedCompany& company : missing) {
+    const QString id = QString::fromStdString(company.CompanyID);
+    if (!ids.contains(id, Qt::CaseInsensitive)) ids << id;
+  }
+  if (ids.isEmpty()) return;
+  const QString text =
+      ids.size() == 1
+          ? QStringLiteral(
+                "The settings file's company %1 is not registered in this installation; it is left out.")
+                .arg(ids.front())
+          : QStringLiteral(
+                "The settings file's companies below are not registered in this installation; they are "
+                "left out.\r\n\r\n") +
+                ids.join(QStringLiteral("\r\n"));
+  prompts.Message(parent, TPromptIcon::Warning, kLoadCaption, text, TPromptButtons::Ok, TPromptAnswer::Ok);
+}
+
 QString SaveExportSettingsFile(QWidget* parent, IUserPrompts& prompts, const QString& currentFile,
-                               bool saveAs, const QString& applicationPath, const TExportSettings& settings) {
+                               bool saveAs, const QString& startFolder, const TExportSettings& settings) {
   QString path = currentFile;
   if (path.isEmpty() || saveAs) {
     path = prompts.SaveFileName(parent, QStringLiteral("Save Exchequer Export Settings As..."),
-                                SettingsDialogFolder(currentFile, applicationPath), kSettingsFilter);
+                                SettingsDialogFolder(currentFile, startFolder), kSettingsFilter);
     if (path.isEmpty()) return {};
     path = QString::fromStdString(EnsureFileExtension(path.toStdString(), ".json"));
   }

@@ -14,14 +14,19 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
 
 #include "app/CompaniesPage.h"
 #include "app/FolderPage.h"
 #include "app/OptionsPage.h"
 #include "app/ProgressPage.h"
+#include "app/WindowPlacement.h"
+#include "app/WizardWidgets.h"
 #include "common/MachineFacts.h"
 #include "exchequer/Exchequer.h"
 #include "tasks/RunPreparation.h"
@@ -30,11 +35,19 @@ namespace ledgerbeam {
 
 namespace {
 
-QLabel* ValueLabel() {
-  auto* label = new QLabel;
+template <typename TLabel = QLabel>
+TLabel* ValueLabel() {
+  auto* label = new TLabel;
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   label->setStyleSheet(QStringLiteral("font-weight: bold"));
   return label;
+}
+
+// The folder the export folder and the file dialogs start in: the program's folder when it takes a
+// new file, else the user's home folder (an installed program's folder is not the user's to write).
+QString WritableFolderOrHome(const QString& applicationPath) {
+  if (CheckExportFolder(applicationPath.toStdString()).Usable()) return applicationPath;
+  return QDir::homePath() + QLatin1Char('/');
 }
 
 }  // namespace
@@ -51,19 +64,19 @@ TMainForm::TMainForm(IUserPrompts& prompts, QWidget* parent) : QMainWindow(paren
   layout->addWidget(BuildInstallationGroup());
   pgcExportWizard = new QTabWidget;
   FCompaniesPage = new TCompaniesPage;
-  pgcExportWizard->addTab(FCompaniesPage, QStringLiteral("Select Companies"));
   FFolderPage = new TFolderPage(FPrompts);
-  pgcExportWizard->addTab(FFolderPage, QStringLiteral("Choose Export Folder"));
   FOptionsPage = new TOptionsPage;
-  pgcExportWizard->addTab(FOptionsPage, QStringLiteral("Choose Export Options"));
   FProgressPage = new TProgressPage(FPrompts);
-  pgcExportWizard->addTab(FProgressPage, QStringLiteral("Process Export"));
+  FPages = {FCompaniesPage, FFolderPage, FOptionsPage, FProgressPage};
+  pgcExportWizard->addTab(new TPageScrollArea(FCompaniesPage), QStringLiteral("Select Companies"));
+  pgcExportWizard->addTab(new TPageScrollArea(FFolderPage), QStringLiteral("Choose Export Folder"));
+  pgcExportWizard->addTab(new TPageScrollArea(FOptionsPage), QStringLiteral("Choose Export Options"));
+  pgcExportWizard->addTab(new TPageScrollArea(FProgressPage), QStringLiteral("Process Export"));
   layout->addWidget(pgcExportWizard, 1);
   // Each page says when "Next >" may take the wizard on from it, and when the user changed a choice.
-  for (int i = 0; i < pgcExportWizard->count(); ++i) {
-    TWizardPage* page = Page(i);
+  for (TWizardPage* page : FPages) {
     connect(page, &TWizardPage::ValidityChanged, this, [this, page] {
-      if (pgcExportWizard->currentWidget() == page) btnExportWizardNext->setEnabled(page->IsValid());
+      if (Page(CurrentPage()) == page) btnExportWizardNext->setEnabled(page->IsValid());
     });
     connect(page, &TWizardPage::Modified, this, &TMainForm::MarkSettingsModified);
   }
@@ -105,10 +118,12 @@ TMainForm::TMainForm(IUserPrompts& prompts, QWidget* parent) : QMainWindow(paren
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(escape, &QShortcut::activated, this, &QWidget::close);
 
-  setMinimumSize(820, 670);
-  resize(820, 670);
-  if (QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  // The frame is not known before the window is shown: a title bar and borders are allowed for, and
+  // showEvent places the window again by its real frame.
+  resize(kPreferredSize);  // where there is no screen to place it on
+  const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+  const int titleBar = std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight), fontMetrics().height() * 2);
+  PlaceOnScreen(QMargins(border, titleBar + border, border, border));
 
   ShowWizardPage(wpSelectCompanies);
   SetApplicationPath(sApplicationPath);
@@ -141,7 +156,7 @@ QWidget* TMainForm::BuildInstallationGroup() {
   auto* grid = new QGridLayout(grpExchequerInstallation);
   lblDatabaseEditionValue = ValueLabel();
   lblApplicationVersionValue = ValueLabel();
-  lblProgramsFolderValue = ValueLabel();
+  lblProgramsFolderValue = ValueLabel<TElidedLabel>();
   grid->addWidget(new QLabel(QStringLiteral("Database Edition :")), 0, 0);
   grid->addWidget(lblDatabaseEditionValue, 0, 1);
   grid->addWidget(new QLabel(QStringLiteral("Application Version :")), 0, 2);
@@ -153,10 +168,18 @@ QWidget* TMainForm::BuildInstallationGroup() {
   return grpExchequerInstallation;
 }
 
+void TMainForm::PlaceOnScreen(const QMargins& frame) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  FOpeningGeometry = OpeningGeometry(kPreferredSize, minimumSizeHint(), screen->availableGeometry(), frame);
+  setGeometry(FOpeningGeometry);
+}
+
 void TMainForm::SetApplicationPath(const QString& path) {
   sApplicationPath = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
-  FFolderPage->SetApplicationPath(sApplicationPath);
-  FProgressPage->SetApplicationPath(sApplicationPath);
+  sStartFolder = WritableFolderOrHome(sApplicationPath);
+  FFolderPage->SetStartFolder(sStartFolder);
+  FProgressPage->SetStartFolder(sStartFolder);
 }
 
 bool TMainForm::Running() const {
@@ -180,6 +203,11 @@ TPromptAnswer TMainForm::Ask(TPromptIcon icon, const QString& caption, const QSt
 
 void TMainForm::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
+  // Placed again by its real frame, where the platform knows it by now, unless it has been placed
+  // by other hands meanwhile.
+  if (!FActivated && geometry() == FOpeningGeometry && windowHandle() &&
+      !windowHandle()->frameMargins().isNull())
+    PlaceOnScreen(windowHandle()->frameMargins());
   // Start-up runs once the window is on the screen, so that its reasons can be shown over it.
   if (!FActivated)
     QTimer::singleShot(0, this, [this] {
@@ -214,7 +242,7 @@ void TMainForm::FormActivate() {
     }
     lblDatabaseEditionValue->setText(QString::fromStdString(installation.Edition));
     lblApplicationVersionValue->setText(QString::fromStdString(installation.ShownRelease()));
-    lblProgramsFolderValue->setText(QString::fromStdString(installation.ProgramsFolder));
+    lblProgramsFolderValue->SetFullText(QString::fromStdString(installation.ProgramsFolder));
     FOptionsPage->SetInstallation(IsSQLEdition(), blnITransaction11Supported);
     FCompaniesPage->LoadCompaniesList();
     toolkit.reset();
@@ -246,7 +274,7 @@ void TMainForm::ShowWizardPage(int page) {
 }
 
 TWizardPage* TMainForm::Page(int page) const {
-  return static_cast<TWizardPage*>(pgcExportWizard->widget(page));
+  return FPages.at(page);
 }
 
 void TMainForm::EnterPage(int page) {

@@ -6,6 +6,7 @@
 // view: the run, the settings file and the errors table are the core's; every modal question goes
 // through IUserPrompts.
 #include <QMainWindow>
+#include <array>
 #include <vector>
 
 #include "app/UserPrompts.h"
@@ -20,6 +21,7 @@ class QTabWidget;
 namespace ledgerbeam {
 
 class TCompaniesPage;
+class TElidedLabel;
 class TFolderPage;
 class TOptionsPage;
 class TProgressPage;
@@ -29,6 +31,8 @@ class TMainForm : public QMainWindow {
   Q_OBJECT
  public:
   enum TPageIndex { wpSelectCompanies, wpChooseExportFolder, wpChooseExportOptions, wpProcessExport };
+  // The size the window opens at when the screen has room for it.
+  static constexpr QSize kPreferredSize{820, 670};
 
   explicit TMainForm(IUserPrompts& prompts, QWidget* parent = nullptr);
   ~TMainForm() override;
@@ -39,8 +43,7 @@ class TMainForm : public QMainWindow {
   bool Activated() const { return FActivated; }
 
   int CurrentPage() const;
-  // The program's folder (with a trailing separator): the export folder at start and the folder the
-  // file dialogs open in. Tests point it elsewhere.
+  // The program's folder (with a trailing separator). Tests point it elsewhere.
   void SetApplicationPath(const QString& path);
   const QString& ApplicationPath() const { return sApplicationPath; }
   const QString& CurrentSettingsFile() const { return sCurrentExportSettingsFilePath; }
@@ -65,7 +68,7 @@ class TMainForm : public QMainWindow {
   QGroupBox* InstallationGroup() const { return grpExchequerInstallation; }
   QLabel* DatabaseEditionLabel() const { return lblDatabaseEditionValue; }
   QLabel* ApplicationVersionLabel() const { return lblApplicationVersionValue; }
-  QLabel* ProgramsFolderLabel() const { return lblProgramsFolderValue; }
+  TElidedLabel* ProgramsFolderLabel() const { return lblProgramsFolderValue; }
   QTabWidget* PageTabs() const { return pgcExportWizard; }
   QPushButton* BackButton() const { return btnExportWizardBack; }
   QPushButton* NextButton() const { return btnExportWizardNext; }
@@ -82,6 +85,9 @@ class TMainForm : public QMainWindow {
 
  private:
   // MainFrm.cpp: the window, start-up, pages, navigation, closing.
+  // The window's size and place when it opens, for a frame of the given margins: its preferred size
+  // where the screen's available area has room for it, centred there (OpeningGeometry).
+  void PlaceOnScreen(const QMargins& frame);
   QWidget* BuildInstallationGroup();
   void BuildMenu();
   void CollectSelectedCompanies();
@@ -105,7 +111,7 @@ class TMainForm : public QMainWindow {
   QGroupBox* grpExchequerInstallation = nullptr;
   QLabel* lblDatabaseEditionValue = nullptr;
   QLabel* lblApplicationVersionValue = nullptr;
-  QLabel* lblProgramsFolderValue = nullptr;
+  TElidedLabel* lblProgramsFolderValue = nullptr;
   QTabWidget* pgcExportWizard = nullptr;
   QPushButton* btnExportWizardBack = nullptr;
   QPushButton* btnExportWizardNext = nullptr;
@@ -118,7 +124,11 @@ class TMainForm : public QMainWindow {
 
   IUserPrompts& FPrompts;
   bool FActivated = false;
+  QRect FOpeningGeometry;
   QString sApplicationPath;
+  // The export folder at start and the folder the file dialogs open in: the program's folder when
+  // it takes a new file, else the user's home folder (with a trailing separator).
+  QString sStartFolder;
   QString sMainFormTitle;
   QString sCurrentExportSettingsFilePath;
   QString FInstallationESN;
@@ -127,6 +137,7 @@ class TMainForm : public QMainWindow {
   TFolderPage* FFolderPage = nullptr;
   TOptionsPage* FOptionsPage = nullptr;
   TProgressPage* FProgressPage = nullptr;
+  std::array<TWizardPage*, 4> FPages{};  // by TPageIndex
 };
 
 }  // namespace ledgerbeam

@@ -39,7 +39,7 @@ bool TMainForm::ConfirmSaveSettings() {
 bool TMainForm::SaveExportSettings(bool saveAs) {
   CollectSelectedCompanies();
   const QString path = SaveExportSettingsFile(this, FPrompts, sCurrentExportSettingsFilePath, saveAs,
-                                              sApplicationPath, CurrentExportSettings());
+                                              sStartFolder, CurrentExportSettings());
   if (path.isEmpty()) return false;
   SetCurrentSettingsFile(path);
   return true;
@@ -51,13 +51,15 @@ void TMainForm::mnuFileLoadExportSettingsClick() {
   if (!ConfirmSaveSettings()) return;
   TExportSettings loaded;
   QString path;
-  if (!LoadExportSettingsFile(this, FPrompts, sCurrentExportSettingsFilePath, sApplicationPath,
+  if (!LoadExportSettingsFile(this, FPrompts, sCurrentExportSettingsFilePath, sStartFolder,
                               FInstallationESN.toStdString(), loaded, path))
     return;
   // The controls show what the core makes of the file, which is what the command line runs.
-  FCompaniesPage->SelectCompanies(MatchSettingsCompanies(loaded.SelectedCompanies).Kept);
+  const TCompanyMatch companies = MatchSettingsCompanies(loaded.SelectedCompanies);
+  FCompaniesPage->SelectCompanies(companies.Kept);
   FOptionsPage->ApplyExportOptions(TakeRunOptions(loaded));
   SetCurrentSettingsFile(path);
+  TellMissingCompanies(this, FPrompts, companies.Missing);
 }
 
 void TMainForm::mnuFileNewExportSettingsClick() {

@@ -8,11 +8,13 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "app/WizardWidgets.h"
@@ -70,6 +72,7 @@ TProgressPage::TProgressPage(IUserPrompts& prompts, QWidget* parent)
   header->setMinimumSectionSize(27);
   header->setSectionResizeMode(pcState, QHeaderView::Fixed);
   header->setSectionResizeMode(pcMessage, QHeaderView::Stretch);
+  lvwExportProgress->viewport()->installEventFilter(this);
   layout->addWidget(lvwExportProgress, 1);
 
   auto* buttons = new QHBoxLayout;
@@ -141,6 +144,7 @@ void TProgressPage::RowChanged(int index) {
   lvwExportProgress->item(index, pcFailed)->setText(QString::fromStdString(CountText(row.Failed)));
   lvwExportProgress->item(index, pcMessage)->setText(QString::fromStdString(row.Message));
   lvwExportProgress->item(index, pcMessage)->setToolTip(QString::fromStdString(row.Message));
+  RefreshShownTip(index);
   if (!row.StatusText.empty()) {
     // A report: its row is selected and scrolled fully into view.
     lvwExportProgress->selectRow(index);
@@ -148,6 +152,35 @@ void TProgressPage::RowChanged(int index) {
                                     QAbstractItemView::EnsureVisible);
   }
   emit ExportRowChanged(index);
+}
+
+bool TProgressPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == lvwExportProgress->viewport() && event->type() == QEvent::ToolTip) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QTableWidgetItem* item = lvwExportProgress->itemAt(help->pos());
+    FTipRow = item ? item->row() : -1;
+    FTipColumn = item ? item->column() : -1;
+    FTipAt = help->globalPos();
+    ShowTip(item);
+    return true;
+  }
+  return TWizardPage::eventFilter(watched, event);
+}
+
+void TProgressPage::ShowTip(const QTableWidgetItem* item) {
+  FTipText = item ? item->toolTip() : QString();
+  if (FTipText.isEmpty())
+    QToolTip::hideText();
+  else
+    QToolTip::showText(FTipAt, FTipText, lvwExportProgress->viewport(),
+                       lvwExportProgress->visualItemRect(item));
+}
+
+void TProgressPage::RefreshShownTip(int row) {
+  // A tip keeps the text it was shown with, while a running row changes many times a second: the
+  // list's tip over this row is given the cell's text again.
+  if (row != FTipRow || !QToolTip::isVisible() || QToolTip::text() != FTipText) return;
+  ShowTip(lvwExportProgress->item(FTipRow, FTipColumn));
 }
 
 void TProgressPage::ResetExportProgress() {
@@ -242,7 +275,7 @@ void TProgressPage::CopyExportErrorsToClipboardClick() {
 
 void TProgressPage::SaveExportErrorsToCSVClick() {
   const QString chosen =
-      FPrompts.SaveFileName(window(), QStringLiteral("Select Destination File For CSV ..."), sApplicationPath,
+      FPrompts.SaveFileName(window(), QStringLiteral("Select Destination File For CSV ..."), sStartFolder,
                             QStringLiteral("Comma Separated Variable (*.csv)"));
   if (chosen.isEmpty()) return;
   const std::string path = EnsureFileExtension(chosen.toStdString(), ".csv");

@@ -2,6 +2,7 @@
 // The last page, "Process Export": one row per company and chosen kind, the run with its pause and
 // completion dialogs, and the errors menu. The page owns the run controller and the errors table;
 // the frame starts a run from its "Export >>|" button and hears when it has ended.
+#include <QPoint>
 #include <vector>
 
 #include "app/QtDispatcher.h"
@@ -14,6 +15,7 @@ class QAction;
 class QMenu;
 class QPushButton;
 class QTableWidget;
+class QTableWidgetItem;
 
 namespace ledgerbeam {
 
@@ -29,7 +31,7 @@ class TProgressPage : public TWizardPage, public IExportRunView {
   TExportRunController& RunController() { return *FRunController; }
   const TExportErrorsTable& ExportErrors() const { return fdacExportErrors; }
   // The folder the errors CSV dialog starts in.
-  void SetApplicationPath(const QString& path) { sApplicationPath = path; }
+  void SetStartFolder(const QString& path) { sStartFolder = path; }
 
   // One row per company and chosen kind, none of them run yet.
   void BuildProgressRows(const std::vector<TSelectedCompany>& companies, const TExportSettings& settings);
@@ -62,6 +64,9 @@ class TProgressPage : public TWizardPage, public IExportRunView {
   // The run has ended (the completion dialog follows): the frame's buttons are free again.
   void RunEnded();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void btnExportErrorsClick();
   void CopyExportErrorsToClipboardClick();
@@ -69,6 +74,9 @@ class TProgressPage : public TWizardPage, public IExportRunView {
   void FinishRunView();
   void ShowExportErrorsMenu(QPushButton* button, QMenu* menu);
   TPromptAnswer Ask(TPromptIcon icon, const QString& caption, const QString& text);
+  // The list's tips: shown here, so that a tip over a row can follow the row's reports.
+  void ShowTip(const QTableWidgetItem* item);
+  void RefreshShownTip(int row);
 
   QTableWidget* lvwExportProgress = nullptr;
   QPushButton* btnPauseExport = nullptr;
@@ -78,7 +86,7 @@ class TProgressPage : public TWizardPage, public IExportRunView {
   QAction* mnuSaveExportErrorsToCSV = nullptr;
 
   IUserPrompts& FPrompts;
-  QString sApplicationPath;
+  QString sStartFolder;
   QString FExportFolder;  // the folder of the last run, shown by the completion dialog
   TExportErrorsTable fdacExportErrors;
   TQtMainThreadDispatcher FDispatcher{this};
@@ -86,6 +94,11 @@ class TProgressPage : public TWizardPage, public IExportRunView {
   bool FPauseDialogOpen = false;
   bool FCompletionPending = false;
   qint64 FErrorsMenuClosedAt = -1;
+  // The cell the list's last tip was shown for, where, and its text.
+  int FTipRow = -1;
+  int FTipColumn = -1;
+  QPoint FTipAt;
+  QString FTipText;
 };
 
 }  // namespace ledgerbeam

@@ -1,5 +1,6 @@
 #include "app/WizardWidgets.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -7,6 +8,7 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QStyle>
+#include <algorithm>
 
 #include "common/Utf8.h"
 #include "tasks/ExportSettings.h"
@@ -34,6 +36,60 @@ void TErrorPanel::SetText(const QString& text) {
 }
 QString TErrorPanel::Text() const {
   return FText->text();
+}
+
+TPageScrollArea::TPageScrollArea(QWidget* page, QWidget* parent) : QScrollArea(parent) {
+  setWidget(page);
+  // Sized here, by the page's minimum rather than by the height its wrapped texts would like.
+  setWidgetResizable(false);
+  setFrameShape(QFrame::NoFrame);
+  // Not a stop of its own: entering a page puts the focus on the page's first control.
+  setFocusPolicy(Qt::NoFocus);
+  viewport()->setAutoFillBackground(false);
+  page->setAutoFillBackground(false);
+  viewport()->installEventFilter(this);
+  page->installEventFilter(this);
+}
+
+QSize TPageScrollArea::sizeHint() const {
+  return widget()->sizeHint();
+}
+
+bool TPageScrollArea::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == viewport() && event->type() == QEvent::Resize) ||
+      (watched == widget() && event->type() == QEvent::LayoutRequest))
+    FitPage();
+  return QScrollArea::eventFilter(watched, event);
+}
+
+void TPageScrollArea::FitPage() {
+  widget()->resize(viewport()->size().expandedTo(widget()->minimumSizeHint()));
+}
+
+void TElidedLabel::SetFullText(const QString& text) {
+  FFullText = text;
+  setToolTip(text);
+  Elide();
+  updateGeometry();
+}
+
+QSize TElidedLabel::sizeHint() const {
+  const QMargins margins = contentsMargins();
+  return {fontMetrics().horizontalAdvance(FFullText) + margins.left() + margins.right(),
+          QLabel::sizeHint().height()};
+}
+
+QSize TElidedLabel::minimumSizeHint() const {
+  return {fontMetrics().horizontalAdvance(QStringLiteral("/…/")), QLabel::minimumSizeHint().height()};
+}
+
+void TElidedLabel::resizeEvent(QResizeEvent* event) {
+  QLabel::resizeEvent(event);
+  Elide();
+}
+
+void TElidedLabel::Elide() {
+  setText(fontMetrics().elidedText(FFullText, Qt::ElideMiddle, contentsRect().width()));
 }
 
 namespace {
@@ -64,7 +120,13 @@ QLineEdit* NewNumericEdit(int maxDigits, const QString& text) {
   edit->setMaxLength(maxDigits);
   edit->setAlignment(Qt::AlignRight);
   edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
-  edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QString(maxDigits + 2, QLatin1Char('0'))) + 12);
+  auto width = [edit](int digits) {
+    return edit->fontMetrics().horizontalAdvance(QString(digits, QLatin1Char('0'))) + 12;
+  };
+  edit->setMaximumWidth(width(maxDigits + 2));
+  // However little room the page has, four digits (a year, a thousand records) show whole: the page
+  // is scrolled rather than the value cut.
+  edit->setMinimumWidth(width(std::min(maxDigits, 4) + 1));
   return edit;
 }
 

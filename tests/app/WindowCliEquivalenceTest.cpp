@@ -81,7 +81,13 @@ TEST(WindowAndCli, TheSameSettingsFileExportsTheSameFiles) {
   TMainForm& f = *w.Form;
   w.Prompts.FileNames = {QString::fromStdString(settings)};
   f.LoadAction()->trigger();
-  ASSERT_TRUE(w.Prompts.Messages.empty()) << w.Prompts.Messages[0].Text.toStdString();
+  // The company the installation lacks is named as the command line names it (below), and left out.
+  const std::string leftOut =
+      "settings file's company NOWHERE is not registered in this installation; it is left out.";
+  ASSERT_EQ(w.Prompts.Messages.size(), 1u) << w.Prompts.Captions().join(" / ").toStdString();
+  EXPECT_EQ(w.Prompts.Messages[0].Icon, TPromptIcon::Warning);
+  EXPECT_TRUE(w.Prompts.Messages[0].Text.contains(QString::fromStdString(leftOut)))
+      << w.Prompts.Messages[0].Text.toStdString();
   EXPECT_EQ(w.Options().Edit("StockStartCode")->text(), "C1-AND-THEN-SOME");
   EXPECT_EQ(w.Options().Edit("StockEndCode")->text(), "M");
   // The controls hold exactly what the core makes of the file.
@@ -106,6 +112,7 @@ TEST(WindowAndCli, TheSameSettingsFileExportsTheSameFiles) {
   for (char** variable = environ; *variable != nullptr; ++variable) start.Environment.emplace_back(*variable);
   const TCliResult cli = RunCli(start, w.Installation.Root());
   EXPECT_EQ(cli.Status, 0) << cli.Out << cli.Err;
+  EXPECT_NE(cli.Err.find(leftOut), std::string::npos) << cli.Err;
 
   const std::map<std::string, std::string> byWindow = ExportFiles(windowFolder),
                                            byCli = ExportFiles(cliFolder);

@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -19,6 +20,7 @@
 #include "exchequer/Exchequer.h"
 #include "tasks/ExportTaskFactory.h"
 #include "tests/app/WizardHarness.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace ledgerbeam::testing {
 namespace {
@@ -62,6 +64,33 @@ TEST(WizardStart, ShowsTheInstallationAndItsCompaniesInIDOrder) {
   EXPECT_EQ(f.Options().FilterList("CustomerFilterField")->count(), 2);
   EXPECT_EQ(f.Options().FilterList("SupplierFilterField")->itemText(1), "Last Used Since");
   EXPECT_TRUE(w.Prompts.Messages.empty());
+}
+
+TEST(WizardStart, ALongProgramsFolderIsElidedWithItsPathAsTipAndLongCompanyNamesShowWhole) {
+  TWizard w(2);
+  const std::string name = "The Northern Counties Wholesale Fabric and Haberdashery Company Limited";
+  EditInstallation(w.Installation, [&](standin::TStandinInstallation& installation) {
+    for (TToolkitCompanyEntry& company : installation.Companies)
+      if (company.Code == "NORTH1") company.Name = name;
+  });
+  // The installation reached through a link of a long name.
+  const std::string programs =
+      w.Installation.Root() +
+      "/Exchequer Installation of The Northern Counties Wholesale Fabric and "
+      "Haberdashery Company Limited, kept for the auditors of the years 2019 to 2024";
+  std::filesystem::create_directory_symlink(w.Installation.ProgramsFolder(), programs);
+  TEnvironmentVariable home("EXCHEQUER_HOME", programs.c_str());
+  w.Open();
+  TMainForm& f = *w.Form;
+  Settle(20);
+  QLabel* folder = f.ProgramsFolderLabel();
+  EXPECT_EQ(folder->toolTip().toStdString(), programs);
+  EXPECT_TRUE(folder->text().contains(QChar(0x2026))) << folder->text().toStdString();
+  EXPECT_LE(folder->fontMetrics().horizontalAdvance(folder->text()), folder->contentsRect().width());
+  EXPECT_LE(f.width(), 820);  // the path does not widen the window
+  QAbstractItemModel* grid = f.Companies().Grid()->model();
+  ASSERT_EQ(grid->rowCount(), 2);
+  EXPECT_EQ(grid->index(1, 1).data().toString().toStdString(), name);
 }
 
 TEST(WizardStart, AnInstallationThatCannotBeReadIsNamedAndTheWindowCloses) {
@@ -184,8 +213,11 @@ TEST(WizardFolder, TheFolderMustExistAndBeWritable) {
   w.Open();
   TMainForm& f = *w.Form;
   f.Companies().SelectAllButton()->click();
+  f.Companies().Grid()->setFocus();
   f.NextButton()->click();
   ASSERT_EQ(f.CurrentPage(), TMainForm::wpChooseExportFolder);
+  // The focus goes from the grid to the page's first control.
+  EXPECT_EQ(QApplication::focusWidget(), f.Folder().FolderEdit());
   EXPECT_TRUE(f.BackButton()->isEnabled());
   EXPECT_FALSE(f.LoadAction()->isEnabled());
   EXPECT_EQ(f.Folder().FolderEdit()->text(), f.ApplicationPath());  // the program's folder at start
@@ -216,6 +248,34 @@ TEST(WizardFolder, TheFolderMustExistAndBeWritable) {
   EXPECT_EQ(f.CurrentPage(), TMainForm::wpChooseExportOptions);
   // No file is left behind by the check.
   EXPECT_TRUE(QDir(chosen).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+TEST(WizardFolder, TheFoldersStartInTheProgramsFolderOnlyWhenItTakesAFile) {
+  TWizard w(1);
+  TTempFolder home;
+  TEnvironmentVariable homeVariable("HOME", home.Path().c_str());
+  w.Open();
+  TMainForm& f = *w.Form;
+  struct TCase {
+    const char* Name;
+    QString ProgramFolder;
+    QString Expected;
+  };
+  const QString writable = f.ApplicationPath();  // the harness's, which takes files
+  const TCase cases[] = {
+      {"a program folder that takes a file", writable, writable},
+      {"one that does not", "/proc/", QString::fromStdString(home.Path()) + "/"},
+  };
+  for (const TCase& c : cases) {
+    f.SetApplicationPath(c.ProgramFolder);
+    EXPECT_EQ(f.Folder().FolderEdit()->text(), c.Expected) << c.Name;
+    w.Prompts.FileNames.clear();  // each dialog is cancelled
+    f.LoadAction()->trigger();
+    f.SaveAsAction()->trigger();
+    ASSERT_EQ(w.Prompts.DialogFolders.size(), 2) << c.Name;
+    EXPECT_EQ(w.Prompts.DialogFolders, QStringList({c.Expected, c.Expected})) << c.Name;
+    w.Prompts.DialogFolders.clear();
+  }
 }
 
 TEST(WizardFolder, TypingDropsForbiddenCharactersAndABareNameFallsBack) {

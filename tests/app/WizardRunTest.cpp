@@ -2,10 +2,12 @@
 // the errors menu, closing during a run, and the window's answers while records stream.
 #include <QClipboard>
 #include <QFile>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include "app/WizardWidgets.h"
 #include "tasks/ExportFolderLock.h"
@@ -241,6 +243,45 @@ TEST(WizardRun, AMessageIsShownWholeFromItsColumn) {
   EXPECT_EQ(w.Prompts.Messages.back().Caption, "DEMO01 - Export G/L Accounts");
   EXPECT_EQ(w.Prompts.Messages.back().Text, message);
   EXPECT_EQ(w.Prompts.Messages.back().Icon, TPromptIcon::Warning);
+}
+
+TEST(WizardRun, AStatusTipShownDuringARunShowsWhatItsCellShows) {
+  TWizard w(1, 10);
+  w.Open();
+  w.GoToOptions();
+  TMainForm& f = *w.Form;
+  f.Options().Box("StockItemBalances")->click();
+  f.Options().MaxRecordsEdit()->setText("20");  // small files: the stream lasts a while
+  f.NextButton()->click();
+  QTableWidget& list = *f.Progress().ProgressList();
+  // When row 1 first names its record, a tip is asked for over its status, as a mouse resting there
+  // would; every change of the row while the tip is up is compared with it.
+  bool shown = false;
+  int compared = 0;
+  QStringList differing;
+  QObject::connect(&f.Progress(), &TProgressPage::ExportRowChanged, &f, [&](int row) {
+    if (row != 1) return;
+    if (!shown) {
+      if (!w.Cell(1, colStatus).startsWith("In Progress ... (")) return;
+      shown = true;
+      const QPoint at = list.visualItemRect(list.item(1, colStatus)).center();
+      QHelpEvent help(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
+      QApplication::sendEvent(list.viewport(), &help);
+      EXPECT_TRUE(QToolTip::isVisible());
+      EXPECT_EQ(QToolTip::text(), w.Cell(1, colStatus));
+      return;
+    }
+    if (!QToolTip::isVisible()) return;
+    if (QToolTip::text() != w.Cell(1, colStatus))
+      differing << QToolTip::text() + " for " + w.Cell(1, colStatus);
+    if (++compared == 5) f.Progress().RunController().CancelExport();
+  });
+  w.StartRun();
+  ASSERT_TRUE(WaitUntil([&] { return w.Prompts.CompletionDialogs == 1; }, 120000));
+  QToolTip::hideText();
+  ASSERT_TRUE(shown) << "no record was shown during the run";
+  EXPECT_GE(compared, 2) << "the tip did not stay up while the row changed";
+  EXPECT_TRUE(differing.isEmpty()) << differing.join(" / ").toStdString();
 }
 
 TEST(WizardErrors, TheErrorsListIsCopiedAndSavedAfterARunWithFailures) {

@@ -238,6 +238,53 @@ TEST(WizardSettings, AnotherInstallationsFileLoadsOnlyAfterTheESNQuestion) {
   EXPECT_TRUE(f.Options().Box("VATRates")->isChecked());
 }
 
+TEST(WizardSettings, CompaniesTheInstallationLacksAreNamedInOneWarning) {
+  TWizard w(2);
+  w.Open();
+  TMainForm& f = *w.Form;
+  const std::string path = w.Installation.Root() + "/lacking.json";
+  struct TCase {
+    const char* Name;
+    std::string Companies;
+    QStringList Selected;
+    QString Warning;  // empty: none
+  };
+  const TCase cases[] = {
+      {"one lacking",
+       R"({"CompanyID":"demo01"},{"CompanyID":"NOWHERE"})",
+       {"DEMO01"},
+       "The settings file's company NOWHERE is not registered in this installation; it is left out."},
+      {"several lacking, one twice",
+       R"({"CompanyID":"GONE01"},{"CompanyID":"north1"},{"CompanyID":"NOWHERE"},)"
+       R"({"CompanyID":"gone01"})",
+       {"NORTH1"},
+       "The settings file's companies below are not registered in this installation; they are left "
+       "out.\r\n\r\nGONE01\r\nNOWHERE"},
+      {"every one lacking",
+       R"({"CompanyID":"NOWHERE"})",
+       {},
+       "The settings file's company NOWHERE is not registered in this installation; it is left out."},
+      {"none lacking", R"({"CompanyID":"DEMO01"},{"CompanyID":"NORTH1"})", {"DEMO01", "NORTH1"}, ""},
+  };
+  for (const TCase& c : cases) {
+    WriteFile(path, SettingsText(c.Companies, R"("VATRates":true)"));
+    w.Prompts.Messages.clear();
+    w.Prompts.FileNames = {QString::fromStdString(path)};
+    f.LoadAction()->trigger();
+    EXPECT_EQ(SelectedIDs(f), c.Selected) << c.Name;
+    EXPECT_EQ(f.CurrentSettingsFile().toStdString(), path) << c.Name;
+    if (c.Warning.isEmpty()) {
+      EXPECT_TRUE(w.Prompts.Messages.empty()) << c.Name;
+      continue;
+    }
+    ASSERT_EQ(w.Prompts.Messages.size(), 1u) << c.Name;
+    EXPECT_EQ(w.Prompts.Messages[0].Caption, "Load Exchequer Export Settings") << c.Name;
+    EXPECT_EQ(w.Prompts.Messages[0].Icon, TPromptIcon::Warning) << c.Name;
+    EXPECT_EQ(w.Prompts.Messages[0].Buttons, TPromptButtons::Ok) << c.Name;
+    EXPECT_EQ(w.Prompts.Messages[0].Text, c.Warning) << c.Name;
+  }
+}
+
 TEST(WizardSettings, MissingKeysTakeTheirDefaultsAndAFilterTheListLacksBecomesNoFilter) {
   TWizard w(1);
   w.Open();

@@ -1,7 +1,7 @@
 #pragma once
-// Runs ledgerbeam-cli as a separate process the way a hostile environment would: a signal pending
-// as it starts, a file size limit, output to a pipe nobody reads, another user's rights; started in
-// the background so that a test can act while it runs.
+// Runs ledgerbeam-cli (or another program of the build) as a separate process the way a hostile
+// environment would: a signal pending as it starts, a file size limit, output to a pipe nobody
+// reads, another user's rights; started in the background so that a test can act while it runs.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -27,9 +27,10 @@ struct TCliResult {
 };
 
 struct TCliStart {
-  std::vector<std::string> Arguments;    // after the program's name
-  std::vector<std::string> Environment;  // NAME=value, the whole environment
-  std::vector<int> PendingSignals;       // arrive together as the program starts
+  std::string Program = "ledgerbeam-cli";  // a program of the build's bin folder
+  std::vector<std::string> Arguments;      // after the program's name
+  std::vector<std::string> Environment;    // NAME=value, the whole environment
+  std::vector<int> PendingSignals;         // arrive together as the program starts
   rlim_t FileSizeLimit = RLIM_INFINITY;
   rlim_t DataLimit = RLIM_INFINITY;     // the most memory the program may allocate (RLIMIT_DATA)
   bool OutputPipeClosed = false;        // its output goes to a pipe nobody reads
@@ -42,7 +43,7 @@ class TCliProcess {
   // `scratch`: a folder for the output files.
   TCliProcess(const TCliStart& start, const std::string& scratch)
       : FOutFile(scratch + "/cli-stdout.txt"), FErrFile(scratch + "/cli-stderr.txt") {
-    const std::string program = std::string(LEDGERBEAM_BIN_DIR) + "/ledgerbeam-cli";
+    const std::string program = std::string(LEDGERBEAM_BIN_DIR) + "/" + start.Program;
     std::vector<std::string> args = start.Arguments;
     args.insert(args.begin(), program);
     std::vector<std::string> env = start.Environment;
