@@ -25,7 +25,8 @@ bool LoadExportSettingsFile(QWidget* parent, IUserPrompts& prompts, const QStrin
   if (chosen.isEmpty()) return false;
   TExportSettings loaded;
   std::string error;
-  if (!LoadExportSettingsFromFile(chosen.toStdString(), loaded, error)) {
+  std::vector<std::string> warnings;
+  if (!LoadExportSettingsFromFile(chosen.toStdString(), loaded, error, &warnings)) {
     prompts.Message(parent, TPromptIcon::Error, kLoadCaption, QString::fromStdString(error),
                     TPromptButtons::Ok, TPromptAnswer::Ok);
     return false;
@@ -37,6 +38,13 @@ bool LoadExportSettingsFile(QWidget* parent, IUserPrompts& prompts, const QStrin
     return false;
   settings = std::move(loaded);
   path = chosen;
+  // Values the file holds of another kind than their own: one message naming each with its default.
+  if (!warnings.empty()) {
+    QString text;
+    for (const std::string& warning : warnings)
+      text += (text.isEmpty() ? QString() : QStringLiteral("\r\n")) + QString::fromStdString(warning);
+    prompts.Message(parent, TPromptIcon::Warning, kLoadCaption, text, TPromptButtons::Ok, TPromptAnswer::Ok);
+  }
   return true;
 }
 

@@ -20,8 +20,8 @@ std::string ElapsedText(std::chrono::milliseconds elapsed) {
 namespace {
 
 // "[#####-----] 52%": the share of the expected records done (exported or failed), in whole per
-// cents rounded down, at most 100%.
-std::string ProgressBarText(std::int64_t done, std::int64_t expected) {
+// cents rounded down, at most 100%; an estimate's share is "~52%".
+std::string ProgressBarText(std::int64_t done, std::int64_t expected, bool estimate) {
   constexpr std::int64_t kWidth = 10;
   if (expected <= 0) return {};
   // A row's counts are two 32-bit numbers, so the products below stay far inside 64 bits.
@@ -30,7 +30,7 @@ std::string ProgressBarText(std::int64_t done, std::int64_t expected) {
   std::string bar = "[";
   bar.append(static_cast<std::size_t>(filled), '#');
   bar.append(static_cast<std::size_t>(kWidth - filled), '-');
-  return bar + "] " + std::to_string(done * 100 / expected) + "%";
+  return bar + "] " + (estimate ? "~" : "") + std::to_string(done * 100 / expected) + "%";
 }
 
 }  // namespace
@@ -43,13 +43,14 @@ std::string LiveProgressText(const TExportProgressRow& row, std::chrono::millise
   const bool rated = elapsed >= std::chrono::seconds(1);
   if (row.RecordsExpected && *row.RecordsExpected > 0) {
     const std::int64_t expected = *row.RecordsExpected;
-    line += ProgressBarText(records, expected) + "  ";
+    const bool estimate = row.RecordsExpectedIsEstimate;
+    line += ProgressBarText(records, expected, estimate) + "  ";
     if (rated && records > 0 && records < expected) {
       // The remaining records at the rate so far, in whole seconds rounded up.
       const long double secondsLeft =
           static_cast<long double>(expected - records) * elapsed.count() / records / 1000;
       const auto shown = static_cast<long long>(std::ceil(std::min<long double>(secondsLeft, 1e9L)));
-      line += ElapsedText(std::chrono::seconds(shown)) + " left  ";
+      line += (estimate ? "~" : "") + ElapsedText(std::chrono::seconds(shown)) + " left  ";
     }
   }
   if (rated) line += std::to_string(records * 1000 / elapsed.count()) + " records/s  ";

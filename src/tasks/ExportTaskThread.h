@@ -93,6 +93,9 @@ class TExportTaskThread {
     FSQLStatements.Cancel();
   }
   bool Terminated() const { return FTerminated.load(); }
+  // Whether the task tells how many records it walks before its walk (a fixed list of keys): its
+  // row then needs no estimate.
+  virtual bool CountsItsRecords() const { return false; }
   virtual void PrepareForExecute();
   // Starts the worker. Its end is announced to the host's ExportTaskTerminated.
   void Start();

@@ -41,6 +41,7 @@ class TRecordExportTask : public TExportTaskThread, private IJsonListSink {
   virtual std::string CSVHeader() const;
   // Whether the records come from a fixed list of keys rather than a navigated toolkit list.
   virtual bool IsFixedList() const { return false; }
+  bool CountsItsRecords() const override { return IsFixedList(); }
   // Opens the record source; a navigated task answers the read status of its first read.
   virtual TReadStatus OpenSource() = 0;
   // Fixed-list tasks: whether keys remain, and reading the current key's record.

@@ -174,7 +174,7 @@ void TExportRunController::StartTask(int row) {
   task->SetExportFolderPath(folder + r.CompanyID + "/", IsPlainFolderName(r.CompanyID));
   if (!opensCompany) {
     task->SetPackage(CompanyPackage(r, folder + r.CompanyID + "/"));
-    EstimateRecords(row, task->Package().get());
+    if (!task->CountsItsRecords()) EstimateRecords(row, task->Package().get());
   }
   task->SetExportFileFormat(opensCompany ? ffNone : FSettings.ExportFileFormat == ffCSV ? ffCSV : ffJSON);
   task->SetMaxRecordsPerFile(static_cast<std::int32_t>(FSettings.MaxRecordsPerFile));

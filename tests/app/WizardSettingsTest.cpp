@@ -238,6 +238,28 @@ TEST(WizardSettings, AnotherInstallationsFileLoadsOnlyAfterTheESNQuestion) {
   EXPECT_TRUE(f.Options().Box("VATRates")->isChecked());
 }
 
+// Values of another kind than their own take their defaults, and one message after loading names
+// each with the default used.
+TEST(WizardSettings, ValuesOfAnotherKindAreNamedInOneWarning) {
+  TWizard w(1);
+  w.Open();
+  TMainForm& f = *w.Form;
+  const std::string path = w.Installation.Root() + "/kinds.json";
+  WriteFile(path, SettingsText(R"({"CompanyID":"DEMO01"})",
+                               R"("VATRates":true,"TransactionStartYear":"2020","Stock":1)"));
+  w.Prompts.Messages.clear();
+  w.Prompts.FileNames = {QString::fromStdString(path)};
+  f.LoadAction()->trigger();
+  EXPECT_EQ(f.CurrentSettingsFile().toStdString(), path);
+  ASSERT_EQ(w.Prompts.Messages.size(), 1u);
+  EXPECT_EQ(w.Prompts.Messages[0].Caption, "Load Exchequer Export Settings");
+  EXPECT_EQ(w.Prompts.Messages[0].Icon, TPromptIcon::Warning);
+  EXPECT_EQ(w.Prompts.Messages[0].Text,
+            "The value of \"TransactionStartYear\" in the settings file is not a number; the default 1900 is "
+            "used.\r\nThe value of \"Stock\" in the settings file is not true or false; the default false is "
+            "used.");
+}
+
 TEST(WizardSettings, CompaniesTheInstallationLacksAreNamedInOneWarning) {
   TWizard w(2);
   w.Open();

@@ -20,6 +20,7 @@ TEST(LiveProgress, ShowsTheCountsTheShareDoneTheRateAndTheElapsedTimeBeforeTheRo
     long long ElapsedMs;
     const char* Expected;
     std::optional<std::int64_t> RecordsExpected = std::nullopt;
+    bool Estimate = false;  // the expectation is an estimate from an earlier run
   };
   const TCase cases[] = {
       // Before the first count, and before a second has passed: no rate yet.
@@ -70,6 +71,15 @@ TEST(LiveProgress, ShowsTheCountsTheShareDoneTheRateAndTheElapsedTimeBeforeTheRo
        "exported 2147483647, failed 2147483647  "
        "[#####-----] 50%  1:02:03 left  1153630 records/s  1:02:03",
        8589934588},
+      // An estimate is marked on the share and the time left, and is never passed either.
+      {500, 20, 4000,
+       "exported 500, failed 20  [#####-----] ~52%  "
+       "~0:04 left  130 records/s  0:04",
+       1000, true},
+      {1200, 0, 4000,
+       "exported 1200, failed 0  [##########] ~100%  "
+       "300 records/s  0:04",
+       1000, true},
   };
   for (const TCase& c : cases) {
     TExportProgressRow row;
@@ -79,6 +89,7 @@ TEST(LiveProgress, ShowsTheCountsTheShareDoneTheRateAndTheElapsedTimeBeforeTheRo
     row.Exported = c.Exported;
     row.Failed = c.Failed;
     row.RecordsExpected = c.RecordsExpected;
+    row.RecordsExpectedIsEstimate = c.Estimate;
     EXPECT_EQ(LiveProgressText(row, milliseconds(c.ElapsedMs)),
               std::string(c.Expected) + "  DEMO01  Export Stock Items  In Progress ... (A-0001)");
   }

@@ -9,6 +9,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 
 #include "tasks/CompanyPackage.h"
 #include "tasks/DataPackageReader.h"
@@ -226,6 +228,73 @@ TEST_F(EarlierPackage, ACompanyFolderThatIsALinkIsNotFollowed) {
   EXPECT_NE(Run.Row(1).Message.find("is a symbolic link"), std::string::npos) << Run.Row(1).Message;
   EXPECT_EQ(FilesIn(elsewhere), std::vector<std::string>{"VATRates_0000007.json"});
   EXPECT_EQ(ReadFileText(elsewhere + "VATRates_0000007.json"), "keep");
+}
+
+// A row of a long walk gets an estimate of its records from the run the package describes when that
+// run exported the same kind with the same options, whole.
+TEST(RecordEstimate, ComesFromTheEarlierRunOfTheSameKindAndOptions) {
+  TTestInstallation inst{1};
+  const std::string out = inst.MakeFolder("out");
+  TExportSettings settings;
+  settings.ExportFileFormat = ffJSON;
+  settings.Stock = settings.StockNotes = settings.VATRates = true;
+  // The estimate each row started with, and the records it ended with.
+  const auto run = [&](const TExportSettings& s,
+                       std::map<std::string, std::optional<std::int64_t>>& estimates,
+                       std::map<std::string, std::int64_t>& records) {
+    TRunHarness harness;
+    harness.OnRowChanged = [&](int, const TExportProgressRow& row) {
+      if (row.RecordsExpectedIsEstimate && !estimates.count(row.Identifier))
+        estimates[row.Identifier] = row.RecordsExpected;
+    };
+    ASSERT_TRUE(harness.Run({{"DEMO01", ""}}, s, out));
+    for (const TExportProgressRow& row : harness.Controller.Rows())
+      records[row.Identifier] = static_cast<std::int64_t>(row.Exported) + row.Failed;
+  };
+  std::map<std::string, std::optional<std::int64_t>> first, second, third;
+  std::map<std::string, std::int64_t> records, ignored;
+  run(settings, first, records);
+  EXPECT_TRUE(first.empty()) << "no earlier package, no estimate";
+  run(settings, second, ignored);
+  ASSERT_TRUE(second.count("ExportStock"));
+  EXPECT_EQ(second["ExportStock"], records["ExportStock"]);
+  EXPECT_FALSE(second.count("ExportVATRates")) << "its count is known exactly";
+  // Other stock options: the earlier count says nothing.
+  settings.StockNotes = false;
+  run(settings, third, ignored);
+  EXPECT_FALSE(third.count("ExportStock"));
+}
+
+TEST(RecordEstimate, NeedsAWholeEarlierWalkInTheSameFormatAndOptions) {
+  const TPackageJSON options = {
+      {"ExportFileFormat", "JSON"}, {"Stock", true}, {"StockNotes", false}, {"VATRates", true}};
+  const auto earlier = [&](const char* status, const TPackageJSON& earlierOptions) {
+    return TPackageJSON{
+        {"options", earlierOptions},
+        {"tasks", {{{"task", "ExportStock"}, {"status", status}, {"exported", 300}, {"failed", 5}}}}};
+  };
+  TPackageJSON otherFormat = options, otherStock = options, otherKind = options, moreStock = options;
+  otherFormat["ExportFileFormat"] = "CSV";
+  otherStock["StockNotes"] = true;
+  otherKind["VATRates"] = false;
+  moreStock["StockLinks"] = true;
+  struct TCase {
+    const char* Name;
+    TPackageJSON Earlier;
+    std::optional<std::int64_t> Expected;
+  };
+  const TCase cases[] = {
+      {"the same", earlier("Success", options), 305},
+      {"partly failed", earlier("Partial Success", options), 305},
+      {"cancelled", earlier("Cancelled By User", options), std::nullopt},
+      {"another format", earlier("Success", otherFormat), std::nullopt},
+      {"another stock option", earlier("Success", otherStock), std::nullopt},
+      {"a stock option more", earlier("Success", moreStock), std::nullopt},
+      {"another kind's option", earlier("Success", otherKind), 305},
+      {"no run", TPackageJSON(), std::nullopt},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(EarlierTaskRecords(c.Earlier, "ExportStock", options, "Stock"), c.Expected) << c.Name;
 }
 
 }  // namespace
