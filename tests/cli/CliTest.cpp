@@ -365,8 +365,10 @@ TEST_F(LedgerbeamCli, ErrorsListFileOnlyWhenRecordsFailed) {
   // Without the option the terminal says how to write the list, where the window has its button.
   const TCliResult unlisted = Run(ExportArguments(settings, Inst.MakeFolder("out")));
   EXPECT_EQ(unlisted.Status, 1) << unlisted.Out;
-  EXPECT_NE(unlisted.Out.find("DEMO01  Export VAT Rates: Success (exported 22, failed 1)\n"),
-            std::string::npos)
+  EXPECT_NE(
+      unlisted.Out.find("DEMO01  Export VAT Rates: Partial Success (exported 22, failed 1) - Errors logged; "
+                        "write them with --errors-csv FILE to review.\n"),
+      std::string::npos)
       << unlisted.Out;
   EXPECT_NE(unlisted.Out.find("\n1 record failed; run with --errors-csv FILE to save the list.\n"),
             std::string::npos)

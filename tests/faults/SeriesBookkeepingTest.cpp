@@ -131,14 +131,17 @@ class SeriesUnderWriteFailures : public ::testing::TestWithParam<std::tuple<std:
     if (!errorsText.empty()) {
       ASSERT_TRUE(ParseCSV(errorsText, listed, ';'));
     }
-    static const std::regex fileRow(R"(^(.*_\d{7}\.\w+) \((\d+) records\)$)");
+    // "FILE (N records)": the file's own count; ", M of them listed before" when some of them were
+    // listed already (by another file of theirs).
+    static const std::regex fileRow(
+        R"(^(.*_\d{7}\.\w+) \((\d+) records?(, (\d+) of them listed before)?\)$)");
     std::multiset<std::string> byDescription;
     long long inFiles = 0;
     for (std::size_t i = 1; i < listed.size(); ++i) {
       if (listed[i].size() != 5 || listed[i][1] != "DEMO01" || listed[i][2] != Kind->TaskName) continue;
       std::smatch m;
       if (std::regex_match(listed[i][3], m, fileRow)) {
-        inFiles += std::stoll(m[2]);
+        inFiles += std::stoll(m[2]) - (m[4].matched ? std::stoll(m[4]) : 0);
         EXPECT_TRUE(fs::is_regular_file(folder + "/DEMO01/" + std::string(m[1]) + ".partial"))
             << listed[i][3];
       } else {
