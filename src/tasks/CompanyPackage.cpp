@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/SystemError.h"
 #include "tasks/ExportFile.h"
 #include "tasks/PlainTextFile.h"
 
@@ -19,14 +20,6 @@ constexpr auto kReplace = TPackageJSON::error_handler_t::replace;
 constexpr std::size_t kFlushBytes = 1 << 16;
 // A package naming files of more series than this is searched whole when a kind is cleared.
 constexpr std::size_t kMaxStems = 4096;
-
-bool IsAsciiLetter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-char AsciiLower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool FileHasSize(const std::string& path, long long bytes) {
   struct stat st {};

@@ -1,11 +1,8 @@
 #include "tasks/DataPackage.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <tuple>
+
+#include "common/SystemError.h"
 
 namespace ledgerbeam {
 
@@ -42,10 +39,8 @@ void AppendIndented(std::string& out, const TPackageJSON& value, int indent) {
 std::string PackageName(const std::string& text) {
   std::string name;
   for (const char c : text) {
-    if (c >= 'A' && c <= 'Z')
-      name.push_back(static_cast<char>(c - 'A' + 'a'));
-    else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-')
-      name.push_back(c);
+    if (IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '.' || c == '-')
+      name.push_back(AsciiLower(c));
     else
       name.push_back('-');
   }

@@ -9,16 +9,14 @@
 #include <istream>
 #include <streambuf>
 
+#include "common/SystemError.h"
+
 namespace ledgerbeam {
 
 const std::size_t kMaxPackageValueBytes = 1024 * 1024;
 const std::size_t kMaxPackageObjectMembers = 1024;
 
 namespace {
-
-std::string SystemErrorText(const char* what, const std::string& path, int error) {
-  return std::string(what) + " " + path + " - " + std::strerror(error);
-}
 
 // Reads the file from its start in blocks. The parser pulls one character at a time; when more than
 // kMaxPackageValueBytes pass without the parser reporting a token (one string, number or run of

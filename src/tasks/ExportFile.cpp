@@ -14,6 +14,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "common/SystemError.h"
+
 namespace ledgerbeam {
 
 const char* const kPartialFileSuffix = ".partial";
@@ -22,17 +24,8 @@ namespace {
 
 constexpr long long kWriteBackBytes = 8 * 1024 * 1024;
 
-std::string SystemErrorText(const std::string& what, const std::string& path, int error) {
-  return what + " " + path + " - " + std::strerror(error);
-}
-
 [[noreturn]] void ThrowSystemError(const std::string& what, const std::string& path, int error) {
   throw std::runtime_error(SystemErrorText(what, path, error));
-}
-
-bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
-  return text.size() >= suffix.size() &&
-         strncasecmp(text.c_str() + text.size() - suffix.size(), suffix.c_str(), suffix.size()) == 0;
 }
 
 std::string BaseName(const std::string& path) {

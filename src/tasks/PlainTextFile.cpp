@@ -6,16 +6,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/SystemError.h"
 #include "tasks/ExportFile.h"
 
 namespace ledgerbeam {
-namespace {
-
-std::string SystemErrorText(const char* what, const std::string& path, int error) {
-  return std::string(what) + " " + path + " - " + std::strerror(error);
-}
-
-}  // namespace
 
 TPlainTextFile::~TPlainTextFile() {
   Discard();

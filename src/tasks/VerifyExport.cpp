@@ -17,6 +17,7 @@
 #include <set>
 #include <streambuf>
 
+#include "common/SystemError.h"
 #include "tasks/DataPackageReader.h"
 #include "tasks/ExportFile.h"
 #include "tasks/FileDigest.h"
@@ -273,11 +274,6 @@ bool CountCSVRows(std::streambuf& in, std::int64_t& rows, std::string& error) {
   return true;
 }
 
-bool EndsWithNoCase(const std::string& text, const char* suffix) {
-  const std::size_t n = std::strlen(suffix);
-  return text.size() >= n && strcasecmp(text.c_str() + text.size() - n, suffix) == 0;
-}
-
 // The files a package names, as 64-bit hashes of their names, kept sorted and without repeats
 // (8 bytes a file): enough to find the folder's files it leaves unnamed, and the hashes that came
 // more than once, whose names are then looked for in a second reading.
@@ -442,10 +438,6 @@ class TFolderCheck {
   const TDifferenceSink& FSink;
 };
 
-bool IsLetter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 }  // namespace
 
 bool IsExportFileName(const std::string& fileName) {
@@ -460,7 +452,7 @@ bool IsExportFileName(const std::string& fileName) {
     return false;
   if (strcasecmp(name.c_str(), kDataPackageFileName) == 0) return false;
   std::size_t i = 0;
-  while (i < stem && IsLetter(name[i])) ++i;
+  while (i < stem && IsAsciiLetter(name[i])) ++i;
   if (i == 0) return false;
   if (i == stem) return true;
   if (name[i] != '_' || i + 1 == stem) return false;
