@@ -38,20 +38,32 @@ struct TCliStart {
   gid_t Group = static_cast<gid_t>(-1);
 };
 
+// The program of the build's bin folder with its arguments and environment, as execve takes them.
+class TExecLine {
+ public:
+  explicit TExecLine(const TCliStart& start) : FArgs(start.Arguments), FEnv(start.Environment) {
+    FArgs.insert(FArgs.begin(), std::string(LEDGERBEAM_BIN_DIR) + "/" + start.Program);
+    for (std::string& a : FArgs) FArgv.push_back(a.data());
+    FArgv.push_back(nullptr);
+    for (std::string& e : FEnv) FEnvp.push_back(e.data());
+    FEnvp.push_back(nullptr);
+  }
+  TExecLine(const TExecLine&) = delete;
+  TExecLine& operator=(const TExecLine&) = delete;
+  // Returns only when the program cannot be started.
+  void Exec() const { execve(FArgs.front().c_str(), FArgv.data(), FEnvp.data()); }
+
+ private:
+  std::vector<std::string> FArgs, FEnv;
+  std::vector<char*> FArgv, FEnvp;
+};
+
 class TCliProcess {
  public:
   // `scratch`: a folder for the output files.
   TCliProcess(const TCliStart& start, const std::string& scratch)
       : FOutFile(scratch + "/cli-stdout.txt"), FErrFile(scratch + "/cli-stderr.txt") {
-    const std::string program = std::string(LEDGERBEAM_BIN_DIR) + "/" + start.Program;
-    std::vector<std::string> args = start.Arguments;
-    args.insert(args.begin(), program);
-    std::vector<std::string> env = start.Environment;
-    std::vector<char*> argv, envp;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
+    const TExecLine line(start);
     int pipeEnds[2] = {-1, -1};
     if (start.OutputPipeClosed) {
       if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe");
@@ -86,7 +98,7 @@ class TCliProcess {
         sigprocmask(SIG_BLOCK, &set, nullptr);
         for (int signal : start.PendingSignals) raise(signal);
       }
-      execve(program.c_str(), argv.data(), envp.data());
+      line.Exec();
       _exit(127);
     }
     if (start.OutputPipeClosed) close(pipeEnds[1]);
@@ -144,15 +156,7 @@ inline TCliResult RunCli(const TCliStart& start, const std::string& scratch) {
 // process it is); Out is all it wrote there, with the terminal's CR LF line ends. A program still
 // running after a minute is killed (Status -SIGKILL).
 inline TCliResult RunCliOnTerminal(const TCliStart& start, unsigned short columns) {
-  const std::string program = std::string(LEDGERBEAM_BIN_DIR) + "/ledgerbeam-cli";
-  std::vector<std::string> args = start.Arguments;
-  args.insert(args.begin(), program);
-  std::vector<std::string> env = start.Environment;
-  std::vector<char*> argv, envp;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
+  const TExecLine line(start);
   int master = -1, slave = -1;
   winsize size{};
   size.ws_row = 24;
@@ -168,7 +172,7 @@ inline TCliResult RunCliOnTerminal(const TCliStart& start, unsigned short column
     dup2(slave, 1);
     dup2(slave, 2);
     if (slave > 2) close(slave);
-    execve(program.c_str(), argv.data(), envp.data());
+    line.Exec();
     _exit(127);
   }
   close(slave);
