@@ -3,6 +3,7 @@
 #include <tuple>
 
 #include "common/SystemError.h"
+#include "tasks/RecordSchemaFile.h"
 
 namespace ledgerbeam {
 
@@ -113,7 +114,7 @@ TPackageJSON TableSchemaJSON(const std::vector<TTableField>& fields) {
 
 std::string RecordSchemaPath(const std::string& recordType) {
   for (const std::string& known : JsonRecordTypes())
-    if (known == recordType) return "schemas/" + RecordSchemaFileName(recordType);
+    if (known == recordType) return std::string(kSchemasFolder) + "/" + RecordSchemaFileName(recordType);
   return {};
 }
 
@@ -122,7 +123,7 @@ std::string TableSchemaFileName(const std::string& series) {
 }
 
 std::string TableSchemaPath(const std::string& series) {
-  return "schemas/" + TableSchemaFileName(series);
+  return std::string(kSchemasFolder) + "/" + TableSchemaFileName(series);
 }
 
 bool ResourceFromJSON(const TPackageJSON& json, TPackageResource& r) {
