@@ -486,7 +486,9 @@ TEST_F(LedgerbeamCli, ArgumentsAreCheckedPerCommand) {
     EXPECT_EQ(result.Status, c.Status) << result.Out << result.Err;
     EXPECT_NE(result.Out.find(c.Out), std::string::npos) << result.Out;
     EXPECT_NE(result.Err.find(c.Err), std::string::npos) << result.Err;
-    if (c.Status != 0) EXPECT_EQ(result.Err.rfind("ledgerbeam-cli: ", 0), 0u) << result.Err;
+    if (c.Status != 0) {
+      EXPECT_EQ(result.Err.rfind("ledgerbeam-cli: ", 0), 0u) << result.Err;
+    }
   }
 }
 

@@ -295,7 +295,9 @@ TEST(ExportEngine, ALostFileIsListedWithItsOwnCount) {
     ++filesListed;
     const int own = std::stoi(m[2]), before = m[4].matched ? std::stoi(m[4]) : 0;
     listed += own - before;
-    if (m[1] == "Stock") EXPECT_EQ(own, run.Row(1).Failed) << "every item has a row in the stock file";
+    if (m[1] == "Stock") {
+      EXPECT_EQ(own, run.Row(1).Failed) << "every item has a row in the stock file";
+    }
     if (m[1] == "StockNotes") withNotes = own;
   }
   EXPECT_EQ(filesListed, 2);
