@@ -536,7 +536,7 @@ class LedgerbeamCliUnderFire : public LedgerbeamCli {
       // Export files begin with a byte-order mark; the data package and the schemas do not.
       const bool schema = entry.path().parent_path().filename() == "schemas";
       const bool plain = schema || name == "datapackage.json";
-      EXPECT_NO_THROW((void)nlohmann::json::parse(plain ? text : text.substr(3))) << name;
+      EXPECT_TRUE(nlohmann::json::accept(plain ? text : text.substr(3))) << name;
     }
   }
 };

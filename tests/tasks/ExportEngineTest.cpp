@@ -438,7 +438,7 @@ TEST(ExportFileSeries, LinksNamedLikeExportFilesAreNeverFollowed) {
   EXPECT_EQ(ReadFileText(outside + "/existing"), "keep me");
   for (const char* name : {"X_0000001.json", "X_0000002.json"}) {
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(f.Folder + name))) << name;
-    EXPECT_NO_THROW((void)nlohmann::json::parse(ReadFileText(f.Folder + name).substr(3))) << name;
+    EXPECT_TRUE(nlohmann::json::accept(ReadFileText(f.Folder + name).substr(3))) << name;
   }
 }
 
