@@ -106,7 +106,6 @@ class TExportRunController : public IExportTaskHost {
   void StartNextExportTask();
   void StartTask(int row);
   void FinishRun();
-  void SetStatusOnly(int row, TExportTaskStatus status, const std::string& message);
   // The package of a row's company folder (created with the company's first kind), and writing it
   // once the company's last row has ended.
   const TPackageJSON& RunOptions();
