@@ -100,8 +100,6 @@ class TExportRunController : public IExportTaskHost {
   void ExportTaskRecordsExpected(std::int16_t intExportTaskNo, std::int64_t count) override;
   void ExportTaskTerminated(TExportTaskThread& task) override;
 
-  const std::string& ExportFolder() const { return FExportFolder; }
-
  private:
   void StartNextExportTask();
   void StartTask(int row);

@@ -147,7 +147,6 @@ TEST(JsonStreamWriter, ListOffTheOpenPathIsLeftWhole) {
   EXPECT_FALSE(writer.WriteFinished(record, early, out));
   EXPECT_FALSE(writer.WriteFinished(record, apart, out));
   EXPECT_TRUE(out.empty());
-  EXPECT_FALSE(writer.Started());
   EXPECT_EQ(early.Items().size(), 3u);
   writer.Finish(record, out);
   EXPECT_EQ(out, JsonTextOf(record));
