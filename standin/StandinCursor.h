@@ -52,7 +52,6 @@ class TStandinCursor : public ITable {
   // The status of a read that failed in the database (a damaged page, an I/O error).
   static constexpr TReadStatus kReadFailedStatus = 22;
 
-  bool HasRecord() const { return FHasRow; }
   // Reads only the columns of the table definition it was given (a narrowed copy of a table's
   // definition) instead of every column of the stored table.
   void SelectDefinedColumnsOnly();

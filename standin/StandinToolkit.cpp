@@ -55,8 +55,7 @@ class TStandinSystemSetup : public ISystemSetup {
         FVATRates(company, *FindStandinTable("VATRates")),
         FUserFields(company, *FindStandinTable("UserFieldSetup")),
         FJobCosting(company, *FindStandinTable("JobCostingSetup")),
-        FPaperless(company, *FindStandinTable("PaperlessSetup")),
-        FCompany(company) {}
+        FPaperless(company, *FindStandinTable("PaperlessSetup")) {}
 
   std::string_view Text(const TFieldName& f) override { return Setup().Text(f); }
   // The setup's lists are small and read for nearly every record: they are held in memory.
@@ -73,7 +72,6 @@ class TStandinSystemSetup : public ISystemSetup {
  private:
   TStandinSnapshot& Setup() { return FSetup.At(1); }
   TStandinSnapshot FSetup, FCurrencies, FVATRates, FUserFields, FJobCosting, FPaperless;
-  TStandinCompany& FCompany;
 };
 
 class TStandinToolkit;

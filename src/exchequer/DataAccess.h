@@ -43,7 +43,6 @@ class TSQLRecordset {
  public:
   bool Active() const { return FActive; }
   void Close();
-  int ColumnCount() const { return static_cast<int>(FColumns.size()); }
   std::size_t RowCount() const { return FColumns.empty() ? 0 : FEnds.size() / FColumns.size(); }
 
   void First() { FRow = 0; }

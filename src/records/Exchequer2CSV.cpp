@@ -608,15 +608,4 @@ std::string JSONToCSV(int listNo, const TJsonValue& record) {
   return row;
 }
 
-int AppendCSVRowsOf(std::string& out, const TJsonObject& record, std::string_view member, int listNo) {
-  const TJsonValue* array = record.Find(member);
-  if (array == nullptr || !array->IsArray()) return 0;
-  int rows = 0;
-  for (const TJsonValue& element : array->Items()) {
-    if (rows++ > 0) out.append("\r\n");
-    AppendCSVRow(out, listNo, element);
-  }
-  return rows;
-}
-
 }  // namespace ledgerbeam

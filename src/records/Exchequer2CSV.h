@@ -79,8 +79,5 @@ std::string JSONToCSV(int listNo, const TJsonValue& record);
 void AppendCSVRow(std::string& out, int listNo, const TJsonValue& record);
 // One text field, quoted as the rows quote theirs.
 void AppendCSVTextField(std::string& out, std::string_view text);
-// The rows of the elements of a record's array member (a transaction's lines, a stock item's
-// components), joined by CR LF without a final line end; answers their number (0 without the member).
-int AppendCSVRowsOf(std::string& out, const TJsonObject& record, std::string_view member, int listNo);
 
 }  // namespace ledgerbeam

@@ -17,8 +17,6 @@ class TJsonStreamWriter {
  public:
   // Forgets the record written before (call before building the next one).
   void Reset() { FFrames.clear(); }
-  // Whether part of the record has been written.
-  bool Started() const { return !FFrames.empty(); }
   // Appends to `out` the text of everything finished in `record` up to the last element of `list`,
   // then drops the list's elements. Answers false, writing and dropping nothing, when `list` is no
   // array on the record's open path.

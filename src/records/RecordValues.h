@@ -1,6 +1,6 @@
 #pragma once
-// Adding toolkit values to a record by the value conventions: text value, plain text, date text,
-// time text, number, boolean, amount, rate, quantity, cost price, sale price, unrounded number.
+// Adding toolkit values to a record by the value conventions: text value, date text, time text,
+// number, boolean, amount, rate, quantity, cost price, sale price, unrounded number.
 #include <string_view>
 
 #include "common/Conventions.h"
@@ -12,9 +12,6 @@ namespace ledgerbeam {
 
 inline void AddTextValue(TJsonObject& o, TJsonKey key, IToolkitObject& src, const TFieldName& f) {
   AppendJsonTextValue(o.AddStringText(key), src.Text(f));
-}
-inline void AddPlainText(TJsonObject& o, TJsonKey key, IToolkitObject& src, const TFieldName& f) {
-  o.AddString(key, PlainText(src.Text(f)));
 }
 inline void AddDateText(TJsonObject& o, TJsonKey key, IToolkitObject& src, const TFieldName& f) {
   o.AddString(key, ExchDateToText(src.Text(f)));

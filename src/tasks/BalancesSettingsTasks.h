@@ -9,9 +9,7 @@ namespace ledgerbeam {
 // records), within a stock code range; records whose quantity rounds to zero are left out.
 class TExportStockItemBalances : public TRecordExportTask {
  public:
-  const std::string& StartCode() const { return FRange.StartCode; }
   void SetStartCode(std::string value) { FRange.StartCode = std::move(value); }
-  const std::string& EndCode() const { return FRange.EndCode; }
   void SetEndCode(std::string value) { FRange.EndCode = std::move(value); }
 
  protected:

@@ -200,12 +200,6 @@ TPackageJSON TControlTotals::JSON() const {
   return totals;
 }
 
-TPackageJSON ControlTotalsJSON(const std::vector<TPackageResource>& resources) {
-  TControlTotals totals;
-  for (const TPackageResource& r : resources) totals.Add(r);
-  return totals.JSON();
-}
-
 TDataPackageWriter::TDataPackageWriter(const std::string& companyID, TSink sink) : FSink(std::move(sink)) {
   FBuffer = "{\n  \"profile\": \"data-package\",\n  \"name\": ";
   FBuffer += TPackageJSON("ledgerbeam-" + PackageName(companyID)).dump(-1, ' ', false, kReplace);

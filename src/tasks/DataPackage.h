@@ -100,7 +100,6 @@ class TControlTotals {
   };
   std::map<std::tuple<std::string, bool>, TKindTotals> FKinds;
 };
-TPackageJSON ControlTotalsJSON(const std::vector<TPackageResource>& resources);
 
 // Writes a package's text in pieces to a sink: the resources one at a time, then the run's
 // description and the control totals. A sink answering false has failed; the writer answers false

@@ -146,7 +146,6 @@ class TExportFileSeries {
                     std::string header);
 
   bool IsOpen() const { return FFile->IsOpen(); }
-  int FileNumber() const { return FFileNumber; }
   // Records (of a series of sub-records: rows) in the open file, handed over or gathered.
   int RecordsInFile() const { return FRecordsInFile; }
   // Records written but not yet handed to the file.
@@ -157,7 +156,6 @@ class TExportFileSeries {
   // Creates the series' next file (after any already prepared) with its opening lines, leaving the
   // open file open; raises an error, keeping nothing of it, when it cannot be created.
   void PrepareNext();
-  int PreparedFiles() const { return static_cast<int>(FPrepared.size()); }
   // Closes the open file (see Close) and makes the first prepared file the open one, also when the
   // closed one could not be finished (EExportRecordsLost is raised after).
   void SwitchToPrepared();

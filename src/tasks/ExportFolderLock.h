@@ -15,7 +15,6 @@ class TExportFolderLock {
   // Takes the folder; false with the reason when another run holds it or it cannot be opened.
   bool Acquire(const std::string& folder, std::string& errorText);
   void Release();
-  bool Held() const { return FHandle >= 0; }
 
  private:
   int FHandle = -1;

@@ -46,9 +46,7 @@ class TExportTaskThread {
   TExportTaskThread(const TExportTaskThread&) = delete;
   TExportTaskThread& operator=(const TExportTaskThread&) = delete;
 
-  std::int16_t TaskNo() const { return FTaskNo; }
   void SetTaskNo(std::int16_t value) { FTaskNo = value; }
-  const std::string& TaskName() const { return FTaskName; }
   void SetTaskName(std::string value) { FTaskName = std::move(value); }
   bool TaskPaused() const { return FTaskPaused.load(); }
   std::shared_ptr<IToolkit> ExchToolkit() const;
@@ -65,7 +63,6 @@ class TExportTaskThread {
   void SetIncludeLinks(bool value) { FIncludeLinks = value; }
   bool IncludeNotes() const { return FIncludeNotes; }
   void SetIncludeNotes(bool value) { FIncludeNotes = value; }
-  TExportErrorsTable* ErrorsRecordset() const { return FErrorsRecordset; }
   void SetErrorsRecordset(TExportErrorsTable* table) { FErrorsRecordset = table; }
   TExportFileFormat ExportFileFormat() const { return FExportFileFormat; }
   void SetExportFileFormat(TExportFileFormat value) { FExportFileFormat = value; }

@@ -9,7 +9,6 @@ namespace ledgerbeam {
 
 class TExportOpenItems : public TRecordExportTask {
  public:
-  TTraderType TraderType() const { return FTraderType; }
   void SetTraderType(TTraderType value) { FTraderType = value; }
 
  protected:

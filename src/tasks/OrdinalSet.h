@@ -11,7 +11,6 @@ namespace ledgerbeam {
 
 class TOrdinalSet {
  public:
-  bool Empty() const { return FCount == 0; }
   std::size_t Count() const { return FCount; }
   void Clear() {
     FWords.clear();

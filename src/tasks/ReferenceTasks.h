@@ -21,7 +21,6 @@ class TNavigatedTableTask : public TRecordExportTask {
 
 class TExportCostCentresDepartments : public TNavigatedTableTask {
  public:
-  TCostCentreDepartment CodeType() const { return FCodeType; }
   void SetCodeType(TCostCentreDepartment value) { FCodeType = value; }
 
  protected:

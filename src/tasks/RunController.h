@@ -100,13 +100,10 @@ class TExportRunController : public IExportTaskHost {
   void ExportTaskRecordsExpected(std::int16_t intExportTaskNo, std::int64_t count) override;
   void ExportTaskTerminated(TExportTaskThread& task) override;
 
-  const std::string& ExportFolder() const { return FExportFolder; }
-
  private:
   void StartNextExportTask();
   void StartTask(int row);
   void FinishRun();
-  void SetStatusOnly(int row, TExportTaskStatus status, const std::string& message);
   // The package of a row's company folder (created with the company's first kind), and writing it
   // once the company's last row has ended.
   const TPackageJSON& RunOptions();

@@ -13,17 +13,11 @@ namespace ledgerbeam {
 
 class TExportStock : public TListSeriesTask {
  public:
-  const std::string& StartCode() const { return FRange.StartCode; }
   void SetStartCode(std::string value) { FRange.StartCode = std::move(value); }
-  const std::string& EndCode() const { return FRange.EndCode; }
   void SetEndCode(std::string value) { FRange.EndCode = std::move(value); }
-  bool IncludeBOMList() const { return FLists.BOMList; }
   void SetIncludeBOMList(bool value) { FLists.BOMList = value; }
-  bool IncludeSerialBatchData() const { return FLists.SerialBatchData; }
   void SetIncludeSerialBatchData(bool value) { FLists.SerialBatchData = value; }
-  bool IncludeQtyBreaksMultiBuy() const { return FLists.QtyBreaksMultiBuy; }
   void SetIncludeQtyBreaksMultiBuy(bool value) { FLists.QtyBreaksMultiBuy = value; }
-  bool IncludeAlternateCodes() const { return FLists.AlternateCodes; }
   void SetIncludeAlternateCodes(bool value) { FLists.AlternateCodes = value; }
 
  protected:

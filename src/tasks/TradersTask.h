@@ -18,13 +18,9 @@ class TExportTraders : public TListSeriesTask {
  public:
   using TDate = TFilterDate;
 
-  TTraderType TraderType() const { return FTraderType; }
   void SetTraderType(TTraderType value) { FTraderType = value; }
-  bool IncludeContacts() const { return FIncludeContacts; }
   void SetIncludeContacts(bool value) { FIncludeContacts = value; }
-  bool IncludeDiscounts() const { return FIncludeDiscounts; }
   void SetIncludeDiscounts(bool value) { FIncludeDiscounts = value; }
-  TTraderFilterField FilterByField() const { return FFilterByField; }
   void SetFilterByField(TTraderFilterField value) { FFilterByField = value; }
   // No date (or one not after 30/12/1899) means no filter.
   void SetFilterDate(TDate value) { FFilterDate = value; }

@@ -16,7 +16,6 @@ class TExportTransactions : public TListSeriesTask {
  public:
   using TDate = TFilterDate;
 
-  bool IncludeTransactionMatching() const { return FIncludeTransactionMatching; }
   void SetIncludeTransactionMatching(bool value) { FIncludeTransactionMatching = value; }
   // The range of periods, years in full (2021).
   void SetExportStartPeriod(int value) { FExportStartPeriod = value; }

@@ -58,17 +58,6 @@ std::string Phone(TRandom& r) {
   return buf;
 }
 
-// An Exchequer date string, now and then blank or invalid as in real data.
-std::string ExchDate(TRandom& r, int fromYear = 2015, int toYear = 2026) {
-  const int roll = r.Below(100);
-  if (roll < 3) return "";
-  if (roll < 5) return "20230229";
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d%02d%02d", fromYear + r.Below(toYear - fromYear + 1), 1 + r.Below(12),
-                1 + r.Below(28));
-  return buf;
-}
-
 void Address(TRandom& r, TRowInserter& row, const std::string& prefix) {
   row.Set(prefix + "1", std::to_string(1 + r.Below(250)) + " " + r.Pick(kStreets));
   row.Set(prefix + "2", r.Chance(30) ? "Unit " + std::to_string(1 + r.Below(40)) : "");

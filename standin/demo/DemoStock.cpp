@@ -44,8 +44,7 @@ constexpr int kStockUserFields = 22, kJobUserFields = 23;
 
 TDemoStock::TDemoStock(TCompanyDatabase& db, const TDemoCompanyProfile& profile, TDemoLedger& ledger,
                        std::uint64_t seed)
-    : FDb(db),
-      FProfile(profile),
+    : FProfile(profile),
       FLedger(ledger),
       R(seed ^ 0x57'0C4'17E3ULL),
       FAltCodes(db, "StockAltCodes"),

@@ -27,7 +27,6 @@ class TDemoStock {
   void SalesBands(TRowInserter& row, int index);
   void Lists(const std::string& code, int index, int valuationMethod, int type);
 
-  TCompanyDatabase& FDb;
   const TDemoCompanyProfile& FProfile;
   TDemoLedger& FLedger;
   TRandom R;

@@ -30,7 +30,9 @@ TEST(WindowCommandLine, HelpAndVersionArePrintedWithoutAWindow) {
     start.Environment = {"QT_QPA_PLATFORM=xcb"};
     const TCliResult result = TCliProcess(start, scratch.Path()).WaitAtMost(std::chrono::seconds(60));
     EXPECT_EQ(result.Status, 0) << c.Option << ": " << result.Err;
-    if (!c.Whole.empty()) EXPECT_EQ(result.Out, c.Whole) << c.Option;
+    if (!c.Whole.empty()) {
+      EXPECT_EQ(result.Out, c.Whole) << c.Option;
+    }
     for (const std::string& part : c.Parts)
       EXPECT_NE(result.Out.find(part), std::string::npos)
           << c.Option << " prints " << part << ": " << result.Out;

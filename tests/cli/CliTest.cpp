@@ -488,7 +488,9 @@ TEST_F(LedgerbeamCli, ArgumentsAreCheckedPerCommand) {
     EXPECT_EQ(result.Status, c.Status) << result.Out << result.Err;
     EXPECT_NE(result.Out.find(c.Out), std::string::npos) << result.Out;
     EXPECT_NE(result.Err.find(c.Err), std::string::npos) << result.Err;
-    if (c.Status != 0) EXPECT_EQ(result.Err.rfind("ledgerbeam-cli: ", 0), 0u) << result.Err;
+    if (c.Status != 0) {
+      EXPECT_EQ(result.Err.rfind("ledgerbeam-cli: ", 0), 0u) << result.Err;
+    }
   }
 }
 
@@ -536,7 +538,7 @@ class LedgerbeamCliUnderFire : public LedgerbeamCli {
       // Export files begin with a byte-order mark; the data package and the schemas do not.
       const bool schema = entry.path().parent_path().filename() == "schemas";
       const bool plain = schema || name == "datapackage.json";
-      EXPECT_NO_THROW((void)nlohmann::json::parse(plain ? text : text.substr(3))) << name;
+      EXPECT_TRUE(nlohmann::json::accept(plain ? text : text.substr(3))) << name;
     }
   }
 };

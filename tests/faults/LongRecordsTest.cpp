@@ -156,8 +156,7 @@ TEST_P(LongRecords, ListsReachTheFilesWholeAndInOrder) {
           for (const auto& e : r["acContacts"])
             elements.push_back(std::to_string(e["acoContactId"].get<int>()));
         else
-          for (const auto& e : r["thMatching"]["items"])
-            elements.push_back(std::to_string(elements.size() + 1));
+          for (const auto& e : r["thMatching"]["items"]) elements.push_back(e.at("maDocRef"));
       }
       EXPECT_EQ(found, 1);
     }

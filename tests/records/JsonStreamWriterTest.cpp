@@ -125,10 +125,12 @@ TEST(JsonStreamWriter, PartsJoinedAreTheWholeRecordsText) {
     EXPECT_GE(sink.Parts, c.MinParts) << c.Name;
     // A list written out in parts still counts every element it was given (the package's totals
     // count a transaction's lines so).
-    for (const TJsonMember& member : whole.Members())
-      if (member.Value.IsArray())
+    for (const TJsonMember& member : whole.Members()) {
+      if (member.Value.IsArray()) {
         EXPECT_EQ(record.Find(member.Key.Text())->AppendedItems(), member.Value.Items().size())
             << c.Name << " " << member.Key.Text();
+      }
+    }
   }
 }
 
@@ -145,7 +147,6 @@ TEST(JsonStreamWriter, ListOffTheOpenPathIsLeftWhole) {
   EXPECT_FALSE(writer.WriteFinished(record, early, out));
   EXPECT_FALSE(writer.WriteFinished(record, apart, out));
   EXPECT_TRUE(out.empty());
-  EXPECT_FALSE(writer.Started());
   EXPECT_EQ(early.Items().size(), 3u);
   writer.Finish(record, out);
   EXPECT_EQ(out, JsonTextOf(record));

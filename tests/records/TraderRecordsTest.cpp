@@ -47,11 +47,6 @@ class TraderRecord : public TRecordTest {
     TraderToJSON(*FToolkit, t, o, options);
     return o;
   }
-  static TTraderOptions Everything() {
-    TTraderOptions o;
-    o.IncludeContacts = o.IncludeDiscounts = o.IncludeLinks = o.IncludeNotes = true;
-    return o;
-  }
 };
 
 TEST_F(TraderRecord, KeysInOrderForACustomer) {

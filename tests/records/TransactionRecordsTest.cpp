@@ -232,8 +232,9 @@ TEST_F(TransactionRecord, MatchingFindsBothSidesAndLeavesTheWalkWhereItWas) {
     TransactionToJSON(*FToolkit, t, o, "", false, false, true);
     walked.push_back(ValueOf(o, "thOurRef"));
     if (walked.back() == "SRC000001") payment = JsonTextOf(*o.Find("thMatching"));
-    if (walked.back() == "SIN000001")
+    if (walked.back() == "SIN000001") {
       EXPECT_EQ(ValueOf(o.Find("thMatching")->Find("items")->Items()[0], "maPayTransDate"), "20/03/2021");
+    }
   }
   EXPECT_EQ(walked, (std::vector<std::string>{"SIN000001", "SIN000002", "SRC000001", "SIN000003"}));
   EXPECT_EQ(

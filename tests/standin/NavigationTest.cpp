@@ -162,7 +162,9 @@ TEST_F(StandinNavigation, ReturnToPositionWhicheverStatementTheLookupUsed) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     ASSERT_EQ(c.FromKey ? table.ReadGreaterOrEqual(table.BuildKey("b")) : table.ReadFirst(), rsOK);
-    if (!c.FromKey) ASSERT_EQ(table.ReadNext(), rsOK);
+    if (!c.FromKey) {
+      ASSERT_EQ(table.ReadNext(), rsOK);
+    }
     ASSERT_EQ(table.ReadNext(), rsOK);
     ASSERT_EQ(table.Text(fCdName), "Charlie 1");
     table.RememberPosition();

@@ -167,7 +167,9 @@ TEST_P(DataPackage, NamesEveryExportFileWithItsSizeHashRecordsAndTotals) {
     SCOPED_TRACE(kind);
     kinds.insert(kind);
     EXPECT_EQ(totals["records"].get<std::int64_t>(), records[kind]);
-    if (kind == "Transactions") EXPECT_EQ(totals["lines"].get<std::int64_t>(), lines[kind]);
+    if (kind == "Transactions") {
+      EXPECT_EQ(totals["lines"].get<std::int64_t>(), lines[kind]);
+    }
     if (!sums.count(kind)) {
       EXPECT_FALSE(totals.contains("amounts"));
       continue;

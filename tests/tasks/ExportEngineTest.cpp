@@ -295,7 +295,9 @@ TEST(ExportEngine, ALostFileIsListedWithItsOwnCount) {
     ++filesListed;
     const int own = std::stoi(m[2]), before = m[4].matched ? std::stoi(m[4]) : 0;
     listed += own - before;
-    if (m[1] == "Stock") EXPECT_EQ(own, run.Row(1).Failed) << "every item has a row in the stock file";
+    if (m[1] == "Stock") {
+      EXPECT_EQ(own, run.Row(1).Failed) << "every item has a row in the stock file";
+    }
     if (m[1] == "StockNotes") withNotes = own;
   }
   EXPECT_EQ(filesListed, 2);
@@ -436,7 +438,7 @@ TEST(ExportFileSeries, LinksNamedLikeExportFilesAreNeverFollowed) {
   EXPECT_EQ(ReadFileText(outside + "/existing"), "keep me");
   for (const char* name : {"X_0000001.json", "X_0000002.json"}) {
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(f.Folder + name))) << name;
-    EXPECT_NO_THROW((void)nlohmann::json::parse(ReadFileText(f.Folder + name).substr(3))) << name;
+    EXPECT_TRUE(nlohmann::json::accept(ReadFileText(f.Folder + name).substr(3))) << name;
   }
 }
 

@@ -174,7 +174,9 @@ TEST(StockJobsExport, CodeRangeEndsAtTheFirstCodeSortingAfterTheEnd) {
     ExpectRowOutcome(run.Row(1), {"Success", c.Codes.empty() ? "" : std::to_string(c.Codes.size()), "", ""});
     EXPECT_EQ(StockCodesIn(out + "/DEMO01"), c.Codes);
     // Beyond the last code: no folder, no file.
-    if (c.Codes.empty()) EXPECT_TRUE(FilesIn(out).empty());
+    if (c.Codes.empty()) {
+      EXPECT_TRUE(FilesIn(out).empty());
+    }
   }
 }
 

@@ -103,7 +103,9 @@ TEST_F(TradersExport, OneOwnersRowsStayInOneFile) {
     std::map<std::string, std::set<std::size_t>> filesOfOwner;
     for (std::size_t f = 0; f < files.size(); ++f) {
       // A new file begins only when the one before holds the limit or more.
-      if (f + 1 < files.size()) EXPECT_GE(files[f].size(), 2u) << series << " " << f;
+      if (f + 1 < files.size()) {
+        EXPECT_GE(files[f].size(), 2u) << series << " " << f;
+      }
       for (const std::string& row : files[f]) filesOfOwner[row.substr(0, row.find(','))].insert(f);
     }
     for (const auto& [owner, in] : filesOfOwner) EXPECT_EQ(in.size(), 1u) << series << " " << owner;
