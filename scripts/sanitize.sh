@@ -11,10 +11,12 @@ supp="$PWD/tests/sanitizers"
 
 bash scripts/install-deps.sh
 
+# Warnings are not errors here: GCC 12 instrumenting std::regex reports -Wmaybe-uninitialized inside
+# libstdc++ (a false positive the plain build does not give). The build in ./build keeps them errors.
 configure() {  # folder, flags, further cmake arguments
   local folder="$1" flags="$2"
   shift 2
-  cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEDGERBEAM_WERROR=OFF \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" -DCMAKE_MODULE_LINKER_FLAGS="$flags" \
     "$@" >/dev/null
