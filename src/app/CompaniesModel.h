@@ -5,7 +5,7 @@
 #include <QSortFilterProxyModel>
 #include <vector>
 
-#include "tasks/ExportSettings.h"
+#include "settings/ExportSettings.h"
 
 namespace ledgerbeam {
 

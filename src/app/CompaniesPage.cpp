@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/WizardWidgets.h"
-#include "tasks/RunPreparation.h"
+#include "run/RunPreparation.h"
 
 namespace ledgerbeam {
 

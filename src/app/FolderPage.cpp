@@ -11,7 +11,7 @@
 #include <QValidator>
 
 #include "app/WizardWidgets.h"
-#include "tasks/RunPreparation.h"
+#include "run/RunPreparation.h"
 
 namespace ledgerbeam {
 

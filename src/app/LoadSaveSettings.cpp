@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include "tasks/ExportErrors.h"
+#include "output/ExportErrors.h"
 
 namespace ledgerbeam {
 

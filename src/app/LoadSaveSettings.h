@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/UserPrompts.h"
-#include "tasks/ExportSettings.h"
+#include "settings/ExportSettings.h"
 
 namespace ledgerbeam {
 

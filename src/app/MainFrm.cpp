@@ -29,7 +29,7 @@
 #include "app/WizardWidgets.h"
 #include "common/MachineFacts.h"
 #include "exchequer/Exchequer.h"
-#include "tasks/RunPreparation.h"
+#include "run/RunPreparation.h"
 
 namespace ledgerbeam {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/UserPrompts.h"
-#include "tasks/ExportSettings.h"
+#include "settings/ExportSettings.h"
 
 class QAction;
 class QGroupBox;

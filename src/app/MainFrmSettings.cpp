@@ -7,7 +7,7 @@
 #include "app/MainFrm.h"
 #include "app/OptionsPage.h"
 #include "app/ProgressPage.h"
-#include "tasks/RunPreparation.h"
+#include "run/RunPreparation.h"
 
 namespace ledgerbeam {
 

@@ -21,7 +21,7 @@
 #include <stdexcept>
 
 #include "app/WizardWidgets.h"
-#include "tasks/RunPreparation.h"
+#include "run/RunPreparation.h"
 
 namespace ledgerbeam {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <variant>
 
-#include "tasks/ExportSettings.h"
+#include "settings/ExportSettings.h"
 
 namespace ledgerbeam {
 

@@ -8,8 +8,8 @@
 #include "app/QtDispatcher.h"
 #include "app/UserPrompts.h"
 #include "app/WizardPage.h"
-#include "tasks/ExportErrors.h"
-#include "tasks/RunController.h"
+#include "output/ExportErrors.h"
+#include "run/RunController.h"
 
 class QAction;
 class QMenu;

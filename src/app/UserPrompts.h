@@ -5,7 +5,7 @@
 // that nothing ever waits for a person.
 #include <QString>
 
-#include "tasks/RunController.h"
+#include "run/RunController.h"
 
 class QWidget;
 

@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "common/Utf8.h"
-#include "tasks/ExportSettings.h"
+#include "settings/ExportSettings.h"
 
 namespace ledgerbeam {
 

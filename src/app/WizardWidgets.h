@@ -8,7 +8,7 @@
 #include <QLocale>
 #include <QScrollArea>
 
-#include "tasks/RunController.h"
+#include "run/RunController.h"
 
 namespace ledgerbeam {
 

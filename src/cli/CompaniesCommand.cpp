@@ -7,7 +7,7 @@
 #include "cli/Installation.h"
 #include "cli/TerminalText.h"
 #include "common/Utf8.h"
-#include "tasks/RunPreparation.h"
+#include "run/RunPreparation.h"
 
 namespace ledgerbeam {
 

@@ -14,10 +14,10 @@
 #include "cli/TerminalText.h"
 #include "cli/TerminalWidth.h"
 #include "exchequer/Exchequer.h"
-#include "tasks/EventLoopDispatcher.h"
-#include "tasks/ExportErrors.h"
-#include "tasks/RunController.h"
-#include "tasks/RunPreparation.h"
+#include "output/ExportErrors.h"
+#include "run/EventLoopDispatcher.h"
+#include "run/RunController.h"
+#include "run/RunPreparation.h"
 
 namespace ledgerbeam {
 namespace {

@@ -3,7 +3,7 @@
 // " - " and the row's message when it has one.
 #include <string>
 
-#include "tasks/RunController.h"
+#include "run/RunController.h"
 
 namespace ledgerbeam {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "exchequer/Platform.h"
-#include "tasks/RunPreparation.h"
+#include "run/RunPreparation.h"
 
 namespace ledgerbeam {
 

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <string>
 
-#include "tasks/RunController.h"
+#include "run/RunController.h"
 
 namespace ledgerbeam {
 

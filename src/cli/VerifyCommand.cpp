@@ -1,7 +1,7 @@
 #include "cli/VerifyCommand.h"
 
 #include "cli/TerminalText.h"
-#include "tasks/VerifyExport.h"
+#include "package/VerifyExport.h"
 
 namespace ledgerbeam {
 

@@ -1,16 +1,16 @@
 #include "tasks/ExportTaskFactory.h"
 
 #include "exchequer/Exchequer.h"
-#include "tasks/BalancesSettingsTasks.h"
-#include "tasks/JobsTask.h"
-#include "tasks/OpenItemsTask.h"
-#include "tasks/OpenToolkitTask.h"
-#include "tasks/ReferenceTasks.h"
-#include "tasks/StockTask.h"
-#include "tasks/TradersTask.h"
-#include "tasks/TransactionsSQLTask.h"
-#include "tasks/TransactionsTask.h"
-#include "tasks/VATRatesTask.h"
+#include "tasks/kinds/BalancesSettingsTasks.h"
+#include "tasks/kinds/JobsTask.h"
+#include "tasks/kinds/OpenItemsTask.h"
+#include "tasks/kinds/OpenToolkitTask.h"
+#include "tasks/kinds/ReferenceTasks.h"
+#include "tasks/kinds/StockTask.h"
+#include "tasks/kinds/TradersTask.h"
+#include "tasks/kinds/TransactionsSQLTask.h"
+#include "tasks/kinds/TransactionsTask.h"
+#include "tasks/kinds/VATRatesTask.h"
 
 namespace ledgerbeam {
 

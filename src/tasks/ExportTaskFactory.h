@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tasks/ExportSettings.h"
+#include "settings/ExportSettings.h"
 #include "tasks/ExportTaskThread.h"
 
 namespace ledgerbeam {

@@ -2,8 +2,8 @@
 
 #include "common/MachineFacts.h"
 #include "exchequer/Exchequer.h"
+#include "output/ExportErrors.h"
 #include "records/JsonTextWriter.h"
-#include "tasks/ExportErrors.h"
 
 namespace ledgerbeam {
 

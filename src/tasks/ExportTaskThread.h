@@ -13,8 +13,9 @@
 #include "exchequer/SQLStatementControl.h"
 #include "exchequer/Toolkit.h"
 #include "records/JsonValue.h"
+#include "settings/OptionTypes.h"
 #include "tasks/Dispatcher.h"
-#include "tasks/ExportTypes.h"
+#include "tasks/TaskStatus.h"
 
 namespace ledgerbeam {
 

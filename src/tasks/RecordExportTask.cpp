@@ -7,10 +7,10 @@
 #include <future>
 #include <system_error>
 
+#include "package/RecordSchemaFile.h"
 #include "records/Exchequer2CSV.h"
 #include "records/JsonTextWriter.h"
 #include "records/RecordSchemas.h"
-#include "tasks/RecordSchemaFile.h"
 
 namespace ledgerbeam {
 

@@ -9,11 +9,11 @@
 #include <optional>
 #include <string>
 
+#include "output/ExportFile.h"
+#include "output/ExportSeriesGroup.h"
+#include "package/CompanyPackage.h"
 #include "records/JsonStreamWriter.h"
 #include "records/JsonValue.h"
-#include "tasks/CompanyPackage.h"
-#include "tasks/ExportFile.h"
-#include "tasks/ExportSeriesGroup.h"
 #include "tasks/ExportTaskThread.h"
 
 namespace ledgerbeam {

@@ -8,7 +8,7 @@
 #include <regex>
 
 #include "exchequer/Exchequer.h"
-#include "tasks/RunPreparation.h"
+#include "run/RunPreparation.h"
 #include "tests/app/WizardHarness.h"
 #include "tests/support/CliProcess.h"
 #include "tests/support/FileText.h"

@@ -10,7 +10,7 @@
 #include <QToolTip>
 
 #include "app/WizardWidgets.h"
-#include "tasks/ExportFolderLock.h"
+#include "output/ExportFolderLock.h"
 #include "tests/app/WizardHarness.h"
 
 namespace ledgerbeam::testing {

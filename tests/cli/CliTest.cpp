@@ -15,9 +15,9 @@
 #include <sstream>
 
 #include "common/Utf8.h"
+#include "output/ExportFolderLock.h"
 #include "standin/StandinInstallation.h"
 #include "standin/demo/DemoWriter.h"
-#include "tasks/ExportFolderLock.h"
 #include "tests/support/CliProcess.h"
 #include "tests/support/ExportKinds.h"
 #include "tests/support/ExportReader.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tasks/ExportSettings.h"
+#include "settings/ExportSettings.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 using namespace ledgerbeam;

@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "exchequer/Exchequer.h"
+#include "settings/ExportSettings.h"
 #include "standin/StandinInstallation.h"
 #include "standin/demo/DemoSQLEdition.h"
-#include "tasks/ExportSettings.h"
 #include "tests/support/CliProcess.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TestEnvironment.h"

@@ -14,8 +14,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "tasks/CompanyPackage.h"
-#include "tasks/ExportFile.h"
+#include "output/ExportFile.h"
+#include "package/CompanyPackage.h"
 #include "tests/support/ExportReader.h"
 #include "tests/support/Sha256.h"
 #include "tests/tasks/RunHarness.h"

@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 
+#include "output/ExportFile.h"
 #include "standin/demo/DemoWriter.h"
-#include "tasks/ExportFile.h"
 #include "tests/support/ExportReader.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/tasks/RunHarness.h"

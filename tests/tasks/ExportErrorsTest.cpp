@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tasks/ExportErrors.h"
+#include "output/ExportErrors.h"
 
 namespace ledgerbeam {
 namespace {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "tasks/ExportSeriesGroup.h"
+#include "output/ExportSeriesGroup.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TestInstallation.h"
 #include "tests/tasks/RunHarness.h"

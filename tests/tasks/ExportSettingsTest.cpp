@@ -11,7 +11,7 @@
 
 #include "common/MachineFacts.h"
 #include "exchequer/Exchequer.h"
-#include "tasks/ExportSettings.h"
+#include "settings/ExportSettings.h"
 #include "tests/support/TestInstallation.h"
 
 namespace ledgerbeam {

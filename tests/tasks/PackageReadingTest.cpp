@@ -12,8 +12,8 @@
 #include <map>
 #include <optional>
 
-#include "tasks/CompanyPackage.h"
-#include "tasks/DataPackageReader.h"
+#include "package/CompanyPackage.h"
+#include "package/DataPackageReader.h"
 #include "tests/tasks/RunHarness.h"
 
 namespace ledgerbeam::testing {

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "tasks/ExportErrors.h"
-#include "tasks/ExportSettings.h"
+#include "output/ExportErrors.h"
+#include "settings/ExportSettings.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/FileText.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tasks/EventLoopDispatcher.h"
-#include "tasks/RunController.h"
+#include "run/EventLoopDispatcher.h"
+#include "run/RunController.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TestInstallation.h"
 

@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "exchequer/Exchequer.h"
+#include "run/RunPreparation.h"
 #include "tasks/ExportTaskFactory.h"
-#include "tasks/RunPreparation.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestInstallation.h"

@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "exchequer/Exchequer.h"
+#include "output/ExportErrors.h"
 #include "records/Exchequer2CSV.h"
-#include "tasks/EventLoopDispatcher.h"
-#include "tasks/ExportErrors.h"
+#include "run/EventLoopDispatcher.h"
 #include "tasks/RecordExportTask.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TestInstallation.h"

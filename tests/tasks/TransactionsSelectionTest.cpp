@@ -1,7 +1,7 @@
 // The query that lists an SQL-edition company's transactions.
 #include <gtest/gtest.h>
 
-#include "tasks/TransactionsSQLTask.h"
+#include "tasks/kinds/TransactionsSQLTask.h"
 
 namespace ledgerbeam::testing {
 namespace {

@@ -1,0 +1,94 @@
+#include "output/ExportErrors.h"
+
+#include <strings.h>
+
+#include <array>
+#include <exception>
+
+#include "common/Utf8.h"
+#include "output/PlainTextFile.h"
+
+namespace ledgerbeam {
+namespace {
+
+using TRowTexts = std::array<std::string, 5>;
+
+TRowTexts RowTexts(const TExportErrorRow& row) {
+  return {std::to_string(row.TaskNo), row.CompanyID, row.TaskName, row.RecordDescription, row.ErrorMessage};
+}
+
+bool NeedsCSVQuotes(std::string_view value) {
+  for (const char c : value) {
+    const auto code = static_cast<unsigned char>(c);
+    if (c == '"' || c == ';' || (code >= 1 && code <= 32)) return true;
+  }
+  return false;
+}
+
+std::string CSVLine(const TRowTexts& values) {
+  std::string line;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) line += ';';
+    line += DataSetCSVValue(values[i]);
+  }
+  line += "\r\n";
+  return line;
+}
+
+}  // namespace
+
+void TExportErrorsTable::AddExportError(std::int16_t taskNo, std::string_view companyID,
+                                        std::string_view taskName, std::string_view description,
+                                        std::string_view message) {
+  FRows.push_back({taskNo, Utf16Left(companyID, CompanyIDSize), Utf16Left(taskName, TaskNameSize),
+                   Utf16Left(description, RecordDescriptionSize), Utf16Left(message, ErrorMessageSize)});
+}
+
+std::string ExportErrorsClipboardText(const TExportErrorsTable& table) {
+  std::string text = "Task No.\tCompany ID\tTask Name\tRecord Description\tError Message\r\n";
+  for (const TExportErrorRow& row : table.Rows()) {
+    const TRowTexts values = RowTexts(row);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (i > 0) text += '\t';
+      text += values[i];
+    }
+    text += "\r\n";
+  }
+  return text;
+}
+
+std::string DataSetCSVValue(std::string_view value) {
+  if (!NeedsCSVQuotes(value)) return std::string(value);
+  std::string quoted = "\"";
+  for (const char c : value) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  quoted += '"';
+  return quoted;
+}
+
+bool SaveDataSetToCSVFile(const TExportErrorsTable& table, const std::string& path, std::string& errorText) {
+  try {
+    TPlainTextFile file;
+    if (!file.Create(path, errorText)) return false;
+    if (!file.Write(CSVLine({"TaskNo", "CompanyID", "TaskName", "RecordDescription", "ErrorMessage"}),
+                    errorText))
+      return false;
+    for (const TExportErrorRow& row : table.Rows())
+      if (!file.Write(CSVLine(RowTexts(row)), errorText)) return false;
+    return file.Commit(errorText);
+  } catch (const std::exception& e) {
+    errorText = e.what();
+    return false;
+  }
+}
+
+std::string EnsureFileExtension(const std::string& name, std::string_view extension) {
+  const bool hasIt =
+      name.size() >= extension.size() &&
+      strncasecmp(name.c_str() + name.size() - extension.size(), extension.data(), extension.size()) == 0;
+  return hasIt ? name : name + std::string(extension);
+}
+
+}  // namespace ledgerbeam

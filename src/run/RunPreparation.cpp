@@ -1,0 +1,171 @@
+#include "run/RunPreparation.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <random>
+
+#include "common/Utf8.h"
+#include "exchequer/Exchequer.h"
+#include "tasks/ExportTaskFactory.h"
+
+namespace ledgerbeam {
+
+// ---- The installation
+
+std::shared_ptr<IToolkit> OpenInstallation(std::string& errorText) {
+  std::shared_ptr<IToolkit> toolkit = CreateExchToolkit(errorText);
+  if (!toolkit || !ReadExchCompanies(toolkit, errorText)) return nullptr;
+  return toolkit;
+}
+
+std::string TInstallationSummary::ShownESN() const {
+  return ESN.empty() ? "Cannot Read ESN" : ESN;
+}
+
+std::string TInstallationSummary::ShownRelease() const {
+  return ReleaseName.empty() ? ToolkitVersion : ReleaseName;
+}
+
+TInstallationSummary InstallationSummary() {
+  const TExchInstallation& installation = Installation();
+  return {ReadESN(), installation.ExchEdition, ExchVersionName(installation.ExchToolkitVersion),
+          installation.ExchToolkitVersion, ExchProgramsFolder()};
+}
+
+namespace {
+
+bool ByCompanyID(const TSelectedCompany& a, const TSelectedCompany& b) {
+  return CompareUtf16(a.CompanyID, b.CompanyID) < 0;
+}
+
+}  // namespace
+
+std::vector<TSelectedCompany> InstallationCompanies() {
+  std::vector<TSelectedCompany> companies;
+  for (const auto& [key, company] : Installation().ExchCompanies)
+    companies.push_back({company.CompanyID, company.CompanyName});
+  std::sort(companies.begin(), companies.end(), ByCompanyID);
+  return companies;
+}
+
+// ---- The export folder
+
+namespace {
+
+const char* const kCannotWriteText =
+    "Cannot write to the chosen export folder path - check the folder path and file name are valid and you "
+    "have appropriate permissions.";
+
+// 32 hexadecimal digits, as fresh as a GUID.
+std::string FreshFileName() {
+  static thread_local std::mt19937_64 generator{std::random_device{}()};
+  static const char digits[] = "0123456789ABCDEF";
+  std::string name;
+  for (int half = 0; half < 2; ++half) {
+    std::uint64_t bits = generator();
+    for (int i = 0; i < 16; ++i, bits >>= 4) name.push_back(digits[bits & 15]);
+  }
+  return name + ".txt";
+}
+
+}  // namespace
+
+TExportFolderCheck CheckExportFolderExists(const std::string& folder) {
+  struct stat info {};
+  if (folder.empty() || ::stat(folder.c_str(), &info) != 0)
+    return {efsMissing, "The export folder " + folder + " does not exist."};
+  if (!S_ISDIR(info.st_mode)) return {efsNotAFolder, "The export folder " + folder + " is not a folder."};
+  return {};
+}
+
+TExportFolderCheck CheckExportFolder(const std::string& folder) {
+  TExportFolderCheck check = CheckExportFolderExists(folder);
+  if (!check.Usable()) return check;
+  const std::string path = folder + (folder.back() == '/' ? "" : "/") + FreshFileName();
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return {efsNotWritable, kCannotWriteText};
+  ::unlink(path.c_str());
+  ::close(fd);
+  return {};
+}
+
+// ---- The settings file
+
+TCompanyMatch MatchSettingsCompanies(const std::vector<TSelectedCompany>& wanted) {
+  TCompanyMatch match;
+  for (const TSelectedCompany& company : wanted) {
+    const TExchCompany* registered = FindExchCompany(company.CompanyID);
+    if (registered == nullptr) {
+      match.Missing.push_back(company);
+      continue;
+    }
+    if (std::none_of(match.Kept.begin(), match.Kept.end(),
+                     [&](const TSelectedCompany& kept) { return kept.CompanyID == registered->CompanyID; }))
+      match.Kept.push_back({registered->CompanyID, registered->CompanyName});
+  }
+  std::sort(match.Kept.begin(), match.Kept.end(), ByCompanyID);
+  return match;
+}
+
+TExportSettings TakeRunOptions(TExportSettings loaded, bool sqlEdition, std::chrono::year_month_day today) {
+  for (std::string TExportSettings::*code :
+       {&TExportSettings::StockStartCode, &TExportSettings::StockEndCode,
+        &TExportSettings::StockLocBalStartCode, &TExportSettings::StockLocBalEndCode})
+    loaded.*code = TakeStockCode(loaded.*code);
+  for (TSettingsDate TExportSettings::*date :
+       {&TExportSettings::TransactionFilterCreatedSinceDate,
+        &TExportSettings::TransactionFilterCreatedUptoDate, &TExportSettings::CustomerFilterDate,
+        &TExportSettings::SupplierFilterDate})
+    if (!(loaded.*date)) loaded.*date = today;
+  for (TTraderFilterField TExportSettings::*filter :
+       {&TExportSettings::CustomerFilterField, &TExportSettings::SupplierFilterField})
+    if (loaded.*filter == tffCreatedSince && !sqlEdition) loaded.*filter = tffNone;
+  return loaded;
+}
+
+TExportSettings TakeRunOptions(const TExportSettings& loaded) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const std::chrono::year_month_day today{std::chrono::year(local.tm_year + 1900),
+                                          std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
+                                          std::chrono::day(static_cast<unsigned>(local.tm_mday))};
+  return TakeRunOptions(loaded, IsSQLEdition(), today);
+}
+
+bool ChoosesSomeKind(const TExportSettings& settings) {
+  const auto kinds = ChosenExportTaskKinds(settings);
+  return std::any_of(kinds.begin(), kinds.end(),
+                     [](const TExportTaskKind* kind) { return kind->Selected != nullptr; });
+}
+
+// ---- After a run
+
+TRunTotals SumRunRows(const std::vector<TExportProgressRow>& rows) {
+  TRunTotals totals;
+  for (const TExportProgressRow& row : rows) {
+    ++totals.RowsByStatus[ExportTaskStatusText(row.Status)];
+    if (row.Status != etsSuccess) totals.EveryRowSucceeded = false;
+    totals.Exported += row.Exported;
+    totals.Failed += row.Failed;
+  }
+  return totals;
+}
+
+TRunExitStatus RunExitStatus(const TRunTotals& totals, std::size_t failedRecordsListed,
+                             bool errorsListSaved) {
+  // A failed record is never a success, even in a row that ends "Success".
+  const bool allWell =
+      totals.EveryRowSucceeded && totals.Failed == 0 && failedRecordsListed == 0 && errorsListSaved;
+  return allWell ? resAllWell : resSomeFailed;
+}
+
+}  // namespace ledgerbeam
