@@ -4,6 +4,8 @@
 # records), and compares every file they write. Only the export time may differ (the files'
 # "DateTimeUTC", the package's "time" and the hashes of files that carry the time).
 #   bash scripts/compare-exports.sh OLD_BIN_DIR NEW_BIN_DIR [WORK_DIR]
+# OLD_ARGS and NEW_ARGS in the environment are added to each build's export command (for
+# instance OLD_ARGS="--jobs 1" NEW_ARGS="--jobs 4" with the same build twice).
 # Prints "DIFF <file>" for each file that differs and exits 1 if any does.
 set -u
 old=${1:?old bin folder}; new=${2:?new bin folder}; root=${3:-/tmp/compare-exports}
@@ -22,10 +24,12 @@ for format in JSON CSV; do
 {"Environment":{"ESN":"$esn"},"SelectedCompanies":[$companies],"ExportOptions":{"ExportFileFormat":"$format","MaxRecordsPerFile":$max,"Transactions":true,"TransactionLinks":true,"TransactionNotes":true,"TransactionMatching":true,"TransactionStartPeriod":2,"TransactionStartYear":2019,"Customers":true,"CustomerLinks":true,"CustomerNotes":true,"CustomerContacts":true,"CustomerDiscounts":true,"Suppliers":true,"SupplierLinks":true,"SupplierNotes":true,"SupplierContacts":true,"SupplierDiscounts":true,"SupplierFilterField":1,"SupplierFilterDate":"2024-03-01T00:00:00.000Z","Stock":true,"StockLinks":true,"StockNotes":true,"StockBOMList":true,"StockSerialBatchData":true,"StockQtyBreaksMultiBuy":true,"StockAlternateCodes":true,"Jobs":true,"JobLinks":true,"JobNotes":true,"SalesLedgerOpenItems":true,"PurchaseLedgerOpenItems":true,"StockItemBalances":true,"StockLocBalStartCode":"A","SystemSettings":true,"CostCentres":true,"Departments":true,"GLAccounts":true,"Locations":true,"VATRates":true,"Currencies":true,"Employees":true,"AnalysisCodes":true}}
 JSON
     for build in old new; do
-      bin=$old; [ $build = new ] && bin=$new
+      bin=$old; args=${OLD_ARGS:-}
+      [ $build = new ] && bin=$new && args=${NEW_ARGS:-}
       out=$root/$build-$format-$max
       mkdir -p "$out"
-      "$bin/ledgerbeam-cli" export --settings "$s" --folder "$out" --errors-csv "$out.errors.csv" >"$out.out" 2>&1
+      # shellcheck disable=SC2086
+      "$bin/ledgerbeam-cli" export $args --settings "$s" --folder "$out" --errors-csv "$out.errors.csv" >"$out.out" 2>&1
       echo "$build $format $max: exit $?"
     done
   done

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <optional>
 
 #include "cli/FinishedRow.h"
@@ -26,7 +27,8 @@ bool Interrupted() {
   return ProgramInterrupts().FirstSignal() != 0;
 }
 
-// Prints the run: finished rows always, the running row live on a terminal, within its width.
+// Prints the run: finished rows always, as they end; on a terminal the running rows live below
+// them, one line each within its width, and a total line while several run.
 class TConsoleRunView : public IExportRunView {
  public:
   TConsoleRunView(const TExportRunController& controller, TTerminal& out, bool live,
@@ -38,37 +40,47 @@ class TConsoleRunView : public IExportRunView {
   void RowChanged(int index) override {
     const TExportProgressRow& row = FController.Rows()[index];
     if (row.StatusText.empty()) return;  // reset
+    const auto now = std::chrono::steady_clock::now();
     if (!row.Finished) {
-      if (FWidth) {
-        const auto now = std::chrono::steady_clock::now();
-        if (index != FLiveRow) {
-          FLiveRow = index;
-          FLiveRowStart = now;
-        }
-        FOut.LiveLine(
-            LiveProgressText(row, std::chrono::duration_cast<std::chrono::milliseconds>(now - FLiveRowStart)),
-            FWidth->Columns());
-        FLineOpen = true;
-      }
+      FRowStart.try_emplace(index, now);
+      if (FWidth) DrawLiveLines(now);
       return;
     }
+    FRowStart.erase(index);
     if (FLineOpen) {
       FOut.ClearLiveLine();
       FLineOpen = false;
     }
     FOut.Line(FinishedRowText(row, FErrorsListFile));
+    if (FWidth && !FRowStart.empty()) DrawLiveLines(now);
     FOut.Flush();
   }
   void RunFinished() override { FFinished = true; }
   bool Finished() const { return FFinished; }
 
  private:
+  using TClock = std::chrono::steady_clock;
+  static std::chrono::milliseconds Since(TClock::time_point start, TClock::time_point now) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(now - start);
+  }
+
+  void DrawLiveLines(TClock::time_point now) {
+    const std::vector<TExportProgressRow>& rows = FController.Rows();
+    std::vector<std::string> lines;
+    for (const auto& [index, start] : FRowStart)
+      lines.push_back(LiveProgressText(rows[index], Since(start, now)));
+    if (lines.size() > 1) lines.push_back(RunTotalText(rows, Since(FRunStart, now)));
+    FOut.LiveLines(lines, FWidth->Columns());
+    FLineOpen = !lines.empty();
+  }
+
   const TExportRunController& FController;
   TTerminal& FOut;
   std::string FErrorsListFile;
   std::optional<TTerminalWidth> FWidth;  // on a terminal only
-  int FLiveRow = -1;                     // the row the live line shows, and since when it has run
-  std::chrono::steady_clock::time_point FLiveRowStart;
+  // The running rows, in row order, and since when each has run.
+  std::map<int, TClock::time_point> FRowStart;
+  TClock::time_point FRunStart = TClock::now();
   bool FLineOpen = false;
   bool FFinished = false;
 };
@@ -113,6 +125,7 @@ int RunExportCommand(const TExportCommandOptions& options, TTerminal& out, TTerm
   TExportRunController controller(dispatcher, errors);
   controller.BuildProgressRows(companies.Kept, settings);
   controller.SetWritesPackages(!options.NoPackage);
+  controller.SetJobs(options.Jobs);
 
   const std::string errorsListFile =
       options.ErrorsCsv.empty() ? std::string() : EnsureFileExtension(options.ErrorsCsv, ".csv");
@@ -132,6 +145,13 @@ int RunExportCommand(const TExportCommandOptions& options, TTerminal& out, TTerm
   dispatcher.ProcessPending();
 
   const TRunTotals totals = SumRunRows(controller.Rows());
+  // Rows that ran side by side ended in no set order: they are listed again in row order.
+  if (options.Jobs > 1) {
+    out.Line();
+    out.Line("Rows in order:");
+    for (const TExportProgressRow& row : controller.Rows())
+      if (!row.StatusText.empty()) out.Line(FinishedRowText(row, errorsListFile));
+  }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::string rows = "Rows:";
   bool first = true;

@@ -13,6 +13,7 @@ struct TExportCommandOptions {
   bool AcceptOtherESN = false;
   bool NoPackage = false;  // no data package, no hashing
   bool Live = false;       // a live line per running task (on a terminal)
+  int Jobs = 1;            // how many tasks may run at once
 };
 
 // Exit status: 0 every row succeeded, 1 some row ended otherwise, 2 the run could not start, 128 +

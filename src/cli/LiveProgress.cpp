@@ -57,4 +57,17 @@ std::string LiveProgressText(const TExportProgressRow& row, std::chrono::millise
   return line + ElapsedText(elapsed) + "  " + row.CompanyID + "  " + row.TaskName + "  " + row.StatusText;
 }
 
+std::string RunTotalText(const std::vector<TExportProgressRow>& rows, std::chrono::milliseconds elapsed) {
+  std::int64_t exported = 0, failed = 0;
+  std::size_t ended = 0;
+  for (const TExportProgressRow& row : rows) {
+    exported += row.Exported;
+    failed += row.Failed;
+    ended += row.Finished ? 1 : 0;
+  }
+  return "all rows: exported " + std::to_string(exported) + ", failed " + std::to_string(failed) + "  " +
+         std::to_string(ended) + " of " + std::to_string(rows.size()) + " rows ended  " +
+         ElapsedText(elapsed);
+}
+
 }  // namespace ledgerbeam

@@ -4,6 +4,7 @@
 // it has written or failed since it started, and how long it has been running.
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "run/RunController.h"
 
@@ -16,6 +17,9 @@ namespace ledgerbeam {
 // has run a second; the bar only when the row expects a number of records above 0, never past 100%,
 // and the time left (rounded up, from the rate so far) only with the rate and while records remain.
 std::string LiveProgressText(const TExportProgressRow& row, std::chrono::milliseconds elapsed);
+
+// The line under several running rows: "all rows: exported 12040, failed 3  9 of 36 rows ended  0:42".
+std::string RunTotalText(const std::vector<TExportProgressRow>& rows, std::chrono::milliseconds elapsed);
 
 // Hours, minutes and seconds: "0:04", "12:30", "1:02:03".
 std::string ElapsedText(std::chrono::milliseconds elapsed);

@@ -116,11 +116,28 @@ void TTerminal::JSON(std::string_view json) {
 }
 
 void TTerminal::LiveLine(std::string_view text, std::size_t width) {
-  FStream << "\r\033[K" << FitColumns(TerminalText(text), width > 0 ? width - 1 : 0) << std::flush;
+  EraseLiveLines();
+  FStream << FitColumns(TerminalText(text), width > 0 ? width - 1 : 0) << std::flush;
+  FLiveLines = 1;
+}
+
+void TTerminal::LiveLines(const std::vector<std::string>& lines, std::size_t width) {
+  EraseLiveLines();
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    FStream << (i > 0 ? "\n" : "") << FitColumns(TerminalText(lines[i]), width > 0 ? width - 1 : 0);
+  FStream << std::flush;
+  FLiveLines = lines.size();
+}
+
+void TTerminal::EraseLiveLines() {
+  FStream << '\r';
+  for (std::size_t i = 1; i < FLiveLines; ++i) FStream << "\033[A";
+  FStream << (FLiveLines > 1 ? "\033[J" : "\033[K");
+  FLiveLines = 0;
 }
 
 void TTerminal::ClearLiveLine() {
-  FStream << "\r\033[K";
+  EraseLiveLines();
 }
 
 void TTerminal::Flush() {

@@ -9,6 +9,7 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ledgerbeam {
 
@@ -44,12 +45,17 @@ class TTerminal {
   // as a line fills it would go on to the next line, and the next live line would leave this one
   // behind.
   void LiveLine(std::string_view text, std::size_t width);
-  // Clears the live line, leaving the cursor at its start.
+  // Live lines, one per running row, drawn over the ones drawn before (each cut as LiveLine cuts).
+  void LiveLines(const std::vector<std::string>& lines, std::size_t width);
+  // Clears the live lines, leaving the cursor at the start of the first.
   void ClearLiveLine();
   void Flush();
 
  private:
+  // Back to the start of the first live line, clearing it and everything below.
+  void EraseLiveLines();
   std::ostream& FStream;
+  std::size_t FLiveLines = 0;  // how many live lines are drawn
 };
 
 }  // namespace ledgerbeam

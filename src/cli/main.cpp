@@ -2,9 +2,11 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "cli/CompaniesCommand.h"
 #include "cli/ExportCommand.h"
@@ -50,6 +52,14 @@ int main(int argc, char** argv) {
       ->type_name("FILE");
   exportCommand->add_flag("--yes", options.AcceptOtherESN,
                           "accept a settings file saved on another installation");
+  // Every processor by default: the companies and the kinds of a company are independent of each other.
+  options.Jobs = static_cast<int>(std::max(1u, std::min(64u, std::thread::hardware_concurrency())));
+  exportCommand
+      ->add_option("--jobs", options.Jobs,
+                   "how many tasks may run at once, each with a toolkit of its own (default: the number\n"
+                   "of processors); the files written are the same whatever the number")
+      ->check(CLI::Range(1, 64))
+      ->type_name("N");
   exportCommand->add_flag("--no-package", options.NoPackage,
                           "write no datapackage.json (nor schemas) and hash no file; an earlier package of\n"
                           "a company folder the run writes into is removed");

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <array>
 #include <exception>
 
@@ -40,8 +41,29 @@ std::string CSVLine(const TRowTexts& values) {
 void TExportErrorsTable::AddExportError(std::int16_t taskNo, std::string_view companyID,
                                         std::string_view taskName, std::string_view description,
                                         std::string_view message) {
-  FRows.push_back({taskNo, Utf16Left(companyID, CompanyIDSize), Utf16Left(taskName, TaskNameSize),
-                   Utf16Left(description, RecordDescriptionSize), Utf16Left(message, ErrorMessageSize)});
+  TExportErrorRow row{taskNo, Utf16Left(companyID, CompanyIDSize), Utf16Left(taskName, TaskNameSize),
+                      Utf16Left(description, RecordDescriptionSize), Utf16Left(message, ErrorMessageSize)};
+  const std::lock_guard<std::mutex> lock(FLock);
+  // After the rows of its task and of every task before it: at the end, unless a later task has added
+  // rows while this one ran.
+  if (FRows.empty() || FRows.back().TaskNo <= taskNo) {
+    FRows.push_back(std::move(row));
+    return;
+  }
+  const auto after =
+      std::upper_bound(FRows.begin(), FRows.end(), taskNo,
+                       [](std::int16_t no, const TExportErrorRow& r) { return no < r.TaskNo; });
+  FRows.insert(after, std::move(row));
+}
+
+void TExportErrorsTable::Clear() {
+  const std::lock_guard<std::mutex> lock(FLock);
+  FRows.clear();
+}
+
+std::size_t TExportErrorsTable::RowCount() const {
+  const std::lock_guard<std::mutex> lock(FLock);
+  return FRows.size();
 }
 
 std::string ExportErrorsClipboardText(const TExportErrorsTable& table) {

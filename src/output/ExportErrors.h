@@ -1,9 +1,11 @@
 #pragma once
-// The errors table of a run: one row per record that could not be exported, kept in the order the
-// rows were added. The running task's worker appends; the window reads the table once the worker has
-// ended (its end-of-thread notification orders the reads after the appends), so there is no lock.
+// The errors table of a run: one row per record that could not be exported, kept in the order of the
+// tasks' numbers and, within a task, in the order its rows were added: the same order however many
+// tasks run at once. The running tasks' workers add rows under a lock; the rows themselves are read
+// once the run has ended.
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,13 +28,28 @@ class TExportErrorsTable {
   static constexpr std::size_t RecordDescriptionSize = 100;
   static constexpr std::size_t ErrorMessageSize = 250;
 
+  TExportErrorsTable() = default;
+  // Copied and moved only while no task adds to either table.
+  TExportErrorsTable(const TExportErrorsTable& other) : FRows(other.FRows) {}
+  TExportErrorsTable(TExportErrorsTable&& other) noexcept : FRows(std::move(other.FRows)) {}
+  TExportErrorsTable& operator=(const TExportErrorsTable& other) {
+    FRows = other.FRows;
+    return *this;
+  }
+  TExportErrorsTable& operator=(TExportErrorsTable&& other) noexcept {
+    FRows = std::move(other.FRows);
+    return *this;
+  }
+
   void AddExportError(std::int16_t taskNo, std::string_view companyID, std::string_view taskName,
                       std::string_view description, std::string_view message);
-  void Clear() { FRows.clear(); }
+  void Clear();
+  // Read once no task runs.
   const std::vector<TExportErrorRow>& Rows() const { return FRows; }
-  std::size_t RowCount() const { return FRows.size(); }
+  std::size_t RowCount() const;
 
  private:
+  mutable std::mutex FLock;
   std::vector<TExportErrorRow> FRows;
 };
 

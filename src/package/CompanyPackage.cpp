@@ -32,7 +32,8 @@ TCompanyPackage::TCompanyPackage(std::string folder, std::string companyID)
     : FFolder(std::move(folder)), FCompanyID(std::move(companyID)) {}
 
 TCompanyPackage::~TCompanyPackage() {
-  if (FSpill >= 0) ::close(FSpill);
+  for (auto& [taskNo, spill] : FSpills)
+    if (spill.Fd >= 0) ::close(spill.Fd);
 }
 
 void TCompanyPackage::Load() {
@@ -73,61 +74,48 @@ bool TCompanyPackage::ForgottenSince(const TPackageResource& r, std::size_t sinc
   return false;
 }
 
-bool TCompanyPackage::Spill(const TPackageResource& r) {
-  if (FSpillError != 0) return false;
-  if (FSpill < 0) {
-    // An anonymous file, gone with the run however it ends; in the folder itself where the system
-    // offers one there.
-    FSpill = ::open(FFolder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (FSpill < 0) FSpill = ::open(P_tmpdir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (FSpill < 0) {
-      FSpillError = errno;
-      return false;
-    }
-  }
-  FSpillBuffer += std::to_string(FForgotten.size());
-  FSpillBuffer += ' ';
-  FSpillBuffer += ResourceJSON(r).dump(-1, ' ', false, kReplace);
-  FSpillBuffer += '\n';
-  return FSpillBuffer.size() < kFlushBytes || FlushSpill();
+bool TCompanyPackage::Spill(TSpill& spill, const TPackageResource& r) {
+  if (spill.Error != 0) return false;
+  spill.Buffer += std::to_string(FForgotten.size());
+  spill.Buffer += ' ';
+  spill.Buffer += ResourceJSON(r).dump(-1, ' ', false, kReplace);
+  spill.Buffer += '\n';
+  return spill.Buffer.size() < kFlushBytes || FlushSpill(spill);
 }
 
-bool TCompanyPackage::FlushSpill() {
+bool TCompanyPackage::FlushSpill(TSpill& spill) {
+  if (spill.Error == 0 && spill.Fd < 0 && !spill.Buffer.empty()) {
+    // An anonymous file, gone with the run however it ends; in the folder itself where the system
+    // offers one there.
+    spill.Fd = ::open(FFolder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (spill.Fd < 0) spill.Fd = ::open(P_tmpdir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (spill.Fd < 0) spill.Error = errno;
+  }
   std::size_t done = 0;
-  while (FSpillError == 0 && done < FSpillBuffer.size()) {
-    const ssize_t n = ::write(FSpill, FSpillBuffer.data() + done, FSpillBuffer.size() - done);
+  while (spill.Error == 0 && done < spill.Buffer.size()) {
+    const ssize_t n = ::write(spill.Fd, spill.Buffer.data() + done, spill.Buffer.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0)
-      FSpillError = n < 0 ? errno : ENOSPC;
+      spill.Error = n < 0 ? errno : ENOSPC;
     else
       done += static_cast<std::size_t>(n);
   }
-  FSpillBuffer.clear();
-  return FSpillError == 0;
+  spill.Buffer.clear();
+  return spill.Error == 0;
 }
 
-bool TCompanyPackage::ForEachResource(const std::function<void(const TPackageResource&)>& f,
-                                      std::string& errorText) {
-  Load();
-  const auto standing = [&](const TPackageResource& r, std::size_t since) {
-    return !ForgottenSince(r, since) && FileHasSize(FFolder + r.Path, r.Bytes);
-  };
-  if (FEarlier.IsOpen() && !FEarlier.Read(
-                               [&](TPackageResource&& r) {
-                                 if (standing(r, 0)) f(r);
-                               },
-                               nullptr, errorText))
-    return false;
-  if (FSpill < 0 && FSpillError == 0) return true;
-  if (!FlushSpill()) {
-    errorText = std::string("Error writing the list of the run's files - ") + std::strerror(FSpillError);
+bool TCompanyPackage::ReadSpill(TSpill& spill, const std::function<void(const TPackageResource&)>& f,
+                                std::string& errorText) {
+  if (!FlushSpill(spill)) {
+    errorText = std::string("Error writing the list of the run's files - ") + std::strerror(spill.Error);
     return false;
   }
+  if (spill.Fd < 0) return true;
   // One line a file: the number of forgettings before it was added, and its resource.
   std::string line, block(1 << 16, '\0');
   off_t offset = 0;
   while (true) {
-    ssize_t n = ::pread(FSpill, block.data(), block.size(), offset);
+    ssize_t n = ::pread(spill.Fd, block.data(), block.size(), offset);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       errorText = std::string("Error reading the list of the run's files - ") + std::strerror(errno);
@@ -144,11 +132,32 @@ bool TCompanyPackage::ForEachResource(const std::function<void(const TPackageRes
       TPackageResource r;
       const TPackageJSON json = TPackageJSON::parse(line.substr(space + 1), nullptr, false);
       if (space != std::string::npos && ResourceFromJSON(json, r) &&
-          standing(r, std::stoul(line.substr(0, space))))
+          !ForgottenSince(r, std::stoul(line.substr(0, space))) && FileHasSize(FFolder + r.Path, r.Bytes))
         f(r);
       line.clear();
     }
   }
+  return true;
+}
+
+bool TCompanyPackage::ForEachResource(const std::function<void(const TPackageResource&)>& f,
+                                      std::string& errorText) {
+  const std::lock_guard<std::mutex> lock(FLock);
+  return EachResource(f, errorText);
+}
+
+bool TCompanyPackage::EachResource(const std::function<void(const TPackageResource&)>& f,
+                                   std::string& errorText) {
+  Load();
+  if (FEarlier.IsOpen() && !FEarlier.Read(
+                               [&](TPackageResource&& r) {
+                                 if (!ForgottenSince(r, 0) && FileHasSize(FFolder + r.Path, r.Bytes)) f(r);
+                               },
+                               nullptr, errorText))
+    return false;
+  // The run's files task by task, in the order of the tasks.
+  for (auto& [taskNo, spill] : FSpills)
+    if (!ReadSpill(spill, f, errorText)) return false;
   return true;
 }
 
@@ -160,11 +169,12 @@ bool TCompanyPackage::WritePackage(const TPackageJSON& run, std::string& errorTe
     written = written && file.Write(piece, errorText);
     return written;
   });
-  if (!ForEachResource([&](const TPackageResource& r) { writer.Add(r); }, errorText)) return false;
+  if (!EachResource([&](const TPackageResource& r) { writer.Add(r); }, errorText)) return false;
   return writer.Finish(run) && written && file.Commit(errorText);
 }
 
 void TCompanyPackage::ForgetSeriesFiles(const std::string& prefix, const std::string& extension) {
+  const std::lock_guard<std::mutex> lock(FLock);
   Load();
   FTouched = true;
   FForgotten.emplace_back(prefix, extension);
@@ -174,14 +184,32 @@ void TCompanyPackage::ForgetSeriesFiles(const std::string& prefix, const std::st
   if (!WritePackage(FEarlierRun, errorText)) ::unlink((FFolder + kDataPackageFileName).c_str());
 }
 
-void TCompanyPackage::AddFile(const TPackageResource& resource) {
+void TCompanyPackage::AddFile(const TPackageResource& resource, int taskNo) {
+  const std::lock_guard<std::mutex> lock(FLock);
   Load();
   FTouched = true;
   FNames.Note(resource.Path);
-  Spill(resource);
+  Spill(FSpills[taskNo], resource);
+}
+
+bool TCompanyPackage::Touched() const {
+  const std::lock_guard<std::mutex> lock(FLock);
+  return FTouched;
+}
+
+TPackageJSON TCompanyPackage::EarlierRun() {
+  const std::lock_guard<std::mutex> lock(FLock);
+  Load();
+  return FEarlierRun;
+}
+
+std::string TCompanyPackage::EarlierPackageNote() const {
+  const std::lock_guard<std::mutex> lock(FLock);
+  return FEarlierNote;
 }
 
 bool TCompanyPackage::Write(const TPackageJSON& run, std::string& errorText) {
+  const std::lock_guard<std::mutex> lock(FLock);
   Load();
   return WritePackage(run, errorText);
 }

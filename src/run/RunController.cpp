@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "common/MachineFacts.h"
 #include "exchequer/Exchequer.h"
 #include "tasks/ExportTaskFactory.h"
@@ -61,10 +63,11 @@ TExportRunController::TExportRunController(IMainThreadDispatcher& dispatcher, TE
     : FDispatcher(dispatcher), fdacExportErrors(errors) {}
 
 TExportRunController::~TExportRunController() {
-  // The task is cut off from this controller and its worker ended without waiting on this thread;
-  // its queued calls then do nothing.
-  if (thdCurrentExportThread) thdCurrentExportThread->Stop();
-  thdCurrentExportThread.reset();
+  // The tasks are cut off from this controller and their workers ended without waiting on this
+  // thread; their queued calls then do nothing.
+  for (TWorker& worker : FWorkers)
+    if (worker.Task) worker.Task->Stop();
+  FWorkers.clear();
   FFolderLock.Release();
 }
 
@@ -73,6 +76,7 @@ void TExportRunController::BuildProgressRows(const std::vector<TSelectedCompany>
   FSettings = settings;
   FRunOptions = TPackageJSON();
   FRows.clear();
+  FCompanyStart.clear();
   const auto kinds = ChosenExportTaskKinds(settings);
   for (const TSelectedCompany& company : companies)
     for (const TExportTaskKind* kind : kinds) {
@@ -80,8 +84,25 @@ void TExportRunController::BuildProgressRows(const std::vector<TSelectedCompany>
       row.CompanyID = company.CompanyID;
       row.TaskName = kind->DisplayName;
       row.Identifier = kind->Identifier;
+      const int index = static_cast<int>(FRows.size());
+      FCompanyStart.push_back(row.Identifier == kOpenToolkitIdentifier || index == 0 ? index
+                                                                                     : FCompanyStart.back());
       FRows.push_back(std::move(row));
     }
+}
+
+int TExportRunController::CompanyEnd(int start) const {
+  int end = start + 1;
+  while (end < static_cast<int>(FRows.size()) && FCompanyStart[end] == start) ++end;
+  return end;
+}
+
+std::vector<int> TExportRunController::RunningRows() const {
+  std::vector<int> rows;
+  for (const TWorker& worker : FWorkers)
+    if (worker.Task) rows.push_back(worker.Row);
+  std::sort(rows.begin(), rows.end());
+  return rows;
 }
 
 bool TExportRunController::StartRun(const std::string& exportFolder, std::string& errorText) {
@@ -95,85 +116,130 @@ bool TExportRunController::StartRun(const std::string& exportFolder, std::string
     return false;
   }
   FExportFolder = exportFolder;
-  FPackage.reset();
-  FPackageCompanyID.clear();
+  FCompanies.clear();
   intCurrentExportTaskNumber = -1;
-  sSkipRemainingCompanyTasksError.clear();
-  ExchToolkit.reset();
+  FWorkers.clear();
   ResetExportProgress();
-  ExchToolkit = CreateExchToolkit(errorText);
-  if (!ExchToolkit) {
-    FStartFailure = sfToolkit;
-    FFolderLock.Release();
-    return false;
+  // Each worker reads through a toolkit of its own, with its own connection to the company's data.
+  FWorkers.resize(
+      static_cast<std::size_t>(std::min<int>(FJobs, std::max<int>(1, static_cast<int>(FRows.size())))));
+  for (TWorker& worker : FWorkers) {
+    worker.Toolkit = CreateExchToolkit(errorText);
+    if (!worker.Toolkit) {
+      FWorkers.clear();
+      FStartFailure = sfToolkit;
+      FFolderLock.Release();
+      return false;
+    }
   }
   FExportStatus = esInProgress;
-  StartNextExportTask();
+  StartNextExportTasks();
   return true;
 }
 
-void TExportRunController::StartNextExportTask() {
+TExportRunController::TWorker* TExportRunController::FreeWorker() {
+  for (TWorker& worker : FWorkers)
+    if (!worker.Task) return &worker;
+  return nullptr;
+}
+
+TExportRunController::TWorker* TExportRunController::WorkerOf(const TExportTaskThread& task) {
+  for (TWorker& worker : FWorkers)
+    if (worker.Task.get() == &task) return &worker;
+  return nullptr;
+}
+
+TExportTaskThread* TExportRunController::FirstRunningTask() const {
+  TExportTaskThread* first = nullptr;
+  int firstRow = 0;
+  for (const TWorker& worker : FWorkers)
+    if (worker.Task && (first == nullptr || worker.Row < firstRow)) {
+      first = worker.Task.get();
+      firstRow = worker.Row;
+    }
+  return first;
+}
+
+bool TExportRunController::AnyTaskRunning() const {
+  return FirstRunningTask() != nullptr;
+}
+
+void TExportRunController::StartNextExportTasks() {
+  // A company whose last row has just ended has its package written before anything else starts.
+  WriteFinishedPackages(false);
   // Rows that are skipped or cancelled are passed over in a loop rather than recursively.
-  while (true) {
+  while (FExportStatus != esNotRunning) {
     if (intCurrentExportTaskNumber >= static_cast<int>(FRows.size()) - 1) {
-      FinishRun();
+      WriteFinishedPackages(false);
+      if (!AnyTaskRunning()) FinishRun();
       return;
     }
-    ++intCurrentExportTaskNumber;
-    const int row = intCurrentExportTaskNumber;
+    const int row = intCurrentExportTaskNumber + 1;
+    const int company = CompanyStart(row);
     const bool opensCompany = FRows[row].Identifier == kOpenToolkitIdentifier;
-    if (opensCompany) {
-      // The previous company's rows have all ended.
-      WriteCompanyPackage();
-      sSkipRemainingCompanyTasksError.clear();
+    // A company's kinds wait for its opening row, which may skip them.
+    if (!opensCompany && company != row && !FRows[company].Finished) return;
+    TCompanyRun& run = FCompanies[company];
+    bool passOver = false;
+    if (!run.SkipError.empty()) {
+      UpdateExportTaskStatus(row, etsSkipped, "", run.SkipError, "", 0, 0);
+      passOver = true;
+    } else {
+      switch (FExportStatus) {
+        case esSkipToNextTask:
+          FExportStatus = esInProgress;
+          break;
+        case esSkipToNextCompany:
+          if (!opensCompany) {
+            UpdateExportTaskStatus(row, etsCancelled, "", "", "", 0, 0);
+            passOver = true;
+            break;
+          }
+          FExportStatus = esInProgress;
+          break;
+        case esCancelAllTasks:
+          UpdateExportTaskStatus(row, etsCancelled, "", "", "", 0, 0);
+          passOver = true;
+          break;
+        default:
+          break;
+      }
     }
-    if (!sSkipRemainingCompanyTasksError.empty()) {
-      UpdateExportTaskStatus(row, etsSkipped, "", sSkipRemainingCompanyTasksError, "", 0, 0);
+    if (!passOver) {
+      TWorker* worker = FreeWorker();
+      if (worker == nullptr) return;
+      intCurrentExportTaskNumber = static_cast<std::int16_t>(row);
+      StartTask(row, *worker);
       continue;
     }
-    switch (FExportStatus) {
-      case esSkipToNextTask:
-        FExportStatus = esInProgress;
-        break;
-      case esSkipToNextCompany:
-        if (!opensCompany) {
-          UpdateExportTaskStatus(row, etsCancelled, "", "", "", 0, 0);
-          continue;
-        }
-        FExportStatus = esInProgress;
-        break;
-      case esCancelAllTasks:
-        UpdateExportTaskStatus(row, etsCancelled, "", "", "", 0, 0);
-        continue;
-      default:
-        break;
-    }
-    StartTask(row);
-    return;
+    intCurrentExportTaskNumber = static_cast<std::int16_t>(row);
+    WriteFinishedPackages(false);
   }
 }
 
-void TExportRunController::StartTask(int row) {
-  thdCurrentExportThread.reset();
+void TExportRunController::StartTask(int row, TWorker& worker) {
   const TExportProgressRow& r = FRows[row];
   std::unique_ptr<TExportTaskThread> task = CreateExportTask(r.Identifier, FSettings);
   if (!task) {
     // A kind this build cannot export: the row fails and the run goes on.
     UpdateExportTaskStatus(row, etsError, "", "This kind of data cannot be exported by this version.", "", 0,
                            0);
-    FDispatcher.Post([this] { StartNextExportTask(); });
     return;
   }
   const bool opensCompany = r.Identifier == kOpenToolkitIdentifier;
   task->SetTaskNo(static_cast<std::int16_t>(row));
   task->SetTaskName(r.TaskName);
   task->SetCompanyID(r.CompanyID);
-  task->SetExchToolkit(ExchToolkit);
+  task->SetExchToolkit(worker.Toolkit);
+  // The opening row opens the company in its worker's toolkit; a kind on a worker whose toolkit
+  // has another company open opens its own first.
+  if (!opensCompany && worker.OpenCompany != r.CompanyID) task->SetOpensCompanyFirst(true);
+  worker.OpenCompany = r.CompanyID;
   std::string folder = FExportFolder;
   if (folder.empty() || folder.back() != '/') folder.push_back('/');
   task->SetExportFolderPath(folder + r.CompanyID + "/", IsPlainFolderName(r.CompanyID));
   if (!opensCompany) {
-    task->SetPackage(CompanyPackage(r, folder + r.CompanyID + "/"));
+    task->SetPackage(CompanyPackage(row, folder + r.CompanyID + "/"));
     if (!task->CountsItsRecords()) EstimateRecords(row, task->Package().get());
   }
   task->SetExportFileFormat(opensCompany ? ffNone : FSettings.ExportFileFormat == ffCSV ? ffCSV : ffJSON);
@@ -181,9 +247,10 @@ void TExportRunController::StartTask(int row) {
   task->SetErrorsRecordset(&fdacExportErrors);
   task->SetSQLQueryTimeout(static_cast<unsigned>(FSettings.SQLQueryTimeoutSeconds));
   task->SetHost(this, &FDispatcher);
-  thdCurrentExportThread = std::move(task);
-  thdCurrentExportThread->PrepareForExecute();
-  thdCurrentExportThread->Start();
+  worker.Row = row;
+  worker.Task = std::move(task);
+  worker.Task->PrepareForExecute();
+  worker.Task->Start();
 }
 
 namespace {
@@ -220,29 +287,47 @@ void TExportRunController::EstimateRecords(int row, TCompanyPackage* package) {
 
 void TExportRunController::ExportTaskTerminated(TExportTaskThread& task) {
   task.WaitFor();
-  if (thdCurrentExportThread.get() == &task) thdCurrentExportThread.reset();
-  if (FExportStatus != esNotRunning) StartNextExportTask();
+  if (TWorker* worker = WorkerOf(task)) {
+    // A task that failed may have left its toolkit with no company open: the next opens it again.
+    if (FRows[worker->Row].Status == etsError) worker->OpenCompany.clear();
+    worker->Task.reset();
+    worker->Row = -1;
+  }
+  if (FExportStatus != esNotRunning) StartNextExportTasks();
 }
 
-std::shared_ptr<TCompanyPackage> TExportRunController::CompanyPackage(const TExportProgressRow& row,
-                                                                      const std::string& folder) {
-  if (!IsPlainFolderName(row.CompanyID)) return nullptr;
+std::shared_ptr<TCompanyPackage> TExportRunController::CompanyPackage(int row, const std::string& folder) {
+  const std::string& companyID = FRows[row].CompanyID;
+  if (!IsPlainFolderName(companyID)) return nullptr;
+  TCompanyRun& run = FCompanies[CompanyStart(row)];
   if (!FWritesPackages) {
-    if (FPackageCompanyID != row.CompanyID) ::unlink((folder + kDataPackageFileName).c_str());
-    FPackageCompanyID = row.CompanyID;
+    if (!run.PackageRemoved) ::unlink((folder + kDataPackageFileName).c_str());
+    run.PackageRemoved = true;
     return nullptr;
   }
-  if (!FPackage || FPackageCompanyID != row.CompanyID) {
-    WriteCompanyPackage();
-    FPackage = std::make_shared<TCompanyPackage>(folder, row.CompanyID);
-    FPackageCompanyID = row.CompanyID;
-  }
-  return FPackage;
+  if (!run.Package) run.Package = std::make_shared<TCompanyPackage>(folder, companyID);
+  return run.Package;
 }
 
-void TExportRunController::WriteCompanyPackage() {
-  const std::shared_ptr<TCompanyPackage> package = std::move(FPackage);
-  FPackage.reset();
+void TExportRunController::WriteFinishedPackages(bool all) {
+  for (auto& [start, run] : FCompanies) {
+    if (run.Done) continue;
+    const int end = CompanyEnd(start);
+    bool ended = true;
+    for (int row = start; row < end && ended && !all; ++row) ended = FRows[row].Finished;
+    for (const TWorker& worker : FWorkers)
+      if (worker.Task && worker.Row >= start && worker.Row < end) ended = false;
+    if (!ended) continue;
+    run.Done = true;
+    WriteCompanyPackage(start);
+  }
+}
+
+void TExportRunController::WriteCompanyPackage(int start) {
+  TCompanyRun& companyRun = FCompanies[start];
+  const std::shared_ptr<TCompanyPackage> package = std::move(companyRun.Package);
+  companyRun.Package.reset();
+  const std::string& companyID = FRows[start].CompanyID;
   struct stat st {};
   // A company whose tasks never reached its folder has no package written.
   // Not through a link (a trailing "/" would follow one).
@@ -253,13 +338,14 @@ void TExportRunController::WriteCompanyPackage() {
   run["programVersion"] = ProgramVersion();
   run["time"] = IsoDateTimeUtcNow();
   run["esn"] = ReadESN();
-  run["companyID"] = FPackageCompanyID;
-  const TExchCompany* company = FindExchCompany(FPackageCompanyID);
+  run["companyID"] = companyID;
+  const TExchCompany* company = FindExchCompany(companyID);
   run["companyName"] = company ? company->CompanyName : "";
   if (!RunOptions().empty()) run["options"] = RunOptions();
   TPackageJSON& tasks = run["tasks"] = TPackageJSON::array();
-  for (const TExportProgressRow& row : FRows) {
-    if (row.CompanyID != FPackageCompanyID || row.Identifier == kOpenToolkitIdentifier) continue;
+  for (int i = start, end = CompanyEnd(start); i < end; ++i) {
+    const TExportProgressRow& row = FRows[i];
+    if (row.Identifier == kOpenToolkitIdentifier) continue;
     tasks.push_back({{"task", row.Identifier},
                      {"status", ExportTaskStatusText(row.Status)},
                      {"exported", row.Exported},
@@ -271,14 +357,15 @@ void TExportRunController::WriteCompanyPackage() {
   // company's last row says it: a run that leaves its folder undescribed is no success. So does an
   // earlier package that could not be taken, set aside: the folder's earlier files are left unnamed.
   const bool written = package->Write(run, errorText);
-  if (!package->EarlierPackageNote().empty()) TellCompanyLastRow(package->EarlierPackageNote());
-  if (!written) TellCompanyLastRow(kPackageNotWrittenNote + errorText);
+  const std::string earlierNote = package->EarlierPackageNote();
+  if (!earlierNote.empty()) TellCompanyLastRow(start, earlierNote);
+  if (!written) TellCompanyLastRow(start, kPackageNotWrittenNote + errorText);
 }
 
-void TExportRunController::TellCompanyLastRow(const std::string& note) {
-  for (std::size_t i = FRows.size(); i-- > 0;) {
-    TExportProgressRow& row = FRows[i];
-    if (row.CompanyID != FPackageCompanyID || !row.Finished) continue;
+void TExportRunController::TellCompanyLastRow(int start, const std::string& note) {
+  for (int i = CompanyEnd(start); i-- > start;) {
+    TExportProgressRow& row = FRows[static_cast<std::size_t>(i)];
+    if (!row.Finished) continue;
     if (row.Status == etsSuccess) {
       row.Status = etsPartialSuccess;
       row.StatusText = ExportTaskStatusText(row.Status);
@@ -291,10 +378,9 @@ void TExportRunController::TellCompanyLastRow(const std::string& note) {
 }
 
 void TExportRunController::FinishRun() {
-  WriteCompanyPackage();
-  CloseExchToolkit(ExchToolkit.get());
-  thdCurrentExportThread.reset();
-  ExchToolkit.reset();
+  WriteFinishedPackages(true);
+  for (TWorker& worker : FWorkers) CloseExchToolkit(worker.Toolkit.get());
+  FWorkers.clear();
   FFolderLock.Release();
   FExportStatus = esNotRunning;
   if (FView) FView->RunFinished();
@@ -318,7 +404,8 @@ void TExportRunController::UpdateExportTaskStatus(
     row.Failed = intRecordsFailed;
   }
   row.Message = sMessage;
-  if (!sCancelCompanyTasksError.empty()) sSkipRemainingCompanyTasksError = sCancelCompanyTasksError;
+  if (!sCancelCompanyTasksError.empty() && intExportTaskNo < static_cast<int>(FCompanyStart.size()))
+    FCompanies[CompanyStart(intExportTaskNo)].SkipError = sCancelCompanyTasksError;
   if (FView) FView->RowChanged(intExportTaskNo);
 }
 
@@ -330,14 +417,15 @@ void TExportRunController::ExportTaskRecordsExpected(std::int16_t intExportTaskN
 }
 
 bool TExportRunController::PauseExport() {
-  if (FExportStatus == esNotRunning || !thdCurrentExportThread) return false;
-  if (!thdCurrentExportThread->TaskPaused()) thdCurrentExportThread->ToggleTaskPaused();
+  TExportTaskThread* task = FirstRunningTask();
+  if (FExportStatus == esNotRunning || task == nullptr) return false;
+  if (!task->TaskPaused()) task->ToggleTaskPaused();
   return true;
 }
 
 void TExportRunController::ResolvePause(TPauseChoice choice) {
   if (FExportStatus == esNotRunning) return;
-  TExportTaskThread* task = thdCurrentExportThread.get();
+  TExportTaskThread* task = FirstRunningTask();
   switch (choice) {
     case pcContinue:
       if (task && task->TaskPaused()) task->ToggleTaskPaused();
@@ -358,7 +446,8 @@ void TExportRunController::ResolvePause(TPauseChoice choice) {
 void TExportRunController::CancelExport() {
   if (FExportStatus == esNotRunning) return;
   FExportStatus = esCancelAllTasks;
-  if (thdCurrentExportThread) thdCurrentExportThread->Terminate();
+  for (TWorker& worker : FWorkers)
+    if (worker.Task) worker.Task->Terminate();
 }
 
 void TExportRunController::ResetExportProgress() {

@@ -1,9 +1,10 @@
 #pragma once
 // The run controller: turns the chosen companies and kinds of data into progress rows, runs their
-// tasks one after another, applies the tasks' status reports, and handles pausing, skipping and
-// cancelling. Everything here runs on the main thread; the window and the command-line runner are
-// views over it.
+// tasks (one after another, or up to a number of jobs at once, each on a worker with a toolkit of its
+// own), applies the tasks' status reports, and handles pausing, skipping and cancelling. Everything
+// here runs on the main thread; the window and the command-line runner are views over it.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,7 +73,14 @@ class TExportRunController : public IExportTaskHost {
   // of each company folder it writes into is removed before the first kind clears its files, as it
   // would no longer describe the folder.
   void SetWritesPackages(bool writes) { FWritesPackages = writes; }
-  // Kinds among the rows that this build cannot export.
+  // How many tasks may run at once (at least 1, the default). Tasks start in row order; a company's
+  // kind rows start once its opening row has succeeded. Whatever the number, the files, the data
+  // packages, the errors table and the rows end the same. Pausing acts on one running task, so a view
+  // that pauses keeps 1.
+  void SetJobs(int jobs) { FJobs = jobs < 1 ? 1 : jobs; }
+  int Jobs() const { return FJobs; }
+  // The rows whose tasks are running now, in row order.
+  std::vector<int> RunningRows() const;
 
   // Starts a run into the export folder, which the run holds until it ends; false with the error
   // text when another run holds the folder, it cannot be opened, or the toolkit cannot be created.
@@ -83,8 +91,8 @@ class TExportRunController : public IExportTaskHost {
   TExportStatus ExportStatus() const { return FExportStatus; }
   bool Running() const { return FExportStatus != esNotRunning; }
 
-  // Pausing: sets the current task's pause flag (false when no run is in progress); the choice made
-  // then applies to the task that is current when it is made.
+  // Pausing: sets the running task's pause flag (false when no run is in progress); the choice made
+  // then applies to the task that is running when it is made (the first, if several run).
   bool PauseExport();
   void ResolvePause(TPauseChoice choice);
   // Cancels the run as "Cancel Export" does.
@@ -101,18 +109,43 @@ class TExportRunController : public IExportTaskHost {
   void ExportTaskTerminated(TExportTaskThread& task) override;
 
  private:
-  void StartNextExportTask();
-  void StartTask(int row);
+  // A worker: the toolkit its tasks read with, the company open in it, and its task while one runs.
+  struct TWorker {
+    std::shared_ptr<IToolkit> Toolkit;
+    std::string OpenCompany;
+    int Row = -1;
+    std::unique_ptr<TExportTaskThread> Task;
+  };
+  // What the run keeps of one company's rows (a company is the rows from its opening row on).
+  struct TCompanyRun {
+    std::string SkipError;  // set: the company's rows not yet started are skipped with it
+    std::shared_ptr<TCompanyPackage> Package;
+    bool PackageRemoved = false;  // a run without packages removed the folder's earlier one
+    bool Done = false;            // its rows have ended and its package is written
+  };
+
+  // Starts the tasks of the rows next in order while workers are free; ends the run after the last.
+  void StartNextExportTasks();
+  void StartTask(int row, TWorker& worker);
+  TWorker* FreeWorker();
+  TWorker* WorkerOf(const TExportTaskThread& task);
+  TExportTaskThread* FirstRunningTask() const;
+  bool AnyTaskRunning() const;
   void FinishRun();
+  // The first row of the company a row belongs to (its opening row), and the row after its last.
+  int CompanyStart(int row) const { return FCompanyStart[row]; }
+  int CompanyEnd(int start) const;
   // The package of a row's company folder (created with the company's first kind), and writing it
   // once the company's last row has ended.
   const TPackageJSON& RunOptions();
   // Gives the row an estimate of its records from the company's earlier package, where it has one.
   void EstimateRecords(int row, TCompanyPackage* package);
   // Adds the note to the message of the company's last finished row, which is then no success.
-  void TellCompanyLastRow(const std::string& note);
-  std::shared_ptr<TCompanyPackage> CompanyPackage(const TExportProgressRow& row, const std::string& folder);
-  void WriteCompanyPackage();
+  void TellCompanyLastRow(int start, const std::string& note);
+  std::shared_ptr<TCompanyPackage> CompanyPackage(int row, const std::string& folder);
+  // Writes the package of each company whose rows have all ended (every company's: `all`).
+  void WriteFinishedPackages(bool all);
+  void WriteCompanyPackage(int start);
 
   IMainThreadDispatcher& FDispatcher;
   TExportErrorsTable& fdacExportErrors;
@@ -120,17 +153,17 @@ class TExportRunController : public IExportTaskHost {
   std::vector<TExportProgressRow> FRows;
   TExportSettings FSettings;
   std::string FExportFolder;
+  // The last row whose task was started (or that was passed over).
   std::int16_t intCurrentExportTaskNumber = -1;
-  std::unique_ptr<TExportTaskThread> thdCurrentExportThread;
-  std::string sSkipRemainingCompanyTasksError;
+  std::vector<int> FCompanyStart;         // by row
+  std::map<int, TCompanyRun> FCompanies;  // by company start
   TExportStatus FExportStatus = esNotRunning;
-  std::shared_ptr<IToolkit> ExchToolkit;
+  int FJobs = 1;
+  std::vector<TWorker> FWorkers;
   TExportFolderLock FFolderLock;
   TStartFailure FStartFailure = sfNone;
-  std::shared_ptr<TCompanyPackage> FPackage;
   // The run's "ExportOptions" as a settings file holds them (made when first needed).
   TPackageJSON FRunOptions;
-  std::string FPackageCompanyID;
   bool FWritesPackages = true;
 };
 

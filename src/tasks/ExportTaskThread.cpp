@@ -119,8 +119,12 @@ void TExportTaskThread::WaitFor() {
 }
 
 void TExportTaskThread::ThreadBody() {
+  std::string openError;
   if (!FPrepareError.empty()) {
     ReportStatus(etsError, "", FPrepareError, FPrepareError, 0, 0);
+  } else if (FOpensCompanyFirst && !OpenExchCompany(ExchToolkit().get(), FCompanyID, openError)) {
+    ReportStatus(etsError, "", openError.empty() ? "Failed to open Exchequer company dataset." : openError,
+                 "", 0, 0);
   } else {
     try {
       Execute();

@@ -47,6 +47,7 @@ class TExportTaskThread {
   TExportTaskThread(const TExportTaskThread&) = delete;
   TExportTaskThread& operator=(const TExportTaskThread&) = delete;
 
+  std::int16_t TaskNo() const { return FTaskNo; }
   void SetTaskNo(std::int16_t value) { FTaskNo = value; }
   void SetTaskName(std::string value) { FTaskName = std::move(value); }
   bool TaskPaused() const { return FTaskPaused.load(); }
@@ -73,6 +74,9 @@ class TExportTaskThread {
   // The data package of the company folder, which the task's files are added to (none: not kept).
   const std::shared_ptr<TCompanyPackage>& Package() const { return FPackage; }
   void SetPackage(std::shared_ptr<TCompanyPackage> package) { FPackage = std::move(package); }
+  // The worker opens the task's company in its toolkit before the task runs (a toolkit that has
+  // another company open, or none: a run with several jobs gives each worker a toolkit of its own).
+  void SetOpensCompanyFirst(bool value) { FOpensCompanyFirst = value; }
   // Seconds each of the task's SQL statements may run (0: no limit).
   void SetSQLQueryTimeout(unsigned seconds) { FSQLStatements.SetTimeLimit(seconds); }
 
@@ -146,6 +150,7 @@ class TExportTaskThread {
   std::string FCompanyID;
   std::string FExportFolderPath;
   bool FCompanyFolderUsable = true;
+  bool FOpensCompanyFirst = false;
   std::int32_t FMaxRecordsPerFile = 0;
   std::string FRecordType;
   bool FIncludeLinks = false;

@@ -82,7 +82,7 @@ void TRecordExportTask::FileFinished(const TFinishedFile& file) {
   } else if (const std::string path = RecordSchemaPath(file.SeriesName); !path.empty()) {
     resource.Schema = path;
   }
-  Package()->AddFile(std::move(resource));
+  Package()->AddFile(std::move(resource), TaskNo());
 }
 
 void TRecordExportTask::TakeRecordTotals(const TJsonObject& record) {
