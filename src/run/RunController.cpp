@@ -239,6 +239,11 @@ void TExportRunController::StartTask(int row, TWorker& worker) {
   if (folder.empty() || folder.back() != '/') folder.push_back('/');
   task->SetExportFolderPath(folder + r.CompanyID + "/", IsPlainFolderName(r.CompanyID));
   if (!opensCompany) {
+    const int start = CompanyStart(row);
+    bool siblingsRunning = false;
+    for (const TWorker& other : FWorkers)
+      siblingsRunning = siblingsRunning || (other.Task && CompanyStart(other.Row) == start);
+    task->SetCompanyFolderMade(FCompanies[start].FolderMade, siblingsRunning);
     task->SetPackage(CompanyPackage(row, folder + r.CompanyID + "/"));
     if (!task->CountsItsRecords()) EstimateRecords(row, task->Package().get());
   }

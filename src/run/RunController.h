@@ -3,6 +3,7 @@
 // tasks (one after another, or up to a number of jobs at once, each on a worker with a toolkit of its
 // own), applies the tasks' status reports, and handles pausing, skipping and cancelling. Everything
 // here runs on the main thread; the window and the command-line runner are views over it.
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -121,7 +122,8 @@ class TExportRunController : public IExportTaskHost {
     std::string SkipError;  // set: the company's rows not yet started are skipped with it
     std::shared_ptr<TCompanyPackage> Package;
     bool PackageRemoved = false;  // a run without packages removed the folder's earlier one
-    bool Done = false;            // its rows have ended and its package is written
+    std::shared_ptr<std::atomic<bool>> FolderMade = std::make_shared<std::atomic<bool>>(false);
+    bool Done = false;  // its rows have ended and its package is written
   };
 
   // Starts the tasks of the rows next in order while workers are free; ends the run after the last.

@@ -77,6 +77,14 @@ class TExportTaskThread {
   // The worker opens the task's company in its toolkit before the task runs (a toolkit that has
   // another company open, or none: a run with several jobs gives each worker a toolkit of its own).
   void SetOpensCompanyFirst(bool value) { FOpensCompanyFirst = value; }
+  // Whether a task of the run has made the company folder, shared by the company's tasks, and
+  // whether another of them runs beside this one: a folder made and then removed while a sibling
+  // writes into it is not made again (the sibling's files in it are gone, and list rows written
+  // into a new folder would be left without their records).
+  void SetCompanyFolderMade(std::shared_ptr<std::atomic<bool>> made, bool siblingsRunning) {
+    FCompanyFolderMade = std::move(made);
+    FSiblingsRunning = siblingsRunning;
+  }
   // Seconds each of the task's SQL statements may run (0: no limit).
   void SetSQLQueryTimeout(unsigned seconds) { FSQLStatements.SetTimeLimit(seconds); }
 
@@ -151,6 +159,18 @@ class TExportTaskThread {
   std::string FExportFolderPath;
   bool FCompanyFolderUsable = true;
   bool FOpensCompanyFirst = false;
+  bool FSiblingsRunning = false;
+  std::shared_ptr<std::atomic<bool>> FCompanyFolderMade;
+
+ protected:
+  bool MayMakeCompanyFolder() const {
+    return !FSiblingsRunning || !FCompanyFolderMade || !*FCompanyFolderMade;
+  }
+  void CompanyFolderMade() {
+    if (FCompanyFolderMade) *FCompanyFolderMade = true;
+  }
+
+ private:
   std::int32_t FMaxRecordsPerFile = 0;
   std::string FRecordType;
   bool FIncludeLinks = false;

@@ -138,15 +138,16 @@ void TRecordExportTask::EnsureCompanyFolder() {
   bool ok = CompanyFolderUsable();
   std::string problem;
   if (ok) {
-    std::filesystem::create_directories(ExportFolderPath(), ec);
+    if (MayMakeCompanyFolder()) std::filesystem::create_directories(ExportFolderPath(), ec);
     problem = CompanyFolderProblem(ExportFolderPath());
-    ok = !ec && problem.empty();
+    ok = !ec && problem.empty() && std::filesystem::is_directory(ExportFolderPath(), ec);
   }
   if (!ok) {
     FContext.sCompanyTaskError = "Failed to create company sub-folder.";
     throw std::runtime_error(problem.empty() ? "Error creating sub-folder " + ExportFolderPath() : problem);
   }
   FFolderCreated = true;
+  CompanyFolderMade();
 }
 
 void TRecordExportTask::RollOver() {
