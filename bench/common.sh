@@ -70,3 +70,99 @@ compare_with_sqlite() {
   ratio=$(awk -v a="$ours" -v b="$ref" 'BEGIN { printf "%.2f", a / b }')
   echo "$format: $stored stored ($tables); sqlite3 -$lower ${ref}s; ledgerbeam ${ours}s (${ratio}x, target <= 0.60x); peak memory $((ourmem / 1024)) MB (target < 64 MB)"
 }
+
+# Checks for sqlite3 and /usr/bin/time and a configured build in ./build, and builds the given targets
+# if they are out of date; a script of bench/ that lacks one ends with the reason.
+#   need_build TARGET...
+need_build() {
+  local tool script="bench/${0##*/}"
+  for tool in /usr/bin/time sqlite3; do
+    command -v "$tool" >/dev/null || { echo "$script needs $tool (bash scripts/install-deps.sh)" >&2; exit 2; }
+  done
+  [ -f build/build.ninja ] || [ -f build/Makefile ] || { echo "$script needs a configured build in ./build" >&2; exit 2; }
+  cmake --build build --target "$@" >/dev/null || { echo "$script: the build failed (cmake --build build)" >&2; exit 1; }
+}
+
+# Points EXCHEQUER_HOME at a demo installation written with the given options of ledgerbeam-demo
+# (`--companies N` among them) and $db at the first company's database. It is kept in BENCH_CACHE
+# (default /tmp/ledgerbeam-bench-cache) under NAME and written again only when the demo program, its
+# plugin libraries or the options changed.
+#   use_demo NAME OPTION...
+use_demo() {
+  local dir="${BENCH_CACHE:-/tmp/ledgerbeam-bench-cache}/$1" stamp
+  shift
+  stamp="$(cat build/bin/ledgerbeam-demo build/bin/*.so | md5sum | cut -d' ' -f1) $*"
+  if [ "$(cat "$dir/.written-by" 2>/dev/null)" != "$stamp" ]; then
+    echo "Writing a demo installation ($*) into $dir ..." >&2
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    build/bin/ledgerbeam-demo --folder "$dir" "$@" >/dev/null
+    echo "$stamp" > "$dir/.written-by"
+  fi
+  export EXCHEQUER_HOME="$dir/Exchequer"
+  db="$dir/Companies/DEMO01/company.db"
+}
+
+# The export options of a kind: every one.
+options_of() {
+  case $1 in
+    transactions) echo '"Transactions":true,"TransactionLinks":true,"TransactionNotes":true,"TransactionMatching":true' ;;
+    traders)
+      local o='"Customers":true,"Suppliers":true' k
+      for k in Customer Supplier; do o="$o,\"${k}Notes\":true,\"${k}Contacts\":true,\"${k}Discounts\":true,\"${k}Links\":true"; done
+      echo "$o" ;;
+    stock) echo '"Stock":true,"StockNotes":true,"StockBOMList":true,"StockSerialBatchData":true,"StockQtyBreaksMultiBuy":true,"StockAlternateCodes":true,"StockLinks":true' ;;
+  esac
+}
+
+# The rows of the given tables of a database.
+#   stored_rows DB "TABLE ..."
+stored_rows() {
+  local t sum="0"
+  for t in $2; do sum="$sum + (SELECT count(*) FROM $t)"; done
+  sqlite3 "$1" "SELECT $sum"
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a != "n/a" && b != "n/a" && b > 0) printf "%.2f", a / b; else printf "n/a" }'; }
+within() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a != "n/a" && a <= b) }'; }
+megabytes() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+
+# Runs a command that must succeed, best of BENCH_RUNS: sets $seconds and $kb.
+run_or_die() {
+  local result
+  result=$(best_of "$@") || { echo "bench/${0##*/}: failed: $* ($(tail -1 "$work/last.err"))" >&2; exit 1; }
+  read -r seconds kb <<< "$result"
+}
+
+# One export of a settings file into an empty $work/out (with any further options of the CLI's):
+# sets $once ("seconds KB") and $exported (the records written). A run that failed or listed failed
+# records sets $failure (the reason) instead, once.
+#   export_settings SETTINGS [OPTION...]
+export_settings() {
+  local settings=$1 line result
+  shift
+  rm -rf "$work/out"
+  mkdir -p "$work/out"
+  once=""
+  if result=$(time_once build/bin/ledgerbeam-cli export --yes "$@" --settings "$settings" --folder "$work/out"); then
+    once=$result
+    exported=$(sed -n 's/^Records exported: \([0-9]*\).*/\1/p' "$work/last.out")
+  elif [ -z "$failure" ]; then
+    line=$(sed -n 's/^Records exported: \([0-9]*\), failed: \([0-9]*\).*/\1 exported, \2 failed/p' "$work/last.out")
+    failure="FAILED (${line:-$(tail -1 "$work/last.err")})"
+  fi
+  rm -rf "$work/out"
+}
+
+# Keeps the faster of two "seconds KB" lines in the variable named first (failed runs, empty, left out).
+keep_faster() {
+  [ -n "$2" ] || return 0
+  if [ -z "${!1}" ] || faster "$2" "${!1}"; then printf -v "$1" '%s' "$2"; fi
+}
+
+# After the runs of a row: $export_s and $export_kb from the fastest, and $exported the records, or
+# FAILED with the reason when any run failed.
+settle_export() {
+  read -r export_s export_kb <<< "${1:-n/a 0}"
+  [ -z "$failure" ] || exported=$failure
+}
