@@ -2,14 +2,15 @@
 # Measures the export of every heavy kind (transactions, customers and suppliers, stock) in JSON and
 # in CSV with every option on, against `sqlite3 -json` / `sqlite3 -csv` dumping the same stored
 # tables and against the read floor of the same rows (bench/ReadFloor.cpp), with its peak memory;
-# then the export of single large records. Prints two Markdown tables, each row marked against the
-# goal. See bench/README.md.
+# then the export of single large records; then every kind run with several jobs (bench/parallel.sh).
+# Prints three Markdown tables, each row marked against the goal. See bench/README.md.
 #   bench/all.sh [SCALE]      (default 400)
 # Environment: BENCH_RUNS (best of, default 3), BENCH_PAIRS (runs with and without the data package,
 # default 7), BENCH_CACHE (where demo installations are kept
 # between runs, default /tmp/ledgerbeam-bench-cache), BENCH_KINDS (default "transactions traders
 # stock"), BENCH_MAX_RECORDS (records per file, default 0: one file), BENCH_LARGE=0 (no second table),
-# BENCH_JOBS (the exports' --jobs, default 1).
+# BENCH_JOBS (the --jobs of the first two tables' exports, default 1); for the third table
+# BENCH_PARALLEL_SCALE, BENCH_GROWTH_SCALES and BENCH_GROWTH=0 (see bench/parallel.sh).
 set -euo pipefail
 export LC_ALL=C
 cd "$(dirname "$0")/.."
@@ -226,6 +227,8 @@ if [ "${BENCH_LARGE:-1}" != 0 ]; then
   done
 fi
 
+bench/parallel.sh "$scale" > "$work/table3"
+
 echo
 echo "Scale $scale ($size), best of ${BENCH_RUNS:-3} runs (the export: of ${BENCH_PAIRS:-7}, paired with as many without the package), load average at the start: $load."
 echo
@@ -238,3 +241,5 @@ if [ -n "$table2" ]; then
   echo "$table2"
   cat "$work/table2"
 fi
+echo
+cat "$work/table3"

@@ -49,12 +49,14 @@ dump_statements() {
   echo "$dump"
 }
 
-# Writes a settings file exporting DEMO01 in FORMAT (JSON or CSV) with the given options, all records
-# of a kind in one file unless BENCH_MAX_RECORDS says otherwise.
-#   write_settings FILE FORMAT '"Option":true,...'
+# Writes a settings file exporting the given companies (default DEMO01) in FORMAT (JSON or CSV) with
+# the given options, all records of a kind in one file unless BENCH_MAX_RECORDS says otherwise.
+#   write_settings FILE FORMAT '"Option":true,...' ["COMPANYID ..."]
 write_settings() {
-  printf '{"Environment":{},"SelectedCompanies":[{"CompanyID":"DEMO01"}],"ExportOptions":{"ExportFileFormat":"%s","MaxRecordsPerFile":%s,%s}}' \
-    "$2" "${BENCH_MAX_RECORDS:-0}" "$3" > "$1"
+  local id companies=""
+  for id in ${4:-DEMO01}; do companies="$companies,{\"CompanyID\":\"$id\"}"; done
+  printf '{"Environment":{},"SelectedCompanies":[%s],"ExportOptions":{"ExportFileFormat":"%s","MaxRecordsPerFile":%s,%s}}' \
+    "${companies#,}" "$2" "${BENCH_MAX_RECORDS:-0}" "$3" > "$1"
 }
 
 # Times the export of DEMO01 with the given options against `sqlite3 -json` / `sqlite3 -csv` dumping
@@ -84,9 +86,9 @@ need_build() {
 }
 
 # Points EXCHEQUER_HOME at a demo installation written with the given options of ledgerbeam-demo
-# (`--companies N` among them) and $db at the first company's database. It is kept in BENCH_CACHE
-# (default /tmp/ledgerbeam-bench-cache) under NAME and written again only when the demo program, its
-# plugin libraries or the options changed.
+# (`--companies N` among them), sets $installation (its folder) and $db (the first company's
+# database). It is kept in BENCH_CACHE (default /tmp/ledgerbeam-bench-cache) under NAME and written
+# again only when the demo program, its plugin libraries or the options changed.
 #   use_demo NAME OPTION...
 use_demo() {
   local dir="${BENCH_CACHE:-/tmp/ledgerbeam-bench-cache}/$1" stamp
@@ -100,10 +102,16 @@ use_demo() {
     echo "$stamp" > "$dir/.written-by"
   fi
   export EXCHEQUER_HOME="$dir/Exchequer"
+  installation=$dir
   db="$dir/Companies/DEMO01/company.db"
 }
 
-# The export options of a kind: every one.
+# The IDs of the companies of the installation EXCHEQUER_HOME names, as the CLI lists them.
+company_ids() {
+  build/bin/ledgerbeam-cli companies --json | sed -n 's/^ *"CompanyID": "\(.*\)",$/\1/p' | paste -sd' ' -
+}
+
+# The export options of a kind: every one. `every` is every kind with every option (no filter).
 options_of() {
   case $1 in
     transactions) echo '"Transactions":true,"TransactionLinks":true,"TransactionNotes":true,"TransactionMatching":true' ;;
@@ -112,7 +120,22 @@ options_of() {
       for k in Customer Supplier; do o="$o,\"${k}Notes\":true,\"${k}Contacts\":true,\"${k}Discounts\":true,\"${k}Links\":true"; done
       echo "$o" ;;
     stock) echo '"Stock":true,"StockNotes":true,"StockBOMList":true,"StockSerialBatchData":true,"StockQtyBreaksMultiBuy":true,"StockAlternateCodes":true,"StockLinks":true' ;;
+    every)
+      local o k
+      o="$(options_of transactions),$(options_of traders),$(options_of stock)"
+      o="$o,\"Jobs\":true,\"JobLinks\":true,\"JobNotes\":true"
+      for k in SalesLedgerOpenItems PurchaseLedgerOpenItems StockItemBalances SystemSettings CostCentres Departments \
+        GLAccounts Locations VATRates Currencies Employees AnalysisCodes; do
+        o="$o,\"$k\":true"
+      done
+      echo "$o" ;;
   esac
+}
+
+# Every stored table of a company database (SQLite's own tables left out).
+every_table() {
+  sqlite3 "$1" "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\_%' ESCAPE '\' ORDER BY name" |
+    paste -sd' ' -
 }
 
 # The rows of the given tables of a database.
