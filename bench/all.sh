@@ -2,13 +2,15 @@
 # Measures the export of every heavy kind (transactions, customers and suppliers, stock) in JSON and
 # in CSV with every option on, against `sqlite3 -json` / `sqlite3 -csv` dumping the same stored
 # tables and against the read floor of the same rows (bench/ReadFloor.cpp), with its peak memory;
-# then the export of single large records. Prints two Markdown tables, each row marked against the
-# goal. See bench/README.md.
+# then the export of single large records; then every kind run with several jobs (bench/parallel.sh).
+# Prints three Markdown tables, each row marked against the goal. See bench/README.md.
 #   bench/all.sh [SCALE]      (default 400)
 # Environment: BENCH_RUNS (best of, default 3), BENCH_PAIRS (runs with and without the data package,
 # default 7), BENCH_CACHE (where demo installations are kept
 # between runs, default /tmp/ledgerbeam-bench-cache), BENCH_KINDS (default "transactions traders
-# stock"), BENCH_MAX_RECORDS (records per file, default 0: one file), BENCH_LARGE=0 (no second table).
+# stock"), BENCH_MAX_RECORDS (records per file, default 0: one file), BENCH_LARGE=0 (no second table),
+# BENCH_JOBS (the --jobs of the first two tables' exports, default 1); for the third table
+# BENCH_PARALLEL_SCALE, BENCH_GROWTH_SCALES and BENCH_GROWTH=0 (see bench/parallel.sh).
 set -euo pipefail
 export LC_ALL=C
 cd "$(dirname "$0")/.."
@@ -19,7 +21,6 @@ if ! [[ $scale =~ ^[1-9][0-9]{0,5}$ ]]; then
   echo "usage: bench/all.sh [SCALE]" >&2
   exit 2
 fi
-cache=${BENCH_CACHE:-/tmp/ledgerbeam-bench-cache}
 kinds=${BENCH_KINDS:-transactions traders stock}
 for kind in $kinds; do
   case $kind in
@@ -33,12 +34,7 @@ max_vs_sqlite=0.60 max_vs_floor=2.00 max_memory_mb=64 max_package_pct=5
 # The window's run keeping at least this share of the CLI's throughput.
 min_window_share=0.90
 
-for tool in /usr/bin/time sqlite3; do
-  command -v "$tool" >/dev/null || { echo "bench/all.sh needs $tool (bash scripts/install-deps.sh)" >&2; exit 2; }
-done
-[ -f build/build.ninja ] || [ -f build/Makefile ] || { echo "bench/all.sh needs a configured build in ./build" >&2; exit 2; }
-cmake --build build --target ledgerbeam-cli ledgerbeam-demo ledgerbeam-readfloor >/dev/null ||
-  { echo "bench/all.sh: the build failed (cmake --build build)" >&2; exit 1; }
+need_build ledgerbeam-cli ledgerbeam-demo ledgerbeam-readfloor
 # The window's run, where the build has the window (LEDGERBEAM_BUILD_GUI and Qt 6).
 window=""
 if cmake --build build --target help 2>/dev/null | grep '^[^ ]*ledgerbeam-windowrun' >/dev/null; then
@@ -49,35 +45,6 @@ fi
 
 work=$(mktemp -d /tmp/ledgerbeam-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
-
-# Points EXCHEQUER_HOME and $db at a one-company demo installation written with the given options, kept in the
-# cache and written again only when the demo program, its plugin libraries or the options changed.
-use_demo() {
-  local dir="$cache/$1" stamp
-  shift
-  stamp="$(cat build/bin/ledgerbeam-demo build/bin/*.so | md5sum | cut -d' ' -f1) $*"
-  if [ "$(cat "$dir/.written-by" 2>/dev/null)" != "$stamp" ]; then
-    echo "Writing a demo installation ($*) into $dir ..." >&2
-    rm -rf "$dir"
-    mkdir -p "$dir"
-    build/bin/ledgerbeam-demo --folder "$dir" --companies 1 "$@" >/dev/null
-    echo "$stamp" > "$dir/.written-by"
-  fi
-  export EXCHEQUER_HOME="$dir/Exchequer"
-  db="$dir/Companies/DEMO01/company.db"
-}
-
-# The export options of a kind: every one.
-options_of() {
-  case $1 in
-    transactions) echo '"Transactions":true,"TransactionLinks":true,"TransactionNotes":true,"TransactionMatching":true' ;;
-    traders)
-      local o='"Customers":true,"Suppliers":true' k
-      for k in Customer Supplier; do o="$o,\"${k}Notes\":true,\"${k}Contacts\":true,\"${k}Discounts\":true,\"${k}Links\":true"; done
-      echo "$o" ;;
-    stock) echo '"Stock":true,"StockNotes":true,"StockBOMList":true,"StockSerialBatchData":true,"StockQtyBreaksMultiBuy":true,"StockAlternateCodes":true,"StockLinks":true' ;;
-  esac
-}
 
 # The stored tables the export of a kind reads in a format (links and matching are in JSON only).
 tables_of() {
@@ -102,46 +69,13 @@ tables_of() {
   esac
 }
 
-stored_rows() {
-  local t sum="0"
-  for t in $1; do sum="$sum + (SELECT count(*) FROM $t)"; done
-  sqlite3 "$db" "SELECT $sum"
-}
-
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else printf "n/a" }'; }
-within() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a != "n/a" && a <= b) }'; }
-megabytes() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
-
-# One export of a kind in a format (with any further options of the CLI's): sets $once ("seconds
-# KB"). A run that failed or listed failed records sets $failure (the reason) instead, once.
+# One export of a kind in a format (with any further options of the CLI's), one task at a time
+# unless BENCH_JOBS says otherwise: what export_settings sets.
 export_once() {
-  local kind=$1 format=$2 line result
+  local kind=$1 format=$2
   shift 2
   write_settings "$work/settings.json" "$format" "$(options_of "$kind")"
-  rm -rf "$work/out"
-  mkdir -p "$work/out"
-  once=""
-  if result=$(time_once build/bin/ledgerbeam-cli export --yes "$@" --settings "$work/settings.json" --folder "$work/out"); then
-    once=$result
-    exported=$(sed -n 's/^Records exported: \([0-9]*\).*/\1/p' "$work/last.out")
-  elif [ -z "$failure" ]; then
-    line=$(sed -n 's/^Records exported: \([0-9]*\), failed: \([0-9]*\).*/\1 exported, \2 failed/p' "$work/last.out")
-    failure="FAILED (${line:-$(tail -1 "$work/last.err")})"
-  fi
-  rm -rf "$work/out"
-}
-
-# Keeps the faster of two "seconds KB" lines in the variable named first (failed runs, empty, left out).
-keep_faster() {
-  [ -n "$2" ] || return 0
-  if [ -z "${!1}" ] || faster "$2" "${!1}"; then printf -v "$1" '%s' "$2"; fi
-}
-
-# After the runs of a row: $export_s and $export_kb from the fastest, and $exported the records, or
-# FAILED with the reason when any run failed.
-settle_export() {
-  read -r export_s export_kb <<< "${1:-n/a 0}"
-  [ -z "$failure" ] || exported=$failure
+  export_settings "$work/settings.json" --jobs "${BENCH_JOBS:-1}" "$@"
 }
 
 # Runs the export of a kind in a format, best of BENCH_RUNS: sets $export_s, $export_kb and $exported.
@@ -188,13 +122,6 @@ run_export_and_package_cost() {
   return 0
 }
 
-# Runs a command that must succeed, best of BENCH_RUNS: sets $seconds and $kb.
-run_or_die() {
-  local result
-  result=$(best_of "$@") || { echo "bench/all.sh: failed: $* ($(tail -1 "$work/last.err"))" >&2; exit 1; }
-  read -r seconds kb <<< "$result"
-}
-
 run_floor() {
   run_or_die build/bin/ledgerbeam-readfloor --kind "$1" --format "$(echo "$2" | tr 'A-Z' 'a-z')" "$db"
   floor_s=$seconds
@@ -228,7 +155,7 @@ measure() {
   local kind=$1 format=$2 lower tables rows dump_s vs_sqlite vs_floor mb mark over="" bare_s package
   lower=$(echo "$format" | tr 'A-Z' 'a-z')
   tables=$(tables_of "$kind" "$format")
-  rows=$(stored_rows "$tables")
+  rows=$(stored_rows "$db" "$tables")
   echo "  $kind $format: sqlite3 -$lower ..." >&2
   run_or_die sh -c "sqlite3 -$lower '$db' '$(dump_statements "$tables")' > '$work/dump'"
   dump_s=$seconds
@@ -272,7 +199,7 @@ measure_large() {
 }
 
 load=$(cut -d' ' -f1-3 /proc/loadavg)
-use_demo "scale-$scale" --scale "$scale"
+use_demo "scale-$scale" --companies 1 --scale "$scale"
 size=$(sqlite3 "$db" "SELECT (SELECT count(*) FROM Transactions) || ' transactions, ' || (SELECT count(*) FROM Customers) || ' customers, ' || (SELECT count(*) FROM Suppliers) || ' suppliers, ' || (SELECT count(*) FROM Stock) || ' stock items'")
 echo "Measuring scale $scale ..." >&2
 table1="| kind | format | stored rows | records exported | sqlite3 dump | read floor | export | export / sqlite3 (≤ $max_vs_sqlite) | export / floor (≤ $max_vs_floor) | peak memory (< $max_memory_mb MB) | export without the package | package cost (≤ $max_package_pct %) | the window's run | CLI / window (≥ $min_window_share) | goal |
@@ -283,7 +210,7 @@ done
 
 table2=""
 if [ "${BENCH_LARGE:-1}" != 0 ]; then
-  use_demo large --scale 1 --large-records
+  use_demo large --companies 1 --scale 1 --large-records
   echo "Measuring the large records ..." >&2
   table2="| kind | format | large record | records exported | read floor | export | export / floor | peak memory (< $max_memory_mb MB) | goal |
 |---|---|---|---|---|---|---|---|---|"
@@ -300,6 +227,8 @@ if [ "${BENCH_LARGE:-1}" != 0 ]; then
   done
 fi
 
+bench/parallel.sh "$scale" > "$work/table3"
+
 echo
 echo "Scale $scale ($size), best of ${BENCH_RUNS:-3} runs (the export: of ${BENCH_PAIRS:-7}, paired with as many without the package), load average at the start: $load."
 echo
@@ -312,3 +241,5 @@ if [ -n "$table2" ]; then
   echo "$table2"
   cat "$work/table2"
 fi
+echo
+cat "$work/table3"
