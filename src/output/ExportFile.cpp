@@ -15,10 +15,9 @@
 #include <stdexcept>
 
 #include "common/SystemError.h"
+#include "output/PartialFile.h"
 
 namespace ledgerbeam {
-
-const char* const kPartialFileSuffix = ".partial";
 
 namespace {
 
@@ -99,13 +98,8 @@ void TExportFile::RebuildDigest(long long length) {
 
 void TExportFile::Create(const std::string& path, bool hashed) {
   Abandon();
-  const std::string partial = path + kPartialFileSuffix;
-  // The temporary name belongs to this export (the folder is held by the run): whatever stands
-  // there, a leftover or a link, is removed rather than followed or truncated.
   // Readable too: a cut-back no mark covers rebuilds the hash from the file's text.
-  constexpr int kFlags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-  int fd = ::open(partial.c_str(), kFlags, 0644);
-  if (fd < 0 && errno == EEXIST && ::unlink(partial.c_str()) == 0) fd = ::open(partial.c_str(), kFlags, 0644);
+  const int fd = CreatePartialFile(path, true);
   if (fd < 0) ThrowSystemError("Cannot create file", path, errno);
   FHandle = fd;
   FPath = path;
@@ -135,19 +129,12 @@ void TExportFile::WriteTaking(std::string& text) {
 void TExportFile::WriteBytes(std::string_view text) {
   if (FHandle < 0) throw std::runtime_error("No export file is open.");
   if (!FBroken.empty()) throw std::runtime_error(FBroken);
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(FHandle, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int error = n < 0 ? errno : ENOSPC;
-      // Take the partial write back so that the file stays well-formed; a file that cannot be taken
-      // back is not finished under its name.
-      if (::ftruncate(FHandle, FLength) != 0 || ::lseek(FHandle, FLength, SEEK_SET) < 0)
-        FBroken = SystemErrorText("Error writing file", FPath, errno);
-      ThrowSystemError("Error writing file", FPath, error);
-    }
-    done += static_cast<std::size_t>(n);
+  if (const int error = WriteWhole(FHandle, text); error != 0) {
+    // Take the partial write back so that the file stays well-formed; a file that cannot be taken
+    // back is not finished under its name.
+    if (::ftruncate(FHandle, FLength) != 0 || ::lseek(FHandle, FLength, SEEK_SET) < 0)
+      FBroken = SystemErrorText("Error writing file", FPath, errno);
+    ThrowSystemError("Error writing file", FPath, error);
   }
   FLength += static_cast<long long>(text.size());
   // Start writing what has gathered to the disk, so that making the file durable when it is finished
@@ -184,27 +171,20 @@ void TExportFile::Commit() {
   DropMarks(0);
   FHash = FHashed ? FDigest.Finish() : std::string();
   FDigest.Stop();
-  struct stat st {};
-  int error = 0;
-  if (::fdatasync(fd) != 0) {
-    error = errno;
-  } else if (::fstat(fd, &st) != 0) {
-    error = errno;
-  } else if (st.st_nlink == 0) {
-    ::close(fd);
+  bool unlinked = false;
+  const int error = CloseDurably(fd, unlinked);
+  if (unlinked)
     throw std::runtime_error("The export file " + FPath +
                              " was removed (or its folder was) before it was complete.");
-  }
-  if (::close(fd) != 0 && error == 0) error = errno;
   if (error != 0) ThrowSystemError("Error closing file", FPath, error);
-  if (::rename((FPath + kPartialFileSuffix).c_str(), FPath.c_str()) != 0)
-    ThrowSystemError("Error naming file", FPath, errno);
+  if (const int naming = NamePartialFile(FPath); naming != 0)
+    ThrowSystemError("Error naming file", FPath, naming);
 }
 
 void TExportFile::Discard() {
   if (FHandle < 0) return;
   Abandon();
-  ::unlink((FPath + kPartialFileSuffix).c_str());
+  RemovePartialFile(FPath);
 }
 
 void TExportFile::Abandon() {

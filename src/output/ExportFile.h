@@ -14,11 +14,9 @@
 #include "output/ControlTotals.h"
 #include "output/FileDigest.h"
 #include "output/OrdinalSet.h"
+#include "output/PartialFile.h"
 
 namespace ledgerbeam {
-
-// The suffix of a file that is still being written.
-extern const char* const kPartialFileSuffix;  // ".partial"
 
 class TExportFile {
  public:
