@@ -3,19 +3,18 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <openssl/evp.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
 
 #include "common/SystemError.h"
 #include "output/PartialFile.h"
+#include "output/SeriesFileName.h"
 
 namespace ledgerbeam {
 
@@ -210,12 +209,6 @@ TExportFileSeries::TExportFileSeries(std::string folder, std::string name, std::
       FLayout(layout),
       FFile(std::make_unique<TExportFile>()) {}
 
-std::string TExportFileSeries::FileName(const std::string& name, int number, const std::string& extension) {
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%07d", number);
-  return name + "_" + digits + extension;
-}
-
 std::unique_ptr<TExportFile> TExportFileSeries::CreateFile(const std::string& path) {
   auto file = std::make_unique<TExportFile>();
   file->Create(path, FHashed);
@@ -241,7 +234,7 @@ void TExportFileSeries::StartFile(std::unique_ptr<TExportFile> file) {
 
 void TExportFileSeries::PrepareNext() {
   const int number = FFileNumber + static_cast<int>(FPrepared.size()) + 1;
-  FPrepared.push_back(CreateFile(FFolder + FileName(FName, number, FExtension)));
+  FPrepared.push_back(CreateFile(FFolder + SeriesFileName(FName, number, FExtension)));
 }
 
 void TExportFileSeries::SwitchToPrepared() {
@@ -433,16 +426,6 @@ void TExportFileSeries::Close() {
                              e.FileName(), e.FileRecordSet());
   }
   if (lastHandOver) throw *lastHandOver;
-}
-
-bool IsSeriesFileName(const std::string& name, const std::string& prefix, const std::string& extension) {
-  if (name.size() < prefix.size() || strncasecmp(name.c_str(), prefix.c_str(), prefix.size()) != 0)
-    return false;
-  const std::string partialExtension = extension + kPartialFileSuffix;
-  const bool finished = EndsWithNoCase(name, extension) && name.size() >= prefix.size() + extension.size();
-  const bool partial =
-      EndsWithNoCase(name, partialExtension) && name.size() >= prefix.size() + partialExtension.size();
-  return finished || partial;
 }
 
 void DeleteExportFiles(const std::string& folder, const std::string& prefix, const std::string& extension) {
