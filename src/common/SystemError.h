@@ -8,7 +8,9 @@ namespace ledgerbeam {
 
 std::string SystemErrorText(std::string_view what, const std::string& path, int error);
 
-// Whether the text ends with the suffix, ASCII letters compared without regard to case.
+// Whether the text begins with the prefix, or ends with the suffix, ASCII letters compared without
+// regard to case.
+bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 bool EndsWithNoCase(std::string_view text, std::string_view suffix);
 
 // ASCII letters only: the rules of file and series names do not depend on the locale.

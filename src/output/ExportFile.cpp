@@ -3,22 +3,20 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <openssl/evp.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
 
 #include "common/SystemError.h"
+#include "output/PartialFile.h"
+#include "output/SeriesFileName.h"
 
 namespace ledgerbeam {
-
-const char* const kPartialFileSuffix = ".partial";
 
 namespace {
 
@@ -99,13 +97,8 @@ void TExportFile::RebuildDigest(long long length) {
 
 void TExportFile::Create(const std::string& path, bool hashed) {
   Abandon();
-  const std::string partial = path + kPartialFileSuffix;
-  // The temporary name belongs to this export (the folder is held by the run): whatever stands
-  // there, a leftover or a link, is removed rather than followed or truncated.
   // Readable too: a cut-back no mark covers rebuilds the hash from the file's text.
-  constexpr int kFlags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-  int fd = ::open(partial.c_str(), kFlags, 0644);
-  if (fd < 0 && errno == EEXIST && ::unlink(partial.c_str()) == 0) fd = ::open(partial.c_str(), kFlags, 0644);
+  const int fd = CreatePartialFile(path, true);
   if (fd < 0) ThrowSystemError("Cannot create file", path, errno);
   FHandle = fd;
   FPath = path;
@@ -135,19 +128,12 @@ void TExportFile::WriteTaking(std::string& text) {
 void TExportFile::WriteBytes(std::string_view text) {
   if (FHandle < 0) throw std::runtime_error("No export file is open.");
   if (!FBroken.empty()) throw std::runtime_error(FBroken);
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(FHandle, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int error = n < 0 ? errno : ENOSPC;
-      // Take the partial write back so that the file stays well-formed; a file that cannot be taken
-      // back is not finished under its name.
-      if (::ftruncate(FHandle, FLength) != 0 || ::lseek(FHandle, FLength, SEEK_SET) < 0)
-        FBroken = SystemErrorText("Error writing file", FPath, errno);
-      ThrowSystemError("Error writing file", FPath, error);
-    }
-    done += static_cast<std::size_t>(n);
+  if (const int error = WriteWhole(FHandle, text); error != 0) {
+    // Take the partial write back so that the file stays well-formed; a file that cannot be taken
+    // back is not finished under its name.
+    if (::ftruncate(FHandle, FLength) != 0 || ::lseek(FHandle, FLength, SEEK_SET) < 0)
+      FBroken = SystemErrorText("Error writing file", FPath, errno);
+    ThrowSystemError("Error writing file", FPath, error);
   }
   FLength += static_cast<long long>(text.size());
   // Start writing what has gathered to the disk, so that making the file durable when it is finished
@@ -184,27 +170,20 @@ void TExportFile::Commit() {
   DropMarks(0);
   FHash = FHashed ? FDigest.Finish() : std::string();
   FDigest.Stop();
-  struct stat st {};
-  int error = 0;
-  if (::fdatasync(fd) != 0) {
-    error = errno;
-  } else if (::fstat(fd, &st) != 0) {
-    error = errno;
-  } else if (st.st_nlink == 0) {
-    ::close(fd);
+  bool unlinked = false;
+  const int error = CloseDurably(fd, unlinked);
+  if (unlinked)
     throw std::runtime_error("The export file " + FPath +
                              " was removed (or its folder was) before it was complete.");
-  }
-  if (::close(fd) != 0 && error == 0) error = errno;
   if (error != 0) ThrowSystemError("Error closing file", FPath, error);
-  if (::rename((FPath + kPartialFileSuffix).c_str(), FPath.c_str()) != 0)
-    ThrowSystemError("Error naming file", FPath, errno);
+  if (const int naming = NamePartialFile(FPath); naming != 0)
+    ThrowSystemError("Error naming file", FPath, naming);
 }
 
 void TExportFile::Discard() {
   if (FHandle < 0) return;
   Abandon();
-  ::unlink((FPath + kPartialFileSuffix).c_str());
+  RemovePartialFile(FPath);
 }
 
 void TExportFile::Abandon() {
@@ -229,12 +208,6 @@ TExportFileSeries::TExportFileSeries(std::string folder, std::string name, std::
       FHeader(std::move(header)),
       FLayout(layout),
       FFile(std::make_unique<TExportFile>()) {}
-
-std::string TExportFileSeries::FileName(const std::string& name, int number, const std::string& extension) {
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%07d", number);
-  return name + "_" + digits + extension;
-}
 
 std::unique_ptr<TExportFile> TExportFileSeries::CreateFile(const std::string& path) {
   auto file = std::make_unique<TExportFile>();
@@ -261,7 +234,7 @@ void TExportFileSeries::StartFile(std::unique_ptr<TExportFile> file) {
 
 void TExportFileSeries::PrepareNext() {
   const int number = FFileNumber + static_cast<int>(FPrepared.size()) + 1;
-  FPrepared.push_back(CreateFile(FFolder + FileName(FName, number, FExtension)));
+  FPrepared.push_back(CreateFile(FFolder + SeriesFileName(FName, number, FExtension)));
 }
 
 void TExportFileSeries::SwitchToPrepared() {
@@ -453,16 +426,6 @@ void TExportFileSeries::Close() {
                              e.FileName(), e.FileRecordSet());
   }
   if (lastHandOver) throw *lastHandOver;
-}
-
-bool IsSeriesFileName(const std::string& name, const std::string& prefix, const std::string& extension) {
-  if (name.size() < prefix.size() || strncasecmp(name.c_str(), prefix.c_str(), prefix.size()) != 0)
-    return false;
-  const std::string partialExtension = extension + kPartialFileSuffix;
-  const bool finished = EndsWithNoCase(name, extension) && name.size() >= prefix.size() + extension.size();
-  const bool partial =
-      EndsWithNoCase(name, partialExtension) && name.size() >= prefix.size() + partialExtension.size();
-  return finished || partial;
 }
 
 void DeleteExportFiles(const std::string& folder, const std::string& prefix, const std::string& extension) {

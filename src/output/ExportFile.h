@@ -14,11 +14,9 @@
 #include "output/ControlTotals.h"
 #include "output/FileDigest.h"
 #include "output/OrdinalSet.h"
+#include "output/PartialFile.h"
 
 namespace ledgerbeam {
-
-// The suffix of a file that is still being written.
-extern const char* const kPartialFileSuffix;  // ".partial"
 
 class TExportFile {
  public:
@@ -133,7 +131,7 @@ class EExportRecordsLost : public std::runtime_error {
   TOrdinalSet FFileRecords;
 };
 
-// A numbered series of export files: name + "_" + number (7 digits at least) + extension. JSON files
+// A numbered series of export files (named as SeriesFileName says). JSON files
 // carry the opening lines (with the export information) and the closing lines; CSV files a header.
 // Records are gathered and handed to the file by Flush (a series group decides when) and when the
 // file is closed. A hand-over that fails is taken back whole and raises EExportRecordsLost naming the
@@ -229,8 +227,6 @@ class TExportFileSeries {
   void TakeBackStream();
   void EndStream() { FStreaming = false; }
 
-  static std::string FileName(const std::string& name, int number, const std::string& extension);
-
  private:
   void StartFile(std::unique_ptr<TExportFile> file);
   std::unique_ptr<TExportFile> CreateFile(const std::string& path);
@@ -263,13 +259,8 @@ class TExportFileSeries {
   std::function<void(const TFinishedFile&)> FFinished;
 };
 
-// Whether a file name is one of a series' files as DeleteExportFiles takes them: it starts with
-// prefix and ends with extension (without regard to case), or is such a name's unfinished file.
-bool IsSeriesFileName(const std::string& name, const std::string& prefix, const std::string& extension);
-
-// Deletes the files directly inside folder whose names start with prefix and end with extension
-// (without regard to case), and the unfinished files of such names. Stops silently at the first
-// error.
+// Deletes the files directly inside folder that a kind clears by this prefix and extension
+// (IsSeriesFileName: finished and unfinished). Stops silently at the first error.
 void DeleteExportFiles(const std::string& folder, const std::string& prefix, const std::string& extension);
 
 }  // namespace ledgerbeam

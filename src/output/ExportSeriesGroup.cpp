@@ -20,8 +20,17 @@ void TExportSeriesGroup::SetFinishedHandler(std::function<void(const TFinishedFi
   for (const TMember& member : FSeries) member.Series->SetFinishedHandler(FFinished);
 }
 
-void TExportSeriesGroup::Report(const EExportRecordsLost& e) const {
-  if (FLost) FLost(e);
+void TExportSeriesGroup::Report(EExportRecordsLost e) {
+  FLosses.push_back(std::move(e));
+}
+
+bool TExportSeriesGroup::Lost(std::uint64_t ordinal, std::size_t since) const {
+  for (std::size_t i = since; i < FLosses.size(); ++i) {
+    if (FLosses[i].FileRecordSet().Contains(ordinal)) return true;
+    for (const TLostRecord& record : FLosses[i].Records())
+      if (record.Ordinal == ordinal) return true;
+  }
+  return false;
 }
 
 void TExportSeriesGroup::RecordWritten() {
@@ -53,7 +62,7 @@ void TExportSeriesGroup::HandOver() {
     EExportRecordsLost lost(e.what(), std::move(records));
     for (std::size_t i = 0; i < FSeries.size(); ++i)
       if (FSeries[i].Series->IsOpen()) FSeries[i].Series->TakeBack(marks[i]);
-    Report(lost);
+    Report(std::move(lost));
     return;
   }
   for (const TMember& member : FSeries) member.Series->SettlePending();

@@ -3,7 +3,8 @@
 // series, its line rows and note rows in others). Their rows are handed to the files together, and
 // a hand-over that fails is taken back in every file, so that no file keeps rows of a record whose
 // other rows were lost. Records lost on the way (a failed hand-over, a file that cannot be finished)
-// are passed to the group's owner, which lists them as failed; the group itself never raises them.
+// are kept in a list the group's owner reads after its calls and lists as failed; the group itself
+// never raises them.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -15,9 +16,13 @@ namespace ledgerbeam {
 
 class TExportSeriesGroup {
  public:
-  using TLossHandler = std::function<void(const EExportRecordsLost&)>;
-
-  void SetLossHandler(TLossHandler handler) { FLost = std::move(handler); }
+  // The losses met since the list was last cleared, in the order met: each a failed hand-over (its
+  // records) or a file that could not be finished (its records, with its name). The owner lists them
+  // and clears the list.
+  const std::vector<EExportRecordsLost>& Losses() const { return FLosses; }
+  void ClearLosses() { FLosses.clear(); }
+  // Whether the record of an ordinal is among the losses from the `since`th on.
+  bool Lost(std::uint64_t ordinal, std::size_t since) const;
   // Called with every file a series of the group finishes (the series added before and after).
   void SetFinishedHandler(std::function<void(const TFinishedFile&)> handler);
   // The first series added is the main one: its records (one per exported record) are the ones
@@ -55,11 +60,11 @@ class TExportSeriesGroup {
     TExportFileSeries* Series;
     bool OpenedOnDemand;
   };
-  void Report(const EExportRecordsLost& e) const;
+  void Report(EExportRecordsLost e);
   void Finish(const TMember& member);
   void EndStreamInSeries();
   std::vector<TMember> FSeries;
-  TLossHandler FLost;
+  std::vector<EExportRecordsLost> FLosses;
   std::function<void(const TFinishedFile&)> FFinished;
   long long FLastHandOverTick = 0;
   bool FStreaming = false;

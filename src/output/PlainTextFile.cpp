@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "common/SystemError.h"
-#include "output/ExportFile.h"
+#include "output/PartialFile.h"
 
 namespace ledgerbeam {
 
@@ -18,12 +18,8 @@ TPlainTextFile::~TPlainTextFile() {
 bool TPlainTextFile::Create(const std::string& path, std::string& errorText) {
   Discard();
   FPath = path;
-  const std::string partial = path + kPartialFileSuffix;
-  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-  FHandle = ::open(partial.c_str(), kFlags, 0644);
   // A leftover of an earlier save that did not end (or a link planted there) is removed itself.
-  if (FHandle < 0 && errno == EEXIST && ::unlink(partial.c_str()) == 0)
-    FHandle = ::open(partial.c_str(), kFlags, 0644);
+  FHandle = CreatePartialFile(path, false);
   if (FHandle >= 0) return true;
   errorText = SystemErrorText("Cannot create file", path, errno);
   return false;
@@ -34,16 +30,10 @@ bool TPlainTextFile::Write(std::string_view text, std::string& errorText) {
     errorText = SystemErrorText("Error writing file", FPath, EBADF);
     return false;
   }
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(FHandle, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      errorText = SystemErrorText("Error writing file", FPath, n < 0 ? errno : ENOSPC);
-      Discard();
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
+  if (const int error = WriteWhole(FHandle, text); error != 0) {
+    errorText = SystemErrorText("Error writing file", FPath, error);
+    Discard();
+    return false;
   }
   return true;
 }
@@ -55,16 +45,13 @@ bool TPlainTextFile::Commit(std::string& errorText) {
   }
   const int handle = FHandle;
   FHandle = -1;
-  const std::string partial = FPath + kPartialFileSuffix;
-  int error = ::fdatasync(handle) == 0 ? 0 : errno;
-  if (::close(handle) != 0 && error == 0) error = errno;
+  // A file removed meanwhile is not there to be named: the naming says so.
+  bool unlinked = false;
+  int error = CloseDurably(handle, unlinked);
   const char* what = "Error closing file";
-  if (error == 0 && ::rename(partial.c_str(), FPath.c_str()) != 0) {
-    error = errno;
-    what = "Error naming file";
-  }
+  if (error == 0 && (error = NamePartialFile(FPath)) != 0) what = "Error naming file";
   if (error == 0) return true;
-  ::unlink(partial.c_str());
+  RemovePartialFile(FPath);
   errorText = SystemErrorText(what, FPath, error);
   return false;
 }
@@ -73,7 +60,7 @@ void TPlainTextFile::Discard() {
   if (FHandle < 0) return;
   ::close(FHandle);
   FHandle = -1;
-  ::unlink((FPath + kPartialFileSuffix).c_str());
+  RemovePartialFile(FPath);
 }
 
 bool WriteWholeTextFile(const std::string& path, std::string_view text, std::string& errorText) {

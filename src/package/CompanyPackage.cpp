@@ -11,6 +11,7 @@
 #include "common/SystemError.h"
 #include "output/ExportFile.h"
 #include "output/PlainTextFile.h"
+#include "output/SeriesFileName.h"
 
 namespace ledgerbeam {
 namespace {

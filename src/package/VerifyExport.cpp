@@ -20,6 +20,7 @@
 #include "common/SystemError.h"
 #include "output/ExportFile.h"
 #include "output/FileDigest.h"
+#include "output/SeriesFileName.h"
 #include "package/DataPackageReader.h"
 
 namespace ledgerbeam {
@@ -441,24 +442,10 @@ class TFolderCheck {
 }  // namespace
 
 bool IsExportFileName(const std::string& fileName) {
-  std::string name = fileName;
-  if (EndsWithNoCase(name, kPartialFileSuffix)) name.resize(name.size() - std::strlen(kPartialFileSuffix));
-  std::size_t stem;
-  if (EndsWithNoCase(name, ".json"))
-    stem = name.size() - 5;
-  else if (EndsWithNoCase(name, ".csv"))
-    stem = name.size() - 4;
-  else
-    return false;
-  if (strcasecmp(name.c_str(), kDataPackageFileName) == 0) return false;
-  std::size_t i = 0;
-  while (i < stem && IsAsciiLetter(name[i])) ++i;
-  if (i == 0) return false;
-  if (i == stem) return true;
-  if (name[i] != '_' || i + 1 == stem) return false;
-  for (++i; i < stem; ++i)
-    if (name[i] < '0' || name[i] > '9') return false;
-  return true;
+  // The package is named like a single-file series, and is none.
+  const std::optional<TSeriesFileName> file = RecogniseSeriesFileName(fileName);
+  return file && !(file->FinishedName.size() == std::strlen(kDataPackageFileName) &&
+                   EndsWithNoCase(file->FinishedName, kDataPackageFileName));
 }
 
 TVerifyResult VerifyExport(const std::string& folder, const TDifferenceSink& onDifference) {

@@ -31,9 +31,9 @@ TExportFileSeries& TRecordExportTask::MainSeries() {
         ExportFolderPath(), MainSeriesName(), ExportFileExtension(),
         json ? TExportFileSeries::flJSON : TExportFileSeries::flCSV, std::move(header));
     FMainSeries->SetHashed(Package() != nullptr);
-    FGroup.SetLossHandler([this](const EExportRecordsLost& e) { RecordsLost(e); });
-    FGroup.SetFinishedHandler([this](const TFinishedFile& file) { FileFinished(file); });
-    FGroup.Add(*FMainSeries);
+    FWriter.Group().SetFinishedHandler([this](const TFinishedFile& file) { FileFinished(file); });
+    FWriter.SetMainSeries(*FMainSeries, MaxRecordsPerFile());
+    AddListSeries(FWriter);
   }
   return *FMainSeries;
 }
@@ -102,13 +102,8 @@ void TRecordExportTask::TakeRecordTotals(const TJsonObject& record) {
   totals.Lines = lines != nullptr && lines->IsArray() ? static_cast<std::int64_t>(lines->AppendedItems()) : 0;
 }
 
-void TRecordExportTask::WriteMainRecord(std::string_view text) {
-  MainSeries().WriteRecord(text, FOrdinal, FContext.sRecordDescription);
-  AddRecordTotals();
-}
-
-void TRecordExportTask::AddRecordTotals() {
-  if (TotalsFields() != nullptr && Package()) MainSeries().AddPendingTotals(FRecordTotals);
+const TRecordTotals* TRecordExportTask::RecordTotals() const {
+  return TotalsFields() != nullptr && Package() ? &FRecordTotals : nullptr;
 }
 
 namespace {
@@ -151,22 +146,15 @@ void TRecordExportTask::EnsureCompanyFolder() {
 }
 
 void TRecordExportTask::RollOver() {
-  TExportFileSeries& series = MainSeries();
-  if (series.NeedsNewFile(MaxRecordsPerFile())) OpenNextFiles({&series});
+  MainSeries();
+  FWriter.RollOver();
+  ListLostRecords();
 }
 
-void TRecordExportTask::OpenNextFiles(const std::vector<TExportFileSeries*>& series) {
-  try {
-    for (TExportFileSeries* s : series) s->PrepareNext();
-  } catch (...) {
-    // No number is used up by a file that could not be created.
-    for (TExportFileSeries* s : series) s->DiscardPrepared();
-    throw;
-  }
-  // What the series gathered goes to the files before one of them is finished; a file that cannot
-  // be finished loses its records, and the new files are open all the same.
-  FGroup.HandOver();
-  for (TExportFileSeries* s : series) FGroup.SwitchToPrepared(*s);
+void TRecordExportTask::ListLosses() {
+  TExportSeriesGroup& group = FWriter.Group();
+  for (const EExportRecordsLost& e : group.Losses()) RecordsLost(e);
+  group.ClearLosses();
 }
 
 void TRecordExportTask::RecordsLost(const EExportRecordsLost& e) {
@@ -200,13 +188,15 @@ void TRecordExportTask::ProgressReport() {
 }
 
 void TRecordExportTask::HandOverBeforePause() {
-  FGroup.HandOver();
+  FWriter.Group().HandOver();
+  ListLostRecords();
   ProgressReport();
   FlushProgress();
 }
 
 void TRecordExportTask::WriteCurrentRecord() {
   FOrdinal = FNextOrdinal++;
+  TExportSeriesGroup& group = FWriter.Group();
   try {
     FRecord.Clear();
     FStreamWriter.Reset();
@@ -217,21 +207,26 @@ void TRecordExportTask::WriteCurrentRecord() {
     }
     PrepareRecord(FRecord);
     TakeRecordTotals(FRecord);
+    WriteRecord();
   } catch (const ERecordCancelled&) {
     // Neither exported nor failed: like the records after it, it is not reached by a cancelled run.
-    FGroup.TakeBackStream();
+    group.TakeBackStream();
+    ListLostRecords();
     return;
   } catch (const std::exception& e) {
-    // Nothing of a record that fails stays in a file.
-    FGroup.TakeBackStream();
+    // Nothing of a record that fails stays in a file. Earlier records lost while it was written in
+    // parts are listed before it.
+    group.TakeBackStream();
+    ListLostRecords();
     AddExportError(FContext.sRecordDescription, e.what());
     ++FContext.intTotalRecordErrors;
     return;
   }
+  // Counted before the losses of its writing are listed: it may be one of them.
   ++FContext.intTotalRecordsExported;
-  HandRecordOver();
-  FGroup.EndStream();
-  FGroup.RecordWritten();
+  group.EndStream();
+  group.RecordWritten();
+  ListLostRecords();
 }
 
 bool TRecordExportTask::WritesInParts() const {
@@ -243,15 +238,16 @@ void TRecordExportTask::ListGrown(TJsonValue& list) {
   // written of it is taken back.
   if (Terminated()) throw ERecordCancelled();
   if (FKeepWhole) return;
-  if (!FGroup.Streaming()) {
+  TExportSeriesGroup& group = FWriter.Group();
+  if (!group.Streaming()) {
     if (!WritesInParts()) {
       FKeepWhole = true;
       return;
     }
     MainSeries();
-    FGroup.BeginStream(FOrdinal, FContext.sRecordDescription);
+    group.BeginStream(FOrdinal, FContext.sRecordDescription);
   }
-  if (WriteFinishedParts(FRecord, list)) FGroup.WriteStreamed();
+  if (WriteFinishedParts(FRecord, list)) group.WriteStreamed();
 }
 
 bool TRecordExportTask::WriteFinishedParts(TJsonObject& record, TJsonValue& list) {
@@ -268,18 +264,17 @@ void TRecordExportTask::AppendMainCSVRow(std::string& row, const TJsonObject& re
 void TRecordExportTask::PrepareRecord(const TJsonObject& record) {
   // A JSON record's text is written straight into the series when it is handed over.
   if (ExportFileFormat() == ffJSON) return;
-  FRecordText.clear();
-  AppendMainCSVRow(FRecordText, record);
+  FRows.Clear();
+  AppendMainCSVRow(FRows.MainRow(), record);
 }
 
-void TRecordExportTask::HandRecordOver() {
-  if (ExportFileFormat() == ffJSON) {
-    MainSeries().WriteComposedRecord([this](std::string& out) { FStreamWriter.Finish(FRecord, out); },
-                                     FOrdinal, FContext.sRecordDescription);
-    AddRecordTotals();
-  } else {
-    WriteMainRecord(FRecordText);
-  }
+void TRecordExportTask::WriteRecord() {
+  MainSeries();
+  if (ExportFileFormat() == ffJSON)
+    FWriter.WriteComposedRecord([this](std::string& out) { FStreamWriter.Finish(FRecord, out); }, FOrdinal,
+                                FContext.sRecordDescription, RecordTotals());
+  else
+    FWriter.WriteRecord(FRows, FOrdinal, FContext.sRecordDescription, RecordTotals());
 }
 
 void TRecordExportTask::ExportCurrentRecord() {
@@ -308,13 +303,14 @@ std::string TRecordExportTask::KeyTextInBrackets() {
 
 void TRecordExportTask::CloseFiles() {
   try {
-    FGroup.Close();
+    FWriter.Group().Close();
   } catch (const std::exception& e) {
     if (!FOuterError) {
       FOuterError = true;
       FOuterErrorMessage = e.what();
     }
   }
+  ListLostRecords();
 }
 
 void TRecordExportTask::Execute() {

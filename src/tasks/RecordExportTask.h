@@ -11,6 +11,7 @@
 
 #include "output/ExportFile.h"
 #include "output/ExportSeriesGroup.h"
+#include "output/RecordWriter.h"
 #include "package/CompanyPackage.h"
 #include "records/JsonStreamWriter.h"
 #include "records/JsonValue.h"
@@ -75,10 +76,6 @@ class TRecordExportTask : public TExportTaskThread, private IJsonListSink {
   }
   // The fields of the records' control totals in the package (none by default).
   virtual const TTotalsFields* TotalsFields() const { return nullptr; }
-  // Writes the record's row (or JSON text) to the main series, with its control totals.
-  void WriteMainRecord(std::string_view text);
-  // The control totals of the record just written go with it into the main series' file.
-  void AddRecordTotals();
   // Creates the company folder on the first pass; raises the outer error when it cannot.
   // Before a kind clears its files: false when the company folder cannot be used at all; throws
   // with the reason when it is a link or not a folder, which is never followed.
@@ -89,20 +86,19 @@ class TRecordExportTask : public TExportTaskThread, private IJsonListSink {
   // Before the task waits at the pause gate: hands the waiting records to the files and shows the
   // counts, so that the row and the files agree while the task is paused.
   void HandOverBeforePause() override;
-  // Opens the next file of the main series when none is open or the open one is full.
-  virtual void RollOver();
-  // Opens the next file of each of `series` together: all of them are created first (none is kept
-  // when one cannot be, and the error is raised), then the waiting rows are handed over and the open
-  // files closed.
-  void OpenNextFiles(const std::vector<TExportFileSeries*>& series);
+  // Opens the next file of the main series (and of the series opened with it) when none is open or
+  // the open one is full; raises the error, keeping none, when one cannot be created.
+  void RollOver();
   // Builds the record with BuildRecord and writes it; a failure is logged and counted.
   void WriteCurrentRecord();
-  // Writing a built record takes two steps. PrepareRecord composes its rows (and creates the files
-  // they need): an error raised there fails the record, and nothing of it is written. HandRecordOver
-  // then gives the rows to the series; the record counts as exported from then on, until it is lost.
-  // A JSON record's text, which cannot fail, is composed straight into its series at the hand-over.
+  // A built record's CSV rows are composed first (PrepareRecord, into Rows()), then handed to the
+  // writer in one call, which creates the files they need before it writes any: an error raised by
+  // either fails the record, and nothing of it is written. The record counts as exported from then
+  // on, until it is lost. A JSON record's text, which cannot fail, is composed straight into its
+  // series.
   virtual void PrepareRecord(const TJsonObject& record);
-  virtual void HandRecordOver();
+  // The rows of the record being written, reused from record to record.
+  TRecordRows& Rows() { return FRows; }
   // A record with a long list is written while it is built: when one of its lists grows long, what
   // of it is finished goes to the files and is dropped from the record (in JSON its text so far, in
   // CSV the rows of the list's elements), the series marking where the record began; the rest is
@@ -121,15 +117,11 @@ class TRecordExportTask : public TExportTaskThread, private IJsonListSink {
   void ExportCurrentRecord();
   // Closes the open files; records lost on the way are listed as failed.
   void CloseFiles();
-  // Lists records that did not reach a finished file as failed (each once, however many of its
-  // files it was lost with) and moves them from the exported count to the failed one.
-  void RecordsLost(const EExportRecordsLost& e);
-  // Whether the record of an ordinal has been lost since it was written.
-  bool RecordLost(std::uint64_t ordinal) const { return FLostRecords.Contains(ordinal); }
   // The ordinal of the record being written (records are numbered from 0 in the order written).
   std::uint64_t CurrentOrdinal() const { return FOrdinal; }
-  // The series of the task, handed over and closed together; the main series is the first.
-  TExportSeriesGroup& Group() { return FGroup; }
+  // Writes the task's records to its series, handed over and closed together; the main series is
+  // the first.
+  TRecordWriter& Writer() { return FWriter; }
   // Records an outer error (appending the key text when a record object exists).
   void SetOuterError(const std::string& message);
   // " (" + key text + ")", or nothing when the key text is empty or cannot be read.
@@ -141,7 +133,10 @@ class TRecordExportTask : public TExportTaskThread, private IJsonListSink {
   // navigated walk.
   void FinishTask(TReadStatus lastStatus);
 
+  // The main series, created (with the task's other series, AddListSeries) when first asked for.
   TExportFileSeries& MainSeries();
+  // Adds the task's list series to the writer, after the main one (none by default).
+  virtual void AddListSeries(TRecordWriter&) {}
   // The name of the main series' files (the record type unless a task names them otherwise).
   virtual std::string MainSeriesName() const { return RecordType(); }
   // Secondary series (CSV lists of sub-records) of the task, whose earlier files are deleted with
@@ -158,11 +153,23 @@ class TRecordExportTask : public TExportTaskThread, private IJsonListSink {
 
  private:
   std::unique_ptr<TExportFileSeries> FMainSeries;
-  TExportSeriesGroup FGroup;
+  TRecordWriter FWriter;
   void ListGrown(TJsonValue& list) override;
+  // Writes the built record: its CSV rows, or its JSON text, with its control totals.
+  void WriteRecord();
+  // Lists the records the writer lost since they were last listed (Group().Losses()) as failed: each
+  // once, however many of its files it was lost with, moved from the exported count to the failed one.
+  void ListLostRecords() {
+    if (!FWriter.Group().Losses().empty()) ListLosses();
+  }
+  void ListLosses();
+  void RecordsLost(const EExportRecordsLost& e);
+  // The control totals of the record being written, when the package takes them.
+  const TRecordTotals* RecordTotals() const;
 
   TJsonObject FRecord = TJsonObject::Object();
-  std::string FRecordText;
+  std::string FRecordText;  // a JSON record's finished parts
+  TRecordRows FRows;
   TJsonStreamWriter FStreamWriter;
   bool FKeepWhole = false;
   std::uint64_t FOrdinal = 0, FNextOrdinal = 0;

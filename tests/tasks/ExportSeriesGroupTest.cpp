@@ -18,7 +18,6 @@ namespace {
 // A headers series with lines and notes series, the losses the group reports kept.
 struct TGroupFixture {
   TGroupFixture() {
-    group.SetLossHandler([this](const EExportRecordsLost& e) { Losses.push_back(e); });
     group.Add(headers);
     group.Add(lines);
     group.Add(notes, true);
@@ -29,7 +28,7 @@ struct TGroupFixture {
   TExportFileSeries lines{Folder, "L", ".csv", TExportFileSeries::flCSV, "l\r\n"};
   TExportFileSeries notes{Folder, "N", ".csv", TExportFileSeries::flCSV, "n\r\n"};
   TExportSeriesGroup group;
-  std::vector<EExportRecordsLost> Losses;
+  const std::vector<EExportRecordsLost>& Losses = group.Losses();
 };
 
 TEST(ExportSeriesGroup, AFailedHandOverTakesBackTheRowsOfEverySeries) {
