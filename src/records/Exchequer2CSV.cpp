@@ -443,8 +443,8 @@ void AppendTextField(std::string& out, std::string_view text) {
 // Whether number text is already what the general format makes of its value: plain decimal
 // notation without superfluous zeros, at most 15 significant digits, and a magnitude for which the
 // general format uses no exponent. Reading such text into a double and writing it back gives the
-// same digits, which the record builders' numbers nearly always allow to skip. `point` is set to
-// the position of the decimal point, or npos.
+// same digits, so it is taken as it stands. `point` is set to the position of the decimal point, or
+// npos.
 bool IsGeneralFormDecimal(std::string_view text, std::size_t& point) {
   constexpr std::size_t npos = std::string_view::npos;
   const std::size_t start = !text.empty() && text.front() == '-' ? 1 : 0;
@@ -466,10 +466,10 @@ bool IsGeneralFormDecimal(std::string_view text, std::size_t& point) {
   return firstDigit - point - 1 <= 3 && text.size() - firstDigit <= 15;
 }
 
-// A number from its JSON text. Long integer texts are kept exact; anything else is written as its
-// value in the general format with the regional decimal separator. Text that is no number gives an
-// empty field.
-void AppendNumberField(std::string& out, std::string_view text, char decimalSeparator) {
+// A number given as text (TJsonValue::NumberText). Long integer texts are kept exact; anything else
+// is written as its value in the general format with the regional decimal separator. Text that is
+// no number gives an empty field.
+void AppendNumberTextField(std::string& out, std::string_view text, char decimalSeparator) {
   // Reused per thread, so that a row allocates nothing once it has warmed up.
   thread_local std::string scratch;
   std::size_t point = 0;
@@ -501,6 +501,28 @@ void AppendNumberField(std::string& out, std::string_view text, char decimalSepa
   AppendTextField(out, scratch);
 }
 
+// A number in the general format with the regional decimal separator, formatted into the row: a
+// float shows the digits its JSON text shows. A separator that is a comma makes the field quoted.
+void AppendNumberField(std::string& out, const TJsonValue& number, char decimalSeparator) {
+  char text[kNumberTextMax];
+  switch (number.NumberForm()) {
+    case TJsonNumberForm::jnInteger:
+      out.append(text, WriteIntegerText(text, number.IntegerValue()));
+      return;
+    case TJsonNumberForm::jnFloat: {
+      const std::string_view written(text, WriteFloatText(text, number.FloatValue(), decimalSeparator));
+      if (kCSVSpecial[static_cast<unsigned char>(decimalSeparator)])
+        AppendTextField(out, written);
+      else
+        out.append(written);
+      return;
+    }
+    case TJsonNumberForm::jnText:
+      AppendNumberTextField(out, number.Text(), decimalSeparator);
+      return;
+  }
+}
+
 void AppendField(std::string& out, const TJsonValue* value, char decimalSeparator) {
   if (value == nullptr) return;
   switch (value->Kind()) {
@@ -508,7 +530,7 @@ void AppendField(std::string& out, const TJsonValue* value, char decimalSeparato
       AppendTextField(out, value->Text());
       break;
     case TJsonKind::jkNumber:
-      AppendNumberField(out, value->Text(), decimalSeparator);
+      AppendNumberField(out, *value, decimalSeparator);
       break;
     case TJsonKind::jkTrue:
       out.append("true");
