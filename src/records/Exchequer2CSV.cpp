@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/CSVText.h"
 #include "common/NumberText.h"
 #include "common/RegionalSettings.h"
 #include "records/PricingRecords.h"
@@ -400,46 +401,6 @@ const TJsonValue* LookUpPath(const TJsonValue& record, std::string_view path, st
   }
 }
 
-// Text as a field: a CR LF pair becomes one space; the field is quoted, inner quotes doubled, when
-// it holds a comma or a double quote, or a CR or LF that would otherwise break the row.
-// Bytes that may make a field need quoting or a CR LF replacement.
-constexpr auto kCSVSpecial = [] {
-  std::array<bool, 256> special{};
-  special[static_cast<unsigned char>(',')] = special[static_cast<unsigned char>('"')] = true;
-  special[static_cast<unsigned char>('\r')] = special[static_cast<unsigned char>('\n')] = true;
-  return special;
-}();
-
-void AppendTextField(std::string& out, std::string_view text) {
-  std::size_t pos = 0;
-  while (pos < text.size() && !kCSVSpecial[static_cast<unsigned char>(text[pos])]) ++pos;
-  if (pos == text.size()) {
-    out.append(text);
-    return;
-  }
-  bool quoted = false;
-  for (std::size_t i = pos; i < text.size() && !quoted; ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-      ++i;
-    else
-      quoted = text[i] == ',' || text[i] == '"' || text[i] == '\r' || text[i] == '\n';
-  }
-  if (quoted) out.push_back('"');
-  out.append(text.substr(0, pos));
-  while (pos < text.size()) {
-    const char c = text[pos++];
-    if (c == '"') {
-      out.append("\"\"");
-    } else if (c == '\r' && pos < text.size() && text[pos] == '\n') {
-      out.push_back(' ');
-      ++pos;
-    } else {
-      out.push_back(c);
-    }
-  }
-  if (quoted) out.push_back('"');
-}
-
 // Whether number text is already what the general format makes of its value: plain decimal
 // notation without superfluous zeros, at most 15 significant digits, and a magnitude for which the
 // general format uses no exponent. Reading such text into a double and writing it back gives the
@@ -479,7 +440,7 @@ void AppendNumberTextField(std::string& out, std::string_view text, char decimal
     } else {
       scratch.assign(text);
       scratch[point] = decimalSeparator;
-      AppendTextField(out, scratch);
+      AppendCSVField(out, scratch, kExportCSVQuoting);
     }
     return;
   }
@@ -498,7 +459,7 @@ void AppendNumberTextField(std::string& out, std::string_view text, char decimal
   if (ec != std::errc() || ptr != last) return;
   scratch.clear();
   AppendFloatText(scratch, number, decimalSeparator);
-  AppendTextField(out, scratch);
+  AppendCSVField(out, scratch, kExportCSVQuoting);
 }
 
 // A number in the general format with the regional decimal separator, formatted into the row: a
@@ -511,8 +472,8 @@ void AppendNumberField(std::string& out, const TJsonValue& number, char decimalS
       return;
     case TJsonNumberForm::jnFloat: {
       const std::string_view written(text, WriteFloatText(text, number.FloatValue(), decimalSeparator));
-      if (kCSVSpecial[static_cast<unsigned char>(decimalSeparator)])
-        AppendTextField(out, written);
+      if (kExportCSVQuoting.Quotes(decimalSeparator))
+        AppendCSVField(out, written, kExportCSVQuoting);
       else
         out.append(written);
       return;
@@ -527,7 +488,7 @@ void AppendField(std::string& out, const TJsonValue* value, char decimalSeparato
   if (value == nullptr) return;
   switch (value->Kind()) {
     case TJsonKind::jkString:
-      AppendTextField(out, value->Text());
+      AppendCSVField(out, value->Text(), kExportCSVQuoting);
       break;
     case TJsonKind::jkNumber:
       AppendNumberField(out, *value, decimalSeparator);
@@ -621,7 +582,7 @@ void AppendCSVRow(std::string& out, int listNo, const TJsonValue& record) {
 }
 
 void AppendCSVTextField(std::string& out, std::string_view text) {
-  AppendTextField(out, text);
+  AppendCSVField(out, text, kExportCSVQuoting);
 }
 
 std::string JSONToCSV(int listNo, const TJsonValue& record) {
