@@ -581,6 +581,16 @@ void AppendCSVRow(std::string& out, int listNo, const TJsonValue& record) {
   }
 }
 
+int AppendCSVRows(std::string& out, int listNo, const TJsonValue& array) {
+  if (GetCSVColumnList(listNo) == nullptr || !array.IsArray()) return 0;
+  int rows = 0;
+  for (const TJsonValue& element : array.Items()) {
+    if (rows++ > 0) out.append("\r\n");
+    AppendCSVRow(out, listNo, element);
+  }
+  return rows;
+}
+
 void AppendCSVTextField(std::string& out, std::string_view text) {
   AppendCSVField(out, text, kExportCSVQuoting);
 }

@@ -44,13 +44,8 @@ void TListSeriesTask::AddListRows(std::size_t list, const TJsonValue* array) {
   TPiece& piece = FPieces[FPiecesUsed++];
   piece.List = list;
   piece.Rows.clear();
-  piece.Count = 0;
   piece.NewFile = false;
-  const int listNo = ListSeries()[list].ListNo;
-  for (const TJsonValue& element : array->Items()) {
-    if (piece.Count++ > 0) piece.Rows.append("\r\n");
-    AppendCSVRow(piece.Rows, listNo, element);
-  }
+  piece.Count = AppendCSVRows(piece.Rows, ListSeries()[list].ListNo, *array);
 }
 
 void TListSeriesTask::ComposeElementRows(std::size_t list, const TJsonValue& array) {
