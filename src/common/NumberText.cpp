@@ -7,10 +7,13 @@
 
 namespace ledgerbeam {
 
+char* WriteIntegerText(char* p, std::int64_t value) {
+  return std::to_chars(p, p + kNumberTextMax, value).ptr;
+}
+
 void AppendIntegerText(std::string& out, std::int64_t value) {
-  char buf[24];
-  auto res = std::to_chars(buf, buf + sizeof buf, value);
-  out.append(buf, res.ptr);
+  char buf[kNumberTextMax];
+  out.append(buf, WriteIntegerText(buf, value));
 }
 
 std::string IntegerText(std::int64_t value) {
@@ -21,8 +24,17 @@ std::string IntegerText(std::int64_t value) {
 
 namespace {
 
-// Significant digits (no leading or trailing zeros) and the decimal exponent of the first digit,
-// rounded to at most 15 significant digits.
+// Most values are amounts, prices and quantities of a few decimals: when the value read back from
+// its text with six decimals is the value itself, those digits are its shortest text. `scaled` is
+// then the (positive) value in millionths.
+bool SixDecimals(double magnitude, long long& scaled) {
+  if (!(magnitude >= 0.0001 && magnitude < 1e9)) return false;
+  scaled = std::llround(magnitude * 1e6);
+  return static_cast<double>(scaled) / 1e6 == magnitude;
+}
+
+// Significant digits (no leading or trailing zeros, at most 15) and the decimal exponent of the
+// first digit of a positive value, rounded to at most 15 significant digits.
 void Decompose(double v, char* digits, int& count, int& exponent) {
   char buf[64];
   // The shortest text that reads back as v; when it needs at most 15 digits it is exactly the
@@ -48,77 +60,98 @@ void Decompose(double v, char* digits, int& count, int& exponent) {
   while (count > 1 && digits[count - 1] == '0') --count;
 }
 
+char* WriteDigits(char* p, const char* digits, int count) {
+  std::memcpy(p, digits, static_cast<std::size_t>(count));
+  return p + count;
+}
+
 }  // namespace
 
-void AppendFloatText(std::string& out, double value, char decimalSeparator) {
+char* WriteFloatText(char* p, double value, char decimalSeparator) {
   if (!std::isfinite(value) || value == 0) {
-    out.push_back('0');
-    return;
+    *p++ = '0';
+    return p;
   }
   if (value < 0) {
-    out.push_back('-');
+    *p++ = '-';
     value = -value;
   }
-  // Most values are amounts, prices and quantities of a few decimals: when the value read back
-  // from its text with six decimals is the value itself, those digits are its shortest text.
-  if (value >= 0.0001 && value < 1e9) {
-    const long long scaled = std::llround(value * 1e6);
-    if (static_cast<double>(scaled) / 1e6 == value) {
-      const long long whole = scaled / 1000000;
-      long long fraction = scaled % 1000000;
-      AppendIntegerText(out, whole);
-      if (fraction != 0) {
-        char buf[7];
-        int width = 6;
-        while (fraction % 10 == 0) {
-          fraction /= 10;
-          --width;
-        }
-        for (int i = width - 1; i >= 0; --i) {
-          buf[i] = static_cast<char>('0' + fraction % 10);
-          fraction /= 10;
-        }
-        out.push_back(decimalSeparator);
-        out.append(buf, static_cast<std::size_t>(width));
+  if (long long scaled = 0; SixDecimals(value, scaled)) {
+    // The whole part has at most 9 digits.
+    p = std::to_chars(p, p + 9, scaled / 1000000).ptr;
+    long long fraction = scaled % 1000000;
+    if (fraction != 0) {
+      int width = 6;
+      while (fraction % 10 == 0) {
+        fraction /= 10;
+        --width;
       }
-      return;
+      *p++ = decimalSeparator;
+      for (int i = width - 1; i >= 0; --i) {
+        p[i] = static_cast<char>('0' + fraction % 10);
+        fraction /= 10;
+      }
+      p += width;
     }
+    return p;
   }
   char digits[40];
   int count = 0, exponent = 0;
   Decompose(value, digits, count, exponent);
   if (exponent < -4 || exponent > 15) {
-    out.push_back(digits[0]);
+    *p++ = digits[0];
     if (count > 1) {
-      out.push_back(decimalSeparator);
-      out.append(digits + 1, count - 1);
+      *p++ = decimalSeparator;
+      p = WriteDigits(p, digits + 1, count - 1);
     }
-    out.push_back('E');
-    AppendIntegerText(out, exponent);
-    return;
+    *p++ = 'E';
+    return std::to_chars(p, p + 4, exponent).ptr;  // -324 to 308
   }
   if (exponent < 0) {
-    out.push_back('0');
-    out.push_back(decimalSeparator);
-    out.append(static_cast<std::size_t>(-exponent - 1), '0');
-    out.append(digits, count);
-    return;
+    *p++ = '0';
+    *p++ = decimalSeparator;
+    std::memset(p, '0', static_cast<std::size_t>(-exponent - 1));
+    p += -exponent - 1;
+    return WriteDigits(p, digits, count);
   }
   const int intDigits = exponent + 1;
   if (count <= intDigits) {
-    out.append(digits, count);
-    out.append(static_cast<std::size_t>(intDigits - count), '0');
-  } else {
-    out.append(digits, intDigits);
-    out.push_back(decimalSeparator);
-    out.append(digits + intDigits, count - intDigits);
+    p = WriteDigits(p, digits, count);
+    std::memset(p, '0', static_cast<std::size_t>(intDigits - count));
+    return p + (intDigits - count);
   }
+  p = WriteDigits(p, digits, intDigits);
+  *p++ = decimalSeparator;
+  return WriteDigits(p, digits + intDigits, count - intDigits);
+}
+
+void AppendFloatText(std::string& out, double value, char decimalSeparator) {
+  char buf[kNumberTextMax];
+  out.append(buf, WriteFloatText(buf, value, decimalSeparator));
 }
 
 std::string FloatText(double value) {
   std::string s;
   AppendFloatText(s, value);
   return s;
+}
+
+TWrittenDecimal WrittenDecimal(double value) {
+  TWrittenDecimal decimal;
+  if (!std::isfinite(value) || value == 0) return decimal;
+  const double magnitude = std::fabs(value);
+  if (long long scaled = 0; SixDecimals(magnitude, scaled)) {
+    decimal.Digits = scaled;
+    decimal.Power = -6;
+  } else {
+    char digits[40];
+    int count = 0, exponent = 0;
+    Decompose(magnitude, digits, count, exponent);
+    for (int i = 0; i < count; ++i) decimal.Digits = decimal.Digits * 10 + (digits[i] - '0');
+    decimal.Power = exponent - (count - 1);
+  }
+  if (value < 0) decimal.Digits = -decimal.Digits;
+  return decimal;
 }
 
 }  // namespace ledgerbeam

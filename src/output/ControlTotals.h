@@ -33,6 +33,12 @@ struct TFileTotals {
 // A decimal number as written in a record ("-12.5", "3", "1e-2") in hundredths, rounded half away
 // from zero; false when it is not a number.
 bool ParseHundredths(std::string_view text, std::int64_t& hundredths);
+// The hundredths of a record's number as its text in the file reads (FloatText, IntegerText): what
+// ParseHundredths makes of that text, taken from the number without writing it. So a float is
+// taken as the digits written, 2.675 as "2.675" (268) though the double is a little less; false
+// (hundredths untouched) when the text reads as no amount (a magnitude above 9E16).
+bool FloatHundredths(double value, std::int64_t& hundredths);
+bool IntegerHundredths(std::int64_t value, std::int64_t& hundredths);
 // Hundredths as a decimal with 2 places: "-0.05".
 std::string HundredthsText(std::int64_t hundredths);
 // The inverse of HundredthsText (exactly 2 places, optional minus sign).

@@ -6,6 +6,7 @@
 #include <array>
 #include <exception>
 
+#include "common/CSVText.h"
 #include "common/Utf8.h"
 #include "output/PlainTextFile.h"
 
@@ -18,19 +19,11 @@ TRowTexts RowTexts(const TExportErrorRow& row) {
   return {std::to_string(row.TaskNo), row.CompanyID, row.TaskName, row.RecordDescription, row.ErrorMessage};
 }
 
-bool NeedsCSVQuotes(std::string_view value) {
-  for (const char c : value) {
-    const auto code = static_cast<unsigned char>(c);
-    if (c == '"' || c == ';' || (code >= 1 && code <= 32)) return true;
-  }
-  return false;
-}
-
 std::string CSVLine(const TRowTexts& values) {
   std::string line;
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (i > 0) line += ';';
-    line += DataSetCSVValue(values[i]);
+    AppendCSVField(line, values[i], kErrorsCSVQuoting);
   }
   line += "\r\n";
   return line;
@@ -80,14 +73,9 @@ std::string ExportErrorsClipboardText(const TExportErrorsTable& table) {
 }
 
 std::string DataSetCSVValue(std::string_view value) {
-  if (!NeedsCSVQuotes(value)) return std::string(value);
-  std::string quoted = "\"";
-  for (const char c : value) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  quoted += '"';
-  return quoted;
+  std::string field;
+  AppendCSVField(field, value, kErrorsCSVQuoting);
+  return field;
 }
 
 bool SaveDataSetToCSVFile(const TExportErrorsTable& table, const std::string& path, std::string& errorText) {

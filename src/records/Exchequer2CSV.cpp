@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/CSVText.h"
 #include "common/NumberText.h"
 #include "common/RegionalSettings.h"
 #include "records/PricingRecords.h"
@@ -400,51 +401,11 @@ const TJsonValue* LookUpPath(const TJsonValue& record, std::string_view path, st
   }
 }
 
-// Text as a field: a CR LF pair becomes one space; the field is quoted, inner quotes doubled, when
-// it holds a comma or a double quote, or a CR or LF that would otherwise break the row.
-// Bytes that may make a field need quoting or a CR LF replacement.
-constexpr auto kCSVSpecial = [] {
-  std::array<bool, 256> special{};
-  special[static_cast<unsigned char>(',')] = special[static_cast<unsigned char>('"')] = true;
-  special[static_cast<unsigned char>('\r')] = special[static_cast<unsigned char>('\n')] = true;
-  return special;
-}();
-
-void AppendTextField(std::string& out, std::string_view text) {
-  std::size_t pos = 0;
-  while (pos < text.size() && !kCSVSpecial[static_cast<unsigned char>(text[pos])]) ++pos;
-  if (pos == text.size()) {
-    out.append(text);
-    return;
-  }
-  bool quoted = false;
-  for (std::size_t i = pos; i < text.size() && !quoted; ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-      ++i;
-    else
-      quoted = text[i] == ',' || text[i] == '"' || text[i] == '\r' || text[i] == '\n';
-  }
-  if (quoted) out.push_back('"');
-  out.append(text.substr(0, pos));
-  while (pos < text.size()) {
-    const char c = text[pos++];
-    if (c == '"') {
-      out.append("\"\"");
-    } else if (c == '\r' && pos < text.size() && text[pos] == '\n') {
-      out.push_back(' ');
-      ++pos;
-    } else {
-      out.push_back(c);
-    }
-  }
-  if (quoted) out.push_back('"');
-}
-
 // Whether number text is already what the general format makes of its value: plain decimal
 // notation without superfluous zeros, at most 15 significant digits, and a magnitude for which the
 // general format uses no exponent. Reading such text into a double and writing it back gives the
-// same digits, which the record builders' numbers nearly always allow to skip. `point` is set to
-// the position of the decimal point, or npos.
+// same digits, so it is taken as it stands. `point` is set to the position of the decimal point, or
+// npos.
 bool IsGeneralFormDecimal(std::string_view text, std::size_t& point) {
   constexpr std::size_t npos = std::string_view::npos;
   const std::size_t start = !text.empty() && text.front() == '-' ? 1 : 0;
@@ -466,10 +427,10 @@ bool IsGeneralFormDecimal(std::string_view text, std::size_t& point) {
   return firstDigit - point - 1 <= 3 && text.size() - firstDigit <= 15;
 }
 
-// A number from its JSON text. Long integer texts are kept exact; anything else is written as its
-// value in the general format with the regional decimal separator. Text that is no number gives an
-// empty field.
-void AppendNumberField(std::string& out, std::string_view text, char decimalSeparator) {
+// A number given as text (TJsonValue::NumberText). Long integer texts are kept exact; anything else
+// is written as its value in the general format with the regional decimal separator. Text that is
+// no number gives an empty field.
+void AppendNumberTextField(std::string& out, std::string_view text, char decimalSeparator) {
   // Reused per thread, so that a row allocates nothing once it has warmed up.
   thread_local std::string scratch;
   std::size_t point = 0;
@@ -479,7 +440,7 @@ void AppendNumberField(std::string& out, std::string_view text, char decimalSepa
     } else {
       scratch.assign(text);
       scratch[point] = decimalSeparator;
-      AppendTextField(out, scratch);
+      AppendCSVField(out, scratch, kExportCSVQuoting);
     }
     return;
   }
@@ -498,17 +459,39 @@ void AppendNumberField(std::string& out, std::string_view text, char decimalSepa
   if (ec != std::errc() || ptr != last) return;
   scratch.clear();
   AppendFloatText(scratch, number, decimalSeparator);
-  AppendTextField(out, scratch);
+  AppendCSVField(out, scratch, kExportCSVQuoting);
+}
+
+// A number in the general format with the regional decimal separator, formatted into the row: a
+// float shows the digits its JSON text shows. A separator that is a comma makes the field quoted.
+void AppendNumberField(std::string& out, const TJsonValue& number, char decimalSeparator) {
+  char text[kNumberTextMax];
+  switch (number.NumberForm()) {
+    case TJsonNumberForm::jnInteger:
+      out.append(text, WriteIntegerText(text, number.IntegerValue()));
+      return;
+    case TJsonNumberForm::jnFloat: {
+      const std::string_view written(text, WriteFloatText(text, number.FloatValue(), decimalSeparator));
+      if (kExportCSVQuoting.Quotes(decimalSeparator))
+        AppendCSVField(out, written, kExportCSVQuoting);
+      else
+        out.append(written);
+      return;
+    }
+    case TJsonNumberForm::jnText:
+      AppendNumberTextField(out, number.Text(), decimalSeparator);
+      return;
+  }
 }
 
 void AppendField(std::string& out, const TJsonValue* value, char decimalSeparator) {
   if (value == nullptr) return;
   switch (value->Kind()) {
     case TJsonKind::jkString:
-      AppendTextField(out, value->Text());
+      AppendCSVField(out, value->Text(), kExportCSVQuoting);
       break;
     case TJsonKind::jkNumber:
-      AppendNumberField(out, value->Text(), decimalSeparator);
+      AppendNumberField(out, *value, decimalSeparator);
       break;
     case TJsonKind::jkTrue:
       out.append("true");
@@ -598,8 +581,18 @@ void AppendCSVRow(std::string& out, int listNo, const TJsonValue& record) {
   }
 }
 
+int AppendCSVRows(std::string& out, int listNo, const TJsonValue& array) {
+  if (GetCSVColumnList(listNo) == nullptr || !array.IsArray()) return 0;
+  int rows = 0;
+  for (const TJsonValue& element : array.Items()) {
+    if (rows++ > 0) out.append("\r\n");
+    AppendCSVRow(out, listNo, element);
+  }
+  return rows;
+}
+
 void AppendCSVTextField(std::string& out, std::string_view text) {
-  AppendTextField(out, text);
+  AppendCSVField(out, text, kExportCSVQuoting);
 }
 
 std::string JSONToCSV(int listNo, const TJsonValue& record) {

@@ -77,6 +77,10 @@ std::string GetCSVHeader(int listNo);
 std::string JSONToCSV(int listNo, const TJsonValue& record);
 // The same row appended to `out`, which keeps its storage from row to row.
 void AppendCSVRow(std::string& out, int listNo, const TJsonValue& record);
+// The rows of an array's elements (a record's list), one per element in order, joined by CR LF
+// without a line ending after the last; answers how many. Nothing for an unknown list number or a
+// value that is no array.
+int AppendCSVRows(std::string& out, int listNo, const TJsonValue& array);
 // One text field, quoted as the rows quote theirs.
 void AppendCSVTextField(std::string& out, std::string_view text);
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "common/NumberText.h"
 #include "common/Utf8.h"
 
 namespace ledgerbeam {
@@ -36,7 +37,7 @@ std::size_t JsonTextBound(const TJsonValue& value) {
     case TJsonKind::jkFalse:
       return 5;
     case TJsonKind::jkNumber:
-      return value.Text().size();
+      return value.NumberForm() == TJsonNumberForm::jnText ? value.Text().size() : kNumberTextMax;
     case TJsonKind::jkString:
       return value.Text().size() * 6 + 2;
     case TJsonKind::jkObject: {
@@ -120,6 +121,19 @@ char* WriteJsonString(char* p, std::string_view text) {
   return p;
 }
 
+char* WriteJsonNumber(char* p, const TJsonValue& number) {
+  switch (number.NumberForm()) {
+    case TJsonNumberForm::jnInteger:
+      return WriteIntegerText(p, number.IntegerValue());
+    case TJsonNumberForm::jnFloat:
+      return WriteFloatText(p, number.FloatValue());
+    case TJsonNumberForm::jnText:
+      break;
+  }
+  std::memcpy(p, number.Text().data(), number.Text().size());
+  return p + number.Text().size();
+}
+
 char* WriteJsonText(char* p, const TJsonValue& value) {
   switch (value.Kind()) {
     case TJsonKind::jkNull:
@@ -132,8 +146,7 @@ char* WriteJsonText(char* p, const TJsonValue& value) {
       std::memcpy(p, "true", 4);
       return p + 4;
     case TJsonKind::jkNumber:
-      std::memcpy(p, value.Text().data(), value.Text().size());
-      return p + value.Text().size();
+      return WriteJsonNumber(p, value);
     case TJsonKind::jkString:
       return WriteJsonString(p, value.Text());
     case TJsonKind::jkObject: {
@@ -191,6 +204,15 @@ void AppendJsonText(std::string& out, const TJsonValue& value) {
   if (room.size() < bound) room.resize(bound);
   const char* end = WriteJsonText(room.data(), value);
   out.append(room.data(), static_cast<std::size_t>(end - room.data()));
+}
+
+void AppendJsonNumber(std::string& out, const TJsonValue& number) {
+  if (number.NumberForm() == TJsonNumberForm::jnText) {
+    out.append(number.Text());
+    return;
+  }
+  char text[kNumberTextMax];
+  out.append(text, WriteJsonNumber(text, number));
 }
 
 void AppendJsonMemberName(std::string& out, TJsonKey key) {

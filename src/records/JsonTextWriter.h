@@ -11,6 +11,8 @@ namespace ledgerbeam {
 
 void AppendJsonString(std::string& out, std::string_view utf8);
 void AppendJsonText(std::string& out, const TJsonValue& value);
+// A number's text, as AppendJsonText writes it.
+void AppendJsonNumber(std::string& out, const TJsonValue& number);
 // A member's name as it stands before the colon: between quotes, escaped when it is not plain.
 void AppendJsonMemberName(std::string& out, TJsonKey key);
 std::string JsonTextOf(const TJsonValue& value);

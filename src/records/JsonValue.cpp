@@ -2,8 +2,6 @@
 
 #include <stdexcept>
 
-#include "common/NumberText.h"
-
 namespace ledgerbeam {
 namespace {
 thread_local IJsonListSink* tListSink = nullptr;
@@ -28,19 +26,22 @@ TJsonValue TJsonValue::String(std::string text) {
 
 TJsonValue TJsonValue::NumberText(std::string text) {
   TJsonValue v(TJsonKind::jkNumber);
+  v.FNumberForm = TJsonNumberForm::jnText;
   v.FText = std::move(text);
   return v;
 }
 
 TJsonValue TJsonValue::Integer(std::int64_t value) {
   TJsonValue v(TJsonKind::jkNumber);
-  AppendIntegerText(v.FText, value);
+  v.FNumberForm = TJsonNumberForm::jnInteger;
+  v.FInteger = value;
   return v;
 }
 
 TJsonValue TJsonValue::Float(double value) {
   TJsonValue v(TJsonKind::jkNumber);
-  AppendFloatText(v.FText, value);
+  v.FNumberForm = TJsonNumberForm::jnFloat;
+  v.FFloat = value;
   return v;
 }
 
@@ -75,10 +76,14 @@ void TJsonValue::AddString(TJsonKey key, std::string text) {
   NextMember(key, TJsonKind::jkString).FText = std::move(text);
 }
 void TJsonValue::AddInteger(TJsonKey key, std::int64_t value) {
-  AppendIntegerText(NextMember(key, TJsonKind::jkNumber).FText, value);
+  TJsonValue& number = NextMember(key, TJsonKind::jkNumber);
+  number.FNumberForm = TJsonNumberForm::jnInteger;
+  number.FInteger = value;
 }
 void TJsonValue::AddFloat(TJsonKey key, double value) {
-  AppendFloatText(NextMember(key, TJsonKind::jkNumber).FText, value);
+  TJsonValue& number = NextMember(key, TJsonKind::jkNumber);
+  number.FNumberForm = TJsonNumberForm::jnFloat;
+  number.FFloat = value;
 }
 void TJsonValue::AddBool(TJsonKey key, bool value) {
   NextMember(key, value ? TJsonKind::jkTrue : TJsonKind::jkFalse);

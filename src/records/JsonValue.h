@@ -1,7 +1,8 @@
 #pragma once
 // The record model: an ordered JSON value built by appending. Members keep the order in which they
-// are added and are never looked up on insert; numbers carry their exact text, so that the JSON and
-// the CSV writers show the same digits.
+// are added and are never looked up on insert. Numbers are kept as the builders give them (an
+// integer, or a float) and become text only when written, each writer formatting the same value the
+// same way (common/NumberText), so that the JSON and the CSV files show the same digits.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -38,6 +39,8 @@ class TJsonKey {
 };
 
 enum class TJsonKind : std::uint8_t { jkNull, jkFalse, jkTrue, jkNumber, jkString, jkObject, jkArray };
+// How a number is held: an integer, a float, or text given as it is to be written (NumberText).
+enum class TJsonNumberForm : std::uint8_t { jnInteger, jnFloat, jnText };
 
 struct TJsonMember;
 class TJsonValue;
@@ -72,6 +75,7 @@ class TJsonValue {
   static TJsonValue Object();
   static TJsonValue Array();
   static TJsonValue String(std::string text);
+  // A number given as its text, written as it stands (the CSV writer reads it as a number).
   static TJsonValue NumberText(std::string text);
   static TJsonValue Integer(std::int64_t value);
   static TJsonValue Float(double value);
@@ -81,8 +85,12 @@ class TJsonValue {
   TJsonKind Kind() const { return FKind; }
   bool IsObject() const { return FKind == TJsonKind::jkObject; }
   bool IsArray() const { return FKind == TJsonKind::jkArray; }
-  // String text (UTF-8) or number text.
+  // String text (UTF-8), or the text of a number given as text; empty for any other value.
   const std::string& Text() const { return FText; }
+  // Numbers: how the number is held, and its value in that form.
+  TJsonNumberForm NumberForm() const { return FNumberForm; }
+  std::int64_t IntegerValue() const { return FInteger; }
+  double FloatValue() const { return FFloat; }
 
   // Objects: append a member (no search for an existing one). The storage of members dropped by
   // Clear is used again, so a record rebuilt for every row allocates little once warmed up.
@@ -137,6 +145,11 @@ class TJsonValue {
   void Reset(TJsonKind kind);
 
   TJsonKind FKind = TJsonKind::jkNull;
+  TJsonNumberForm FNumberForm = TJsonNumberForm::jnInteger;
+  union {
+    std::int64_t FInteger = 0;
+    double FFloat;
+  };
   std::string FText;
   std::vector<TJsonMember> FMembers;  // the first FMemberCount are the object's members
   std::vector<TJsonValue> FItems;     // the first FItemCount are the array's elements

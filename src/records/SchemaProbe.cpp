@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "common/Conventions.h"
+#include "records/JsonTextWriter.h"
 
 namespace ledgerbeam {
 namespace {
@@ -226,14 +227,19 @@ void Merge(TValueShape& shape, const TJsonValue& value, const TForms& forms, TRu
     case TJsonKind::jkTrue:
       shape.Boolean = true;
       break;
-    case TJsonKind::jkNumber:
-      if (WholeNumberText(value.Text())) {
+    case TJsonKind::jkNumber: {
+      // Told apart by the text the files show.
+      thread_local std::string text;
+      text.clear();
+      AppendJsonNumber(text, value);
+      if (WholeNumberText(text)) {
         shape.Integer = true;
       } else {
         shape.Number = true;
-        shape.DecimalPlaces.insert(DecimalPlacesOf(value.Text()));
+        shape.DecimalPlaces.insert(DecimalPlacesOf(text));
       }
       break;
+    }
     case TJsonKind::jkString:
       shape.String = true;
       if (value.Text() == forms.Date)

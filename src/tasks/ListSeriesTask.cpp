@@ -24,8 +24,7 @@ void TListSeriesTask::AddListSeries(TRecordWriter& writer) {
 void TListSeriesTask::AddListRows(std::size_t list, const TJsonValue* array) {
   if (array == nullptr || !array->IsArray() || array->Items().empty()) return;
   TRecordRows::TPiece& piece = Rows().AddPiece(list);
-  const int listNo = ListSeries()[list].ListNo;
-  for (const TJsonValue& element : array->Items()) AppendCSVRow(TRecordRows::NextRow(piece), listNo, element);
+  piece.Count = AppendCSVRows(piece.Rows, ListSeries()[list].ListNo, *array);
 }
 
 void TListSeriesTask::ComposeElementRows(std::size_t list, const TJsonValue& array) {

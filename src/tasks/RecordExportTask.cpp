@@ -85,17 +85,35 @@ void TRecordExportTask::FileFinished(const TFinishedFile& file) {
   Package()->AddFile(std::move(resource), TaskNo());
 }
 
+namespace {
+
+// An amount member in hundredths, as the file shows it.
+void TakeHundredths(const TJsonValue& amount, std::int64_t& hundredths) {
+  if (amount.Kind() == TJsonKind::jkNumber && amount.NumberForm() == TJsonNumberForm::jnFloat)
+    FloatHundredths(amount.FloatValue(), hundredths);
+  else if (amount.Kind() == TJsonKind::jkNumber && amount.NumberForm() == TJsonNumberForm::jnInteger)
+    IntegerHundredths(amount.IntegerValue(), hundredths);
+  else
+    ParseHundredths(amount.Text(), hundredths);
+}
+
+}  // namespace
+
 void TRecordExportTask::TakeRecordTotals(const TJsonObject& record) {
   const TTotalsFields* fields = TotalsFields();
   if (fields == nullptr || !Package()) return;
   TRecordTotals& totals = FRecordTotals;
   totals.HasAmounts = true;
   const TJsonValue* currency = record.Find(fields->Currency);
-  totals.Currency = currency != nullptr ? currency->Text() : std::string();
+  totals.Currency.clear();
+  if (currency != nullptr && currency->Kind() == TJsonKind::jkNumber)
+    AppendJsonNumber(totals.Currency, *currency);
+  else if (currency != nullptr)
+    totals.Currency = currency->Text();
   for (std::size_t i = 0; i < 2; ++i) {
     const TJsonValue* amount = record.Find(fields->Amounts[i]);
     totals.Amounts[i] = 0;
-    if (amount != nullptr) ParseHundredths(amount->Text(), totals.Amounts[i]);
+    if (amount != nullptr) TakeHundredths(*amount, totals.Amounts[i]);
   }
   const TJsonValue* lines = fields->Lines != nullptr ? record.Find(fields->Lines) : nullptr;
   // Counted with the elements already written out (a record with a long list is written in parts).

@@ -361,5 +361,21 @@ TEST_F(Exchequer2CSV, AppendKeepsWhatIsThere) {
   EXPECT_EQ(out, "earlier row\r\nNTH,North,\r\nNTH,North,");
 }
 
+TEST_F(Exchequer2CSV, RowsOfAnArray) {
+  TJsonValue list = TJsonValue::Array();
+  for (const char* code : {"NTH", "S,TH"}) {
+    TJsonValue& element = list.AppendObject();
+    element.AddString("cdCode", code);
+    element.AddFloat("cdName", 1.5);
+  }
+  std::string out = "earlier";
+  EXPECT_EQ(AppendCSVRows(out, cclCCDept, list), 2);
+  EXPECT_EQ(out, "earlierNTH,1.5,\r\n\"S,TH\",1.5,");
+  EXPECT_EQ(AppendCSVRows(out, cclCCDept, TJsonValue::Array()), 0);
+  EXPECT_EQ(AppendCSVRows(out, cclCCDept, TJsonValue::Object()), 0);
+  EXPECT_EQ(AppendCSVRows(out, -1, list), 0);
+  EXPECT_EQ(out, "earlierNTH,1.5,\r\n\"S,TH\",1.5,");
+}
+
 }  // namespace
 }  // namespace ledgerbeam

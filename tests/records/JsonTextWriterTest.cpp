@@ -84,10 +84,10 @@ TEST(JsonValue, FindWithAHintLooksEverywhere) {
   record.AddInteger("b", 2);
   record.AddInteger("c", 3);
   std::size_t hint = 0;
-  EXPECT_EQ(record.Find("b", hint)->Text(), "2");
-  EXPECT_EQ(record.Find("c", hint)->Text(), "3");
-  EXPECT_EQ(record.Find("a", hint)->Text(), "1");  // before the hint
-  EXPECT_EQ(record.Find("A", hint), nullptr);      // names are case-sensitive
+  EXPECT_EQ(JsonTextOf(*record.Find("b", hint)), "2");
+  EXPECT_EQ(JsonTextOf(*record.Find("c", hint)), "3");
+  EXPECT_EQ(JsonTextOf(*record.Find("a", hint)), "1");  // before the hint
+  EXPECT_EQ(record.Find("A", hint), nullptr);           // names are case-sensitive
   EXPECT_EQ(TJsonValue::String("x").Find("a"), nullptr);
 }
 

@@ -49,6 +49,11 @@ inline std::string ValueOf(const TJsonObject& o, std::string_view key) {
       return "false";
     case TJsonKind::jkNull:
       return "null";
+    case TJsonKind::jkNumber: {
+      std::string text;
+      AppendJsonNumber(text, *v);
+      return text;
+    }
     default:
       return v->Text();
   }

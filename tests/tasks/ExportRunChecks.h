@@ -163,13 +163,17 @@ inline std::vector<std::vector<std::string>> CSVRowsByFile(const std::string& fo
   return files;
 }
 
+// The rows the elements of an array flatten to.
+inline std::vector<std::string> ArrayRows(const nlohmann::ordered_json& array, int listNo) {
+  std::string rows;
+  AppendCSVRows(rows, listNo, JsonValueOf(array));
+  return CrLfLines(rows);
+}
+
 // The rows the elements of a record's array flatten to.
 inline std::vector<std::string> ElementRows(const nlohmann::ordered_json& record, const char* member,
                                             int listNo) {
-  std::vector<std::string> rows;
-  if (record.contains(member))
-    for (const auto& element : record[member]) rows.push_back(JSONToCSV(listNo, JsonValueOf(element)));
-  return rows;
+  return record.contains(member) ? ArrayRows(record[member], listNo) : std::vector<std::string>();
 }
 
 }  // namespace ledgerbeam::testing

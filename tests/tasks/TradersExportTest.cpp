@@ -31,7 +31,7 @@ std::vector<std::string> AllRows(const std::vector<std::vector<std::string>>& fi
 }
 
 void AppendRows(std::vector<std::string>& rows, const nlohmann::ordered_json& array, int listNo) {
-  for (const auto& element : array) rows.push_back(JSONToCSV(listNo, JsonValueOf(element)));
+  for (const std::string& row : ArrayRows(array, listNo)) rows.push_back(row);
 }
 
 // How many of the accounts of a ledger table match a condition.
