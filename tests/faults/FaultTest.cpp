@@ -23,6 +23,7 @@
 #include "tests/support/ExportKinds.h"
 #include "tests/support/ExportReader.h"
 #include "tests/support/PrintedRun.h"
+#include "tests/support/SharedInstallation.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestInstallation.h"
@@ -59,15 +60,15 @@ std::string QueryText(sqlite3* db, const std::string& sql) {
   return text;
 }
 
-class ExportUnderFaults : public ::testing::TestWithParam<const char*> {
- protected:
-  // Besides the demo's faults: fields of sub-record lists that cannot be read (a stock item's second
-  // serial record, a customer's second contact), a stock field, and the jobs walk broken by a read
-  // status.
-  void SetUp() override {
-    for (int c = 0; c < 2; ++c) {
-      auto db = Inst.CompanyDatabase(c);
-      standin::TRowInserter fault(*db, "_faults");
+// The installation the cases share: two companies with the demo's faults and, besides, fields of
+// sub-record lists that cannot be read (a stock item's second serial record, a customer's second
+// contact), a stock field, and the jobs walk broken by a read status.
+const TSharedInstallation& FaultyInstallation() {
+  static const TSharedInstallation installation("faults", [](const std::string& folder) {
+    const standin::TDemoInstallation written = WriteTestInstallation(folder, 2, 2, true);
+    for (const std::string& company : written.CompanyFolders) {
+      standin::TCompanyDatabase db(company);
+      standin::TRowInserter fault(db, "_faults");
       fault.Set("object", "StockSerialBatch")
           .Set("key", "2")
           .Set("field", "snBatchNo")
@@ -93,24 +94,31 @@ class ExportUnderFaults : public ::testing::TestWithParam<const char*> {
           .Set("status", 22)
           .Insert();
     }
-  }
+    return written;
+  });
+  return installation;
+}
 
+class ExportUnderFaults : public ::testing::TestWithParam<const char*> {
+ protected:
   std::string Format() const { return GetParam(); }
   bool CSV() const { return Format() == std::string("CSV"); }
 
-  std::string Settings(int maxRecords = 40, const std::string& options = kEveryKindOptions) const {
+  std::string SettingsText(const std::string& options = kEveryKindOptions) const {
+    return R"({"Environment":{"ESN":")" + ESN +
+           R"("},"SelectedCompanies":[{"CompanyID":"DEMO01"},)"
+           R"({"CompanyID":"NORTH1"}],"ExportOptions":{"ExportFileFormat":")" +
+           Format() + R"(","MaxRecordsPerFile":40,)" + options + "}}";
+  }
+  std::string Settings(const std::string& options = kEveryKindOptions) const {
     const std::string path = Inst.Root() + "/settings-" + Format() + ".json";
-    WriteFileText(path, R"({"Environment":{"ESN":")" + ESN +
-                            R"("},"SelectedCompanies":[{"CompanyID":"DEMO01"},)"
-                            R"({"CompanyID":"NORTH1"}],"ExportOptions":{"ExportFileFormat":")" +
-                            Format() + R"(","MaxRecordsPerFile":)" + std::to_string(maxRecords) + "," +
-                            options + "}}");
+    WriteFileText(path, SettingsText(options));
     return path;
   }
   TCliStart Export(const std::string& folder, const std::string& errorsCsv = "",
                    const std::string& options = kEveryKindOptions) const {
     TCliStart start;
-    start.Arguments = {"export", "--settings", Settings(40, options), "--folder", folder};
+    start.Arguments = {"export", "--settings", Settings(options), "--folder", folder};
     if (!errorsCsv.empty()) start.Arguments.insert(start.Arguments.end(), {"--errors-csv", errorsCsv});
     start.Environment = {"EXCHEQUER_HOME=" + Inst.ProgramsFolder()};
     return start;
@@ -126,14 +134,12 @@ class ExportUnderFaults : public ::testing::TestWithParam<const char*> {
       Inst.CompanyDatabase(c)->Execute(
           "INSERT INTO _faults SELECT * FROM _faults_aside; DROP TABLE _faults_aside");
   }
-  // What a clean run writes and prints (of every kind, or of the kinds the options choose).
+  // What a clean run writes (of every kind, or of the kinds the options choose): made once for the
+  // cases of the build, on the shared installation with its faults set aside.
   void RunClean(const std::string& options = kEveryKindOptions) {
-    WithoutFaults([&] {
-      const std::string folder = Inst.MakeFolder("clean");
-      const TCliResult result = RunCli(Export(folder, "", options), Inst.Root());
-      ASSERT_EQ(result.Status, 0) << result.Out << result.Err;
-      Clean = ReadExport(folder);
-    });
+    const TCleanExport clean = FaultyInstallation().CleanExport(SettingsText(options));
+    ASSERT_EQ(clean.Result.Status, 0) << clean.Result.Out << clean.Result.Err;
+    Clean = clean.Content;
   }
 
   // Every record in the files is exactly as the clean run wrote it; each row's count is the records
@@ -241,7 +247,7 @@ class ExportUnderFaults : public ::testing::TestWithParam<const char*> {
       }
     }
   }
-  TTestInstallation Inst{2, 2, true};
+  TTestInstallation Inst{FaultyInstallation()};
   const std::string ESN = standin::ReadStandinInstallation(Inst.ProgramsFolder()).ESN;
   TExportContent Clean;
 };
@@ -455,8 +461,9 @@ TEST_P(ExportUnderFaults, TheFolderMadeReadOnlyMidRunLosesNothingSilently) {
   RunClean();
   // The program runs as an ordinary user, for whom a read-only folder is read-only.
   const std::string folder = Inst.MakeFolder("readonly"), errors = Inst.Root() + "/errors.csv";
+  // (The links of the copy, not the shared folders they lead to, which every user may read.)
   for (const auto& entry : fs::recursive_directory_iterator(Inst.Root()))
-    (void)::chown(entry.path().c_str(), 65534, 65534);
+    (void)::lchown(entry.path().c_str(), 65534, 65534);
   (void)::chown(Inst.Root().c_str(), 65534, 65534);
   TCliStart start = Export(folder, errors);
   start.User = 65534;

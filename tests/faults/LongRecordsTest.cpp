@@ -15,6 +15,7 @@
 #include "tests/support/ExportKinds.h"
 #include "tests/support/ExportReader.h"
 #include "tests/support/PrintedRun.h"
+#include "tests/support/SharedInstallation.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestInstallation.h"
 
@@ -59,44 +60,53 @@ std::pair<int, std::uintmax_t> LinesHolding(const std::string& folder, const std
   return {lines, bytes};
 }
 
+// The installation the cases share: one company, with a long record of each kind.
+const TSharedInstallation& LongRecordsInstallation() {
+  static const TSharedInstallation installation("long-records", [](const std::string& folder) {
+    const standin::TDemoInstallation written = WriteTestInstallation(folder, 1);
+    standin::TCompanyDatabase db(written.CompanyFolders.at(0));
+    standin::FillDemoLargeRecords(db, {kLongList, kLongList, kLongList});
+    return written;
+  });
+  return installation;
+}
+
 class LongRecords : public ::testing::TestWithParam<const char*> {
  protected:
-  static void SetUpTestSuite() {
-    Inst = new TTestInstallation(1);
-    standin::FillDemoLargeRecords(*Inst->CompanyDatabase(0), {kLongList, kLongList, kLongList});
-  }
-  static void TearDownTestSuite() {
-    delete Inst;
-    Inst = nullptr;
-  }
-  void TearDown() override { Inst->CompanyDatabase(0)->Execute("DELETE FROM _faults"); }
-
   std::string Format() const { return GetParam(); }
   bool CSV() const { return Format() == std::string("CSV"); }
 
+  std::string SettingsText(const TLongRecord& record) const {
+    return R"({"Environment":{"ESN":")" + ESN +
+           R"("},"SelectedCompanies":[{"CompanyID":"DEMO01"}],"ExportOptions":{)"
+           R"("ExportFileFormat":")" +
+           Format() + R"(","MaxRecordsPerFile":40,)" + KindOptions().at(record.TaskName) + "}}";
+  }
   TCliStart Export(const TLongRecord& record, const std::string& folder, const std::string& errorsCsv) const {
-    const std::string settings = Inst->Root() + "/settings.json";
-    const std::string esn = standin::ReadStandinInstallation(Inst->ProgramsFolder()).ESN;
-    WriteFileText(settings, R"({"Environment":{"ESN":")" + esn +
-                                R"("},"SelectedCompanies":[{"CompanyID":"DEMO01"}],"ExportOptions":{)"
-                                R"("ExportFileFormat":")" +
-                                Format() + R"(","MaxRecordsPerFile":40,)" +
-                                KindOptions().at(record.TaskName) + "}}");
+    const std::string settings = Inst.Root() + "/settings.json";
+    WriteFileText(settings, SettingsText(record));
     TCliStart start;
     start.Arguments = {"export", "--settings", settings, "--folder", folder, "--errors-csv", errorsCsv};
-    start.Environment = {"EXCHEQUER_HOME=" + Inst->ProgramsFolder()};
+    start.Environment = {"EXCHEQUER_HOME=" + Inst.ProgramsFolder()};
     return start;
   }
 
-  // A run of the record's kind: its printed row.
-  TPrintedRow Run(const TLongRecord& record, const std::string& folder, const std::string& errorsCsv,
-                  int expectedStatus) const {
-    const TCliResult result = RunCli(Export(record, folder, errorsCsv), Inst->Root());
+  // The printed row of the record's kind in a run's output.
+  TPrintedRow RowOf(const TLongRecord& record, const TCliResult& result, int expectedStatus) const {
     EXPECT_EQ(result.Status, expectedStatus) << result.Out << result.Err;
     const auto printed = PrintedRows(result.Out);
     const auto row = printed.find({"DEMO01", record.TaskName});
     EXPECT_NE(row, printed.end()) << result.Out;
     return row == printed.end() ? TPrintedRow{} : row->second;
+  }
+  // A run of the record's kind: its printed row.
+  TPrintedRow Run(const TLongRecord& record, const std::string& folder, const std::string& errorsCsv,
+                  int expectedStatus) const {
+    return RowOf(record, RunCli(Export(record, folder, errorsCsv), Inst.Root()), expectedStatus);
+  }
+  // A clean run of the record's kind, made once for the cases of the build.
+  TCleanExport Clean(const TLongRecord& record) const {
+    return LongRecordsInstallation().CleanExport(SettingsText(record));
   }
 
   // Checks that the record is in no file and listed once as failed with the reason, the other
@@ -117,20 +127,18 @@ class LongRecords : public ::testing::TestWithParam<const char*> {
     EXPECT_NE(listed[1][4].find(reason), std::string::npos) << listed[1][4];
   }
 
-  static TTestInstallation* Inst;
+  TTestInstallation Inst{LongRecordsInstallation()};
+  const std::string ESN = standin::ReadStandinInstallation(Inst.ProgramsFolder()).ESN;
 };
-
-TTestInstallation* LongRecords::Inst = nullptr;
 
 TEST_P(LongRecords, ListsReachTheFilesWholeAndInOrder) {
   for (const TLongRecord& record : kLongRecords) {
     if (record.JSONOnly && CSV()) continue;
     SCOPED_TRACE(record.TaskName);
-    const std::string folder = Inst->MakeFolder("whole"), errors = Inst->Root() + "/errors.csv";
-    const TPrintedRow row = Run(record, folder, errors, 0);
+    const TCleanExport clean = Clean(record);
+    const TPrintedRow row = RowOf(record, clean.Result, 0);
     EXPECT_EQ(row.Failed, 0);
-    const TExportContent got = ReadExport(folder);
-    const auto& company = got.Companies.at("DEMO01");
+    const auto& company = clean.Content.Companies.at("DEMO01");
     // The numbers of the list's elements (serial numbers, contact ids, matched invoices), in the
     // order they are in the files.
     std::vector<std::string> elements;
@@ -176,13 +184,13 @@ TEST_P(LongRecords, ListsReachTheFilesWholeAndInOrder) {
 TEST_P(LongRecords, AListFailingAfterPartsWereWrittenLeavesNothingOfItsRecord) {
   for (const TLongRecord& record : kLongRecords) {
     if (record.JSONOnly && CSV()) continue;
-    const std::string folder = Inst->MakeFolder("clean"), errors = Inst->Root() + "/errors.csv";
-    const TPrintedRow clean = Run(record, folder, errors, 0);
-    ASSERT_GT(LinesHolding(folder, record.Code).first, 0) << record.TaskName;
+    const TCleanExport cleanRun = Clean(record);
+    const TPrintedRow clean = RowOf(record, cleanRun.Result, 0);
+    ASSERT_GT(LinesHolding(cleanRun.Folder, record.Code).first, 0) << record.TaskName;
     for (const bool readFails : {false, true}) {
       SCOPED_TRACE(std::string(record.TaskName) + (readFails ? ": a read that fails" : ": a field"));
       {
-        auto db = Inst->CompanyDatabase(0);
+        auto db = Inst.CompanyDatabase(0);
         db->Execute("DELETE FROM _faults");
         standin::TRowInserter(*db, "_faults")
             .Set("object", record.ListTable)
@@ -192,8 +200,7 @@ TEST_P(LongRecords, AListFailingAfterPartsWereWrittenLeavesNothingOfItsRecord) {
             .Set("status", readFails ? 22 : 0)
             .Insert();
       }
-      const std::string faulty = Inst->MakeFolder("faulty"),
-                        faultyErrors = Inst->Root() + "/faulty-errors.csv";
+      const std::string faulty = Inst.MakeFolder("faulty"), faultyErrors = Inst.Root() + "/faulty-errors.csv";
       const TPrintedRow row = Run(record, faulty, faultyErrors, 1);
       ExpectOnlyRecordFailed(record, clean, row, faulty, faultyErrors, "Damaged list page");
     }
@@ -205,12 +212,12 @@ TEST_P(LongRecords, AListFailingAfterPartsWereWrittenLeavesNothingOfItsRecord) {
 TEST_P(LongRecords, AFullDiskWhileALongRecordIsWrittenLeavesNothingOfIt) {
   if (geteuid() != 0) GTEST_SKIP() << "a small disk of its own needs root";
   const TLongRecord& record = kLongRecords[0];
-  const std::string cleanFolder = Inst->MakeFolder("clean"), errors = Inst->Root() + "/errors.csv";
-  const TPrintedRow clean = Run(record, cleanFolder, errors, 0);
-  const std::uintmax_t itsBytes = LinesHolding(cleanFolder, record.Code).second;
+  const TCleanExport cleanRun = Clean(record);
+  const TPrintedRow clean = RowOf(record, cleanRun.Result, 0);
+  const std::uintmax_t itsBytes = LinesHolding(cleanRun.Folder, record.Code).second;
   ASSERT_GT(itsBytes, 200u * 1024);
-  const std::uintmax_t size = (Footprint(cleanFolder) - itsBytes / 2) / 1024;
-  const std::string folder = Inst->MakeFolder("full");
+  const std::uintmax_t size = (Footprint(cleanRun.Folder) - itsBytes / 2) / 1024;
+  const std::string folder = Inst.MakeFolder("full"), errors = Inst.Root() + "/errors.csv";
   TSmallDisk disk(folder, std::to_string(size) + "k");
   ASSERT_TRUE(disk.Mounted());
   const TPrintedRow row = Run(record, folder, errors, 1);

@@ -21,6 +21,7 @@
 #include "tests/support/ExportKinds.h"
 #include "tests/support/ExportReader.h"
 #include "tests/support/PrintedRun.h"
+#include "tests/support/SharedInstallation.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestInstallation.h"
 
@@ -48,27 +49,27 @@ std::map<std::string, std::vector<int>> FileNumbers(const std::string& companyFo
   return numbers;
 }
 
+// The installation the cases share: one demo company.
+const TSharedInstallation& OneCompanyInstallation() {
+  static const TSharedInstallation installation(
+      "one-company", [](const std::string& folder) { return WriteTestInstallation(folder, 1); });
+  return installation;
+}
+
 class SeriesUnderWriteFailures : public ::testing::TestWithParam<std::tuple<std::string, std::string>> {
  protected:
-  static void SetUpTestSuite() { Inst = new TTestInstallation(1); }
-  static void TearDownTestSuite() {
-    delete Inst;
-    Inst = nullptr;
-  }
-
   void SetUp() override {
     for (const TExportKind& kind : ExportKinds())
       if (kind.TaskName == std::get<0>(GetParam())) Kind = &kind;
     if (const auto found = KindOptions().find(std::get<0>(GetParam())); found != KindOptions().end())
       Options = found->second.c_str();
     ASSERT_TRUE(Kind != nullptr && Options != nullptr);
-    // What a clean run writes.
-    const std::string folder = Inst->MakeFolder("clean");
-    const TCliResult result = RunCli(Export(folder, ""), Inst->Root());
-    ASSERT_EQ(result.Status, 0) << result.Out << result.Err;
-    Clean = ReadExport(folder).Companies["DEMO01"];
-    CleanNumbers = FileNumbers(folder + "/DEMO01");
-    CleanFootprint = Footprint(folder);
+    // What a clean run writes, made once for the cases of the build.
+    TCleanExport clean = OneCompanyInstallation().CleanExport(SettingsText());
+    ASSERT_EQ(clean.Result.Status, 0) << clean.Result.Out << clean.Result.Err;
+    Clean = clean.Content.Companies["DEMO01"];
+    CleanNumbers = FileNumbers(clean.Folder + "/DEMO01");
+    CleanFootprint = Footprint(clean.Folder);
     const TSeriesContent& main = SeriesIn(Clean, MainSeries());
     CleanRecords = main.Records.size() + main.Rows.size();
     ASSERT_GT(CleanRecords, static_cast<std::size_t>(2 * kRecordsPerFile));
@@ -84,18 +85,20 @@ class SeriesUnderWriteFailures : public ::testing::TestWithParam<std::tuple<std:
     return series;
   }
 
+  std::string SettingsText() const {
+    const std::string esn = standin::ReadStandinInstallation(Inst.ProgramsFolder()).ESN;
+    return R"({"Environment":{"ESN":")" + esn +
+           R"("},"SelectedCompanies":[{"CompanyID":"DEMO01"}],)"
+           R"("ExportOptions":{"ExportFileFormat":")" +
+           std::get<1>(GetParam()) + R"(","MaxRecordsPerFile":)" + std::to_string(kRecordsPerFile) + "," +
+           Options + "}}";
+  }
   TCliStart Export(const std::string& folder, const std::string& errorsCsv) const {
-    const std::string settings = Inst->Root() + "/settings.json";
-    const std::string esn = standin::ReadStandinInstallation(Inst->ProgramsFolder()).ESN;
-    WriteFileText(settings, R"({"Environment":{"ESN":")" + esn +
-                                R"("},"SelectedCompanies":[{"CompanyID":"DEMO01"}],)"
-                                R"("ExportOptions":{"ExportFileFormat":")" +
-                                std::get<1>(GetParam()) + R"(","MaxRecordsPerFile":)" +
-                                std::to_string(kRecordsPerFile) + "," + Options + "}}");
+    const std::string settings = Inst.Root() + "/settings.json";
+    WriteFileText(settings, SettingsText());
     TCliStart start;
-    start.Arguments = {"export", "--settings", settings, "--folder", folder};
-    if (!errorsCsv.empty()) start.Arguments.insert(start.Arguments.end(), {"--errors-csv", errorsCsv});
-    start.Environment = {"EXCHEQUER_HOME=" + Inst->ProgramsFolder()};
+    start.Arguments = {"export", "--settings", settings, "--folder", folder, "--errors-csv", errorsCsv};
+    start.Environment = {"EXCHEQUER_HOME=" + Inst.ProgramsFolder()};
     return start;
   }
 
@@ -189,7 +192,7 @@ class SeriesUnderWriteFailures : public ::testing::TestWithParam<std::tuple<std:
     }
   }
 
-  static TTestInstallation* Inst;
+  TTestInstallation Inst{OneCompanyInstallation()};
   const TExportKind* Kind = nullptr;
   const char* Options = nullptr;
   TCompanySeries Clean;
@@ -198,14 +201,12 @@ class SeriesUnderWriteFailures : public ::testing::TestWithParam<std::tuple<std:
   std::size_t CleanRecords = 0;
 };
 
-TTestInstallation* SeriesUnderWriteFailures::Inst = nullptr;
-
 TEST_P(SeriesUnderWriteFailures, TheRowTellsWhatTheFilesHold) {
   // Files that cannot take their finished name: the second of every series (the first of a series
   // that has one only).
   {
     SCOPED_TRACE("files that cannot be finished");
-    const std::string folder = Inst->MakeFolder("blocked"), errors = Inst->Root() + "/errors-blocked.csv";
+    const std::string folder = Inst.MakeFolder("blocked"), errors = Inst.Root() + "/errors-blocked.csv";
     for (const std::string& series : AllSeries()) {
       const auto clean = CleanNumbers.find(series);
       if (clean == CleanNumbers.end()) continue;
@@ -214,7 +215,7 @@ TEST_P(SeriesUnderWriteFailures, TheRowTellsWhatTheFilesHold) {
       std::snprintf(digits, sizeof digits, "%07d", number);
       fs::create_directories(folder + "/DEMO01/" + series + "_" + digits + Extension());
     }
-    const TCliResult result = RunCli(Export(folder, errors), Inst->Root());
+    const TCliResult result = RunCli(Export(folder, errors), Inst.Root());
     EXPECT_EQ(result.Status, 1) << result.Out << result.Err;
     ExpectFilesAndRowAgree(folder, result, errors, true);
   }
@@ -223,11 +224,11 @@ TEST_P(SeriesUnderWriteFailures, TheRowTellsWhatTheFilesHold) {
   for (int quarters = 1; quarters <= 3; ++quarters) {
     const std::uintmax_t size = std::max<std::uintmax_t>(CleanFootprint * quarters / 4 / 4096, 4) * 4;
     SCOPED_TRACE("a disk of " + std::to_string(size) + " KiB");
-    const std::string folder = Inst->MakeFolder("full"), errors = Inst->Root() + "/errors-full.csv";
+    const std::string folder = Inst.MakeFolder("full"), errors = Inst.Root() + "/errors-full.csv";
     fs::remove(errors);
     TSmallDisk disk(folder, std::to_string(size) + "k");
     ASSERT_TRUE(disk.Mounted());
-    const TCliResult result = RunCli(Export(folder, errors), Inst->Root());
+    const TCliResult result = RunCli(Export(folder, errors), Inst.Root());
     EXPECT_EQ(result.Status, 1) << result.Out << result.Err;
     ExpectFilesAndRowAgree(folder, result, errors, false);
   }
