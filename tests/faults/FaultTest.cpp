@@ -398,16 +398,7 @@ TEST_P(ExportUnderFaults, AKillMidRunLeavesNoPackageNamingAMissingFileAndARerunV
         process.Signal(SIGKILL);
         EXPECT_EQ(process.Wait().Status, -SIGKILL);
       }
-      for (const auto& company : fs::directory_iterator(folder)) {
-        const fs::path package = company.path() / "datapackage.json";
-        if (!fs::exists(package)) continue;
-        const auto json = nlohmann::json::parse(ReadFileText(package.string()));
-        for (const auto& resource : json["resources"]) {
-          const fs::path file = company.path() / resource["path"].get<std::string>();
-          ASSERT_TRUE(fs::exists(file)) << "the package names a missing file: " << file;
-          EXPECT_EQ(fs::file_size(file), resource["bytes"].get<std::uintmax_t>()) << file;
-        }
-      }
+      ExpectPackagesNameOnlyFilesThere(folder);
     }
     ASSERT_EQ(RunCli(Export(folder), Inst.Root()).Status, 0);
     TCliStart verify;

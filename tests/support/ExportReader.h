@@ -209,4 +209,19 @@ inline std::string WithoutPackageNote(const std::string& message) {
   return message.substr(0, at > 0 && message[at - 1] == ' ' ? at - 1 : at);
 }
 
+// Every company folder's package names only files that are there, with the size it gives them
+// (what a run killed at any moment must leave).
+inline void ExpectPackagesNameOnlyFilesThere(const std::string& folder) {
+  for (const auto& company : std::filesystem::directory_iterator(folder)) {
+    const std::filesystem::path package = company.path() / "datapackage.json";
+    if (!std::filesystem::exists(package)) continue;
+    const auto json = nlohmann::json::parse(ReadFileText(package.string()));
+    for (const auto& resource : json["resources"]) {
+      const std::filesystem::path file = company.path() / resource["path"].get<std::string>();
+      ASSERT_TRUE(std::filesystem::exists(file)) << "the package names a missing file: " << file;
+      EXPECT_EQ(std::filesystem::file_size(file), resource["bytes"].get<std::uintmax_t>()) << file;
+    }
+  }
+}
+
 }  // namespace ledgerbeam::testing
