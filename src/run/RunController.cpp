@@ -97,14 +97,6 @@ int TExportRunController::CompanyEnd(int start) const {
   return end;
 }
 
-std::vector<int> TExportRunController::RunningRows() const {
-  std::vector<int> rows;
-  for (const TWorker& worker : FWorkers)
-    if (worker.Task) rows.push_back(worker.Row);
-  std::sort(rows.begin(), rows.end());
-  return rows;
-}
-
 bool TExportRunController::StartRun(const std::string& exportFolder, std::string& errorText) {
   FStartFailure = sfNone;
   if (Running()) {

@@ -79,9 +79,6 @@ class TExportRunController : public IExportTaskHost {
   // packages, the errors table and the rows end the same. Pausing acts on one running task, so a view
   // that pauses keeps 1.
   void SetJobs(int jobs) { FJobs = jobs < 1 ? 1 : jobs; }
-  int Jobs() const { return FJobs; }
-  // The rows whose tasks are running now, in row order.
-  std::vector<int> RunningRows() const;
 
   // Starts a run into the export folder, which the run holds until it ends; false with the error
   // text when another run holds the folder, it cannot be opened, or the toolkit cannot be created.
