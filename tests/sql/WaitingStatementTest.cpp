@@ -149,7 +149,10 @@ class WaitingStatements : public ::testing::TestWithParam<TWaitingStatement> {
 
 TEST_P(WaitingStatements, CtrlCCancelsTheRunWhileAStatementWaits) {
   TTableLock lock = LockTable();
-  TCliProcess process(Export("interrupted"), Inst.Root());
+  TCliStart start = Export("interrupted");
+  // One job, so the order of the rows is the order of the work.
+  start.Arguments.insert(start.Arguments.end(), {"--jobs", "1"});
+  TCliProcess process(start, Inst.Root());
   ASSERT_TRUE(lock.WaitForAWaiter(60s)) << "the program's statement never reached the server";
   process.Signal(SIGINT);
   // A guard against a program that hangs, not a measure of speed: the lock is held all along.
@@ -167,6 +170,28 @@ TEST_P(WaitingStatements, CtrlCCancelsTheRunWhileAStatementWaits) {
   EXPECT_EQ(rows.at({"DEMO01", kVATRates}).Status, "Cancelled By User");
   for (const char* task : {kTransactions, kCustomers, kVATRates})
     EXPECT_EQ(rows.at({"NORTH1", task}).Status, "Cancelled By User") << task;
+}
+
+TEST_P(WaitingStatements, CtrlCWithTwoJobsCancelsEveryTaskThatHadNotEnded) {
+  TTableLock lock = LockTable();
+  TCliStart start = Export("interrupted");
+  start.Arguments.insert(start.Arguments.end(), {"--jobs", "2"});
+  TCliProcess process(start, Inst.Root());
+  ASSERT_TRUE(lock.WaitForAWaiter(60s)) << "the program's statement never reached the server";
+  process.Signal(SIGINT);
+  // A guard against a program that hangs, not a measure of speed: the lock is held all along.
+  const TCliResult result = process.WaitAtMost(20s);
+  ASSERT_NE(result.Status, -SIGKILL) << "still running 20 s after Ctrl-C\n" << result.Out;
+  EXPECT_EQ(result.Status, 128 + SIGINT) << result.Out << result.Err;
+  const auto rows = PrintedRows(result.Out);
+  EXPECT_EQ(rows.at({"DEMO01", GetParam().Task}).Status, "Cancelled By User");
+  // The other worker may have ended tasks of its own; none is left pending or counted as failed.
+  for (const char* company : {"DEMO01", "NORTH1"})
+    for (const char* task : {kTransactions, kCustomers, kVATRates}) {
+      const std::string status = rows.at({company, task}).Status;
+      EXPECT_TRUE(status == "Success" || status == "Cancelled By User")
+          << company << " " << task << ": " << status;
+    }
 }
 
 TEST_P(WaitingStatements, SkipTaskEndsTheTaskWhoseStatementWaits) {
