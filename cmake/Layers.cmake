@@ -4,14 +4,14 @@
 #
 #   common ← exchequer ← records ←─────────── package ← tasks ← run ← cli, app
 #   common ← output ←──────────────────────── package
-#   exchequer, output ← settings ←──────────────────── tasks
+#   records, output ← settings ←────────────────────── tasks
 set(LB_LAYERS
   "common:common"
   "exchequer:common exchequer"
   "records:common exchequer records"
   "output:common output"
   "package:common exchequer records output package"
-  "settings:common exchequer output settings"
+  "settings:common exchequer records output settings"
   "tasks:common exchequer records output package settings tasks"
   "run:common exchequer records output package settings tasks run"
   "cli:common exchequer records output package settings tasks run cli standin"

@@ -42,13 +42,6 @@ extern const char* const kUnreadablePackageSuffix;
 // A package nested deeper than this is refused like a hostile settings file.
 extern const int kMaxDataPackageNesting;
 
-// The fields a kind's control totals are taken from (each record's own members).
-struct TTotalsFields {
-  const char* Currency;    // "thCurrency"
-  const char* Amounts[2];  // {"thTotals_TransTotNetInCcy", "thTotalVAT"}
-  const char* Lines;       // "thLines", or null
-};
-
 struct TPackageResource {
   std::string Path;        // the file's name in the company folder
   std::string Kind;        // the kind's record type: "Transactions"

@@ -14,6 +14,7 @@
 #include "package/CompanyPackage.h"
 #include "records/JsonStreamWriter.h"
 #include "records/JsonValue.h"
+#include "settings/DataKinds.h"
 #include "tasks/ExportTaskThread.h"
 
 namespace ledgerbeam {
