@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "output/ControlTotals.h"
-#include "records/RecordSchemas.h"
+#include "package/RecordSchemas.h"
 
 namespace ledgerbeam {
 

@@ -8,9 +8,9 @@
 #include <system_error>
 
 #include "package/RecordSchemaFile.h"
+#include "package/RecordSchemas.h"
 #include "records/Exchequer2CSV.h"
 #include "records/JsonTextWriter.h"
-#include "records/RecordSchemas.h"
 
 namespace ledgerbeam {
 
