@@ -4,12 +4,6 @@
 
 namespace ledgerbeam {
 
-std::vector<std::string> TListSeriesTask::SecondarySeriesNames() const {
-  std::vector<std::string> names;
-  for (const TListSeries& list : ListSeries()) names.emplace_back(list.Name);
-  return names;
-}
-
 void TListSeriesTask::PrepareCSVSeries() {
   if (!FLists.empty() || ListSeries().empty()) return;
   MainSeries();
