@@ -2,16 +2,15 @@
 # it, the same libraries its CMake target links. A header of a higher layer included from a lower
 # one stops the configuration, naming the file and the line.
 #
-#   common ← exchequer ← records ←─────────── package ← tasks ← run ← cli, app
-#   common ← output ←──────────────────────── package
-#   exchequer, output ← settings ←──────────────────── tasks
+#   common ← exchequer ← records ← settings ← package ← tasks ← run ← cli, app
+#   common ← output ←────────────── settings, package
 set(LB_LAYERS
   "common:common"
   "exchequer:common exchequer"
   "records:common exchequer records"
   "output:common output"
-  "package:common exchequer records output package"
-  "settings:common exchequer output settings"
+  "package:common exchequer records output settings package"
+  "settings:common exchequer records output settings"
   "tasks:common exchequer records output package settings tasks"
   "run:common exchequer records output package settings tasks run"
   "cli:common exchequer records output package settings tasks run cli standin"

@@ -1,95 +1,122 @@
 #include "app/OptionsTable.h"
 
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "settings/DataKinds.h"
+
 namespace ledgerbeam {
 
 namespace {
 
-// The key and the member of the same name.
-#define OPTION(name) #name, &TExportSettings::name
-
-constexpr int kTicked = 1, kUnticked = 0;
+// The window's own layout of the kinds: the columns they stand in, top to bottom, and the gaps
+// between their blocks. Everything else of a row comes from the kinds of data (settings/DataKinds).
+struct TLayoutRow {
+  TOptionControl Control;      // ocColumn, ocGap, or ocItem: the block of a kind
+  const char* Kind = nullptr;  // the key of the kind's option
+};
 
 // clang-format off
-const TOptionSpec kOptionSpecs[] = {
-  // control   key and member                               caption                                 kind                 JSON   default
+const TLayoutRow kLayout[] = {
   {ocColumn},
-  {ocItem,    OPTION(Transactions),                        "Transactions"},
-  {ocInclude, OPTION(TransactionLinks),                    "Include Transaction Links",            "Transactions",      true,  kTicked},
-  {ocInclude, OPTION(TransactionNotes),                    "Include Transaction Notes",            "Transactions",      false, kTicked},
-  {ocInclude, OPTION(TransactionMatching),                 "Include Transaction Matching Details", "Transactions",      true,  kTicked},
-  {ocPeriod,  OPTION(TransactionStartPeriod),              "Export starting from period",          "Transactions",      false, 1},
-  {ocYear,    OPTION(TransactionStartYear),                nullptr,                                "Transactions",      false, 1900},
-  {ocPeriod,  OPTION(TransactionFinishPeriod),             "Export finishing at period",           "Transactions",      false, 99},
-  {ocYear,    OPTION(TransactionFinishYear),               nullptr,                                "Transactions",      false, 9999},
-  {ocCreated, OPTION(TransactionFilterByCreationStartDate), "Created On Or After",                  "Transactions",      false, kUnticked},
-  {ocDate,    OPTION(TransactionFilterCreatedSinceDate),   nullptr,                                "Transactions",      false, 0,
-   "TransactionFilterByCreationStartDate"},
-  {ocCreated, OPTION(TransactionFilterByCreationEndDate),  "Created On Or Before",                 "Transactions",      false, kUnticked},
-  {ocDate,    OPTION(TransactionFilterCreatedUptoDate),    nullptr,                                "Transactions",      false, 0,
-   "TransactionFilterByCreationEndDate"},
+  {ocItem, "Transactions"},
   {ocGap},
-  {ocItem,    OPTION(Jobs),                                "Jobs"},
-  {ocInclude, OPTION(JobLinks),                            "Include Job Links",                    "Jobs",              true,  kTicked},
-  {ocInclude, OPTION(JobNotes),                            "Include Job Notes",                    "Jobs",              false, kTicked},
-  {ocItem,    OPTION(SalesLedgerOpenItems),                "Sales Ledger Open Items"},
-  {ocItem,    OPTION(PurchaseLedgerOpenItems),             "Purchase Ledger Open Items"},
+  {ocItem, "Jobs"},
+  {ocItem, "SalesLedgerOpenItems"},
+  {ocItem, "PurchaseLedgerOpenItems"},
   {ocGap},
-  {ocItem,    OPTION(StockItemBalances),                   "Stock Item/Location Balances"},
-  {ocCode,    OPTION(StockLocBalStartCode),                "Stock codes from",                     "StockItemBalances", false, 0,
-   nullptr, "Start"},
-  {ocCode,    OPTION(StockLocBalEndCode),                  "Stock codes to",                       "StockItemBalances", false, 0,
-   nullptr, "End"},
+  {ocItem, "StockItemBalances"},
 
   {ocColumn},
-  {ocItem,    OPTION(Customers),                           "Customers"},
-  {ocInclude, OPTION(CustomerLinks),                       "Include Links",                        "Customers",         true,  kTicked},
-  {ocInclude, OPTION(CustomerNotes),                       "Include Notes",                        "Customers",         false, kTicked},
-  {ocInclude, OPTION(CustomerContacts),                    "Include Contacts",                     "Customers",         false, kTicked},
-  {ocInclude, OPTION(CustomerDiscounts),                   "Include Prices/Discounts",             "Customers",         false, kTicked},
-  {ocFilter,  OPTION(CustomerFilterField),                 nullptr,                                "Customers",         false, tffNone},
-  {ocDate,    OPTION(CustomerFilterDate),                  nullptr,                                "Customers",         false, 0,
-   "CustomerFilterField"},
+  {ocItem, "Customers"},
   {ocGap},
-  {ocItem,    OPTION(Stock),                               "Stock"},
-  {ocCode,    OPTION(StockStartCode),                      "Stock codes from",                     "Stock",             false, 0,
-   nullptr, "Start"},
-  {ocCode,    OPTION(StockEndCode),                        "Stock codes to",                       "Stock",             false, 0,
-   nullptr, "End"},
-  {ocInclude, OPTION(StockLinks),                          "Include Stock Links",                  "Stock",             true,  kTicked},
-  {ocInclude, OPTION(StockNotes),                          "Include Stock Notes",                  "Stock",             false, kTicked},
-  {ocInclude, OPTION(StockBOMList),                        "Include Stock BOM List",               "Stock",             false, kTicked},
-  {ocInclude, OPTION(StockSerialBatchData),                "Include Stock Serial/Batch Data",      "Stock",             false, kTicked},
-  {ocInclude, OPTION(StockQtyBreaksMultiBuy),              "Include Stock Qty Breaks/Multi-Buy",   "Stock",             false, kTicked},
-  {ocInclude, OPTION(StockAlternateCodes),                 "Include Stock Alternate Codes",        "Stock",             false, kTicked},
+  {ocItem, "Stock"},
 
   {ocColumn},
-  {ocItem,    OPTION(Suppliers),                           "Suppliers"},
-  {ocInclude, OPTION(SupplierLinks),                       "Include Links",                        "Suppliers",         true,  kTicked},
-  {ocInclude, OPTION(SupplierNotes),                       "Include Notes",                        "Suppliers",         false, kTicked},
-  {ocInclude, OPTION(SupplierContacts),                    "Include Contacts",                     "Suppliers",         false, kTicked},
-  {ocInclude, OPTION(SupplierDiscounts),                   "Include Prices/Discounts",             "Suppliers",         false, kTicked},
-  {ocFilter,  OPTION(SupplierFilterField),                 nullptr,                                "Suppliers",         false, tffNone},
-  {ocDate,    OPTION(SupplierFilterDate),                  nullptr,                                "Suppliers",         false, 0,
-   "SupplierFilterField"},
+  {ocItem, "Suppliers"},
   {ocGap},
-  {ocItem,    OPTION(SystemSettings),                      "System Settings"},
-  {ocItem,    OPTION(CostCentres),                         "Cost Centres"},
-  {ocItem,    OPTION(Departments),                         "Departments"},
-  {ocItem,    OPTION(GLAccounts),                          "G/L Accounts"},
-  {ocItem,    OPTION(Locations),                           "Locations"},
-  {ocItem,    OPTION(VATRates),                            "VAT Rates"},
-  {ocItem,    OPTION(Currencies),                          "Currencies"},
-  {ocItem,    OPTION(Employees),                           "Employees"},
-  {ocItem,    OPTION(AnalysisCodes),                       "Analysis Codes"},
+  {ocItem, "SystemSettings"},
+  {ocItem, "CostCentres"},
+  {ocItem, "Departments"},
+  {ocItem, "GLAccounts"},
+  {ocItem, "Locations"},
+  {ocItem, "VATRates"},
+  {ocItem, "Currencies"},
+  {ocItem, "Employees"},
+  {ocItem, "AnalysisCodes"},
 };
 // clang-format on
 
-#undef OPTION
+TOptionControl ControlOf(TOptionForm form) {
+  switch (form) {
+    case ofInclude:
+      return ocInclude;
+    case ofCreated:
+      return ocCreated;
+    case ofPeriod:
+      return ocPeriod;
+    case ofYear:
+      return ocYear;
+    case ofCode:
+      return ocCode;
+    case ofFilter:
+      return ocFilter;
+    case ofDate:
+      return ocDate;
+  }
+  return ocGap;
+}
+
+// The row of a kind's option: a box starts ticked as the kind says; an edit or a list at the
+// settings' default.
+TOptionSpec SpecOf(const TKindOption& option, const char* parent) {
+  static const TExportSettings defaults;
+  TOptionSpec spec{ControlOf(option.Form), option.Key};
+  spec.Caption = option.Caption;
+  spec.Parent = parent;
+  spec.JSONOnly = option.JSONOnly;
+  spec.SwitchedBy = option.SwitchedBy;
+  spec.Hint = option.Hint;
+  std::visit(
+      [&](const auto& binding) {
+        spec.Field = binding.Setting;
+        using T = std::remove_cvref_t<decltype(defaults.*binding.Setting)>;
+        if constexpr (std::is_same_v<T, bool>)
+          spec.Default = option.Ticked ? 1 : 0;
+        else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, TTraderFilterField>)
+          spec.Default = static_cast<int>(defaults.*binding.Setting);
+      },
+      option.Member);
+  return spec;
+}
+
+std::vector<TOptionSpec> MakeOptionSpecs() {
+  std::vector<TOptionSpec> specs;
+  for (const TLayoutRow& row : kLayout) {
+    if (row.Control != ocItem) {
+      specs.push_back({row.Control});
+      continue;
+    }
+    const auto& kinds = DataKinds();
+    const auto kind = std::find_if(kinds.begin(), kinds.end(),
+                                   [&](const TDataKind& k) { return std::string_view(k.Key) == row.Kind; });
+    if (kind == kinds.end()) throw std::logic_error(std::string("no kind of data ") + row.Kind);
+    TOptionSpec item{ocItem, kind->Key, kind->Selected};
+    item.Caption = kind->Caption;
+    specs.push_back(item);
+    for (const TKindOption& option : kind->Options) specs.push_back(SpecOf(option, kind->Key));
+  }
+  return specs;
+}
 
 }  // namespace
 
 std::span<const TOptionSpec> ExportOptionSpecs() {
-  return kOptionSpecs;
+  static const std::vector<TOptionSpec> specs = MakeOptionSpecs();
+  return specs;
 }
 
 }  // namespace ledgerbeam

@@ -4,7 +4,8 @@
 // the settings file's key), the kind it belongs to, when it is enabled and what it holds at start
 // and after "New". The page builds its controls, moves the settings in and out, applies the enabling
 // rules and sets the tab order from this table alone; only the format and the records per file, above
-// the kinds, are its own.
+// the kinds, are its own. The rows are made from the kinds of data (settings/DataKinds.h), laid out
+// in the window's own columns.
 #include <span>
 #include <string_view>
 #include <variant>

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/TerminalText.h"
-#include "records/RecordSchemas.h"
+#include "package/RecordSchemas.h"
 
 namespace ledgerbeam {
 

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "output/ControlTotals.h"
-#include "records/RecordSchemas.h"
+#include "package/RecordSchemas.h"
 
 namespace ledgerbeam {
 
@@ -41,13 +41,6 @@ extern const char* const kPackageNotWrittenNote;  // "The data package could not
 extern const char* const kUnreadablePackageSuffix;
 // A package nested deeper than this is refused like a hostile settings file.
 extern const int kMaxDataPackageNesting;
-
-// The fields a kind's control totals are taken from (each record's own members).
-struct TTotalsFields {
-  const char* Currency;    // "thCurrency"
-  const char* Amounts[2];  // {"thTotals_TransTotNetInCcy", "thTotalVAT"}
-  const char* Lines;       // "thLines", or null
-};
 
 struct TPackageResource {
   std::string Path;        // the file's name in the company folder

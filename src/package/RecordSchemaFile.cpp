@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "output/PlainTextFile.h"
-#include "records/RecordSchemas.h"
+#include "package/RecordSchemas.h"
 
 namespace ledgerbeam {
 

@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <exception>
 #include <limits>
+#include <type_traits>
 #include <variant>
 
 #include "common/MachineFacts.h"
 #include "common/Utf8.h"
 #include "exchequer/Exchequer.h"
 #include "output/PlainTextFile.h"
+#include "settings/DataKinds.h"
 #include "settings/SettingsReaders.h"
 
 namespace ledgerbeam {
@@ -63,63 +65,32 @@ struct TOptionKey {
   TOptionField Field;
 };
 
-// The members of "ExportOptions", in the order they are written.
-const TOptionKey OptionKeys[] = {
-    {"ExportFileFormat", &S::ExportFileFormat},
-    {"MaxRecordsPerFile", &S::MaxRecordsPerFile},
-    {"Transactions", &S::Transactions},
-    {"TransactionLinks", &S::TransactionLinks},
-    {"TransactionNotes", &S::TransactionNotes},
-    {"TransactionMatching", &S::TransactionMatching},
-    {"TransactionStartPeriod", TEditNumber{&S::TransactionStartPeriod, kPeriodEditRange}},
-    {"TransactionStartYear", TEditNumber{&S::TransactionStartYear, kYearEditRange}},
-    {"TransactionFinishPeriod", TEditNumber{&S::TransactionFinishPeriod, kPeriodEditRange}},
-    {"TransactionFinishYear", TEditNumber{&S::TransactionFinishYear, kYearEditRange}},
-    {"TransactionFilterByCreationStartDate", &S::TransactionFilterByCreationStartDate},
-    {"TransactionFilterCreatedSinceDate", &S::TransactionFilterCreatedSinceDate},
-    {"TransactionFilterByCreationEndDate", &S::TransactionFilterByCreationEndDate},
-    {"TransactionFilterCreatedUptoDate", &S::TransactionFilterCreatedUptoDate},
-    {"Customers", &S::Customers},
-    {"CustomerLinks", &S::CustomerLinks},
-    {"CustomerNotes", &S::CustomerNotes},
-    {"CustomerContacts", &S::CustomerContacts},
-    {"CustomerDiscounts", &S::CustomerDiscounts},
-    {"CustomerFilterField", &S::CustomerFilterField},
-    {"CustomerFilterDate", &S::CustomerFilterDate},
-    {"Suppliers", &S::Suppliers},
-    {"SupplierLinks", &S::SupplierLinks},
-    {"SupplierNotes", &S::SupplierNotes},
-    {"SupplierContacts", &S::SupplierContacts},
-    {"SupplierDiscounts", &S::SupplierDiscounts},
-    {"SupplierFilterField", &S::SupplierFilterField},
-    {"SupplierFilterDate", &S::SupplierFilterDate},
-    {"Stock", &S::Stock},
-    {"StockStartCode", &S::StockStartCode},
-    {"StockEndCode", &S::StockEndCode},
-    {"StockLinks", &S::StockLinks},
-    {"StockNotes", &S::StockNotes},
-    {"StockBOMList", &S::StockBOMList},
-    {"StockSerialBatchData", &S::StockSerialBatchData},
-    {"StockQtyBreaksMultiBuy", &S::StockQtyBreaksMultiBuy},
-    {"StockAlternateCodes", &S::StockAlternateCodes},
-    {"Jobs", &S::Jobs},
-    {"JobLinks", &S::JobLinks},
-    {"JobNotes", &S::JobNotes},
-    {"SalesLedgerOpenItems", &S::SalesLedgerOpenItems},
-    {"PurchaseLedgerOpenItems", &S::PurchaseLedgerOpenItems},
-    {"StockItemBalances", &S::StockItemBalances},
-    {"StockLocBalStartCode", &S::StockLocBalStartCode},
-    {"StockLocBalEndCode", &S::StockLocBalEndCode},
-    {"SystemSettings", &S::SystemSettings},
-    {"CostCentres", &S::CostCentres},
-    {"Departments", &S::Departments},
-    {"GLAccounts", &S::GLAccounts},
-    {"Locations", &S::Locations},
-    {"VATRates", &S::VATRates},
-    {"Currencies", &S::Currencies},
-    {"Employees", &S::Employees},
-    {"AnalysisCodes", &S::AnalysisCodes},
-};
+// The field of a kind's option: periods and years are taken as their edits take them.
+TOptionField FieldOf(const TKindOption& option) {
+  return std::visit(
+      [&](const auto& binding) -> TOptionField {
+        if constexpr (std::is_same_v<decltype(binding), const TOptionBinding<int>&>)
+          return TEditNumber{binding.Setting, option.Form == ofYear ? kYearEditRange : kPeriodEditRange};
+        else
+          return binding.Setting;
+      },
+      option.Member);
+}
+
+// The members of "ExportOptions", in the order they are written: the format and the records per
+// file, then each kind's option and its own options, in the order of the kinds.
+const std::vector<TOptionKey>& OptionKeys() {
+  static const std::vector<TOptionKey> keys = [] {
+    std::vector<TOptionKey> k = {{"ExportFileFormat", &S::ExportFileFormat},
+                                 {"MaxRecordsPerFile", &S::MaxRecordsPerFile}};
+    for (const TDataKind& kind : DataKinds()) {
+      k.push_back({kind.Key, kind.Selected});
+      for (const TKindOption& option : kind.Options) k.push_back({option.Key, FieldOf(option)});
+    }
+    return k;
+  }();
+  return keys;
+}
 
 // Written after the options above, and only when it is not the default, so that a file that does not
 // use it stays as it was.
@@ -291,7 +262,7 @@ bool ReadSettings(const TSettingsJSON& root, TExportSettings& settings, std::str
     if (company.is_object())
       settings.SelectedCompanies.push_back(
           {ReadSettingsString(company, "CompanyID", ""), ReadSettingsString(company, "CompanyName", "")});
-  for (const TOptionKey& option : OptionKeys)
+  for (const TOptionKey& option : OptionKeys())
     if (!ReadOption(*options, option, settings, errorText, warnings)) return false;
   // The program's own key: a value it cannot take exactly is refused, never rounded or defaulted
   // (0 is no limit at all).
@@ -344,7 +315,7 @@ std::string BuildExportSettingsJSON(const TExportSettings& settings, const TExpo
     companies.push_back(
         TSettingsOutJSON{{"CompanyID", company.CompanyID}, {"CompanyName", company.CompanyName}});
   TSettingsOutJSON& options = root["ExportOptions"] = TSettingsOutJSON::object();
-  for (const TOptionKey& option : OptionKeys) options[option.Key] = OptionJSON(settings, option.Field);
+  for (const TOptionKey& option : OptionKeys()) options[option.Key] = OptionJSON(settings, option.Field);
   if (settings.SQLQueryTimeoutSeconds != kDefaultSQLQueryTimeoutSeconds)
     options[SQLQueryTimeoutKey] = settings.SQLQueryTimeoutSeconds;
   return root.dump(-1, ' ', false, TSettingsOutJSON::error_handler_t::replace);

@@ -36,6 +36,17 @@ struct TSelectedCompany {
 // A date of the options; no value when it is not set.
 using TSettingsDate = std::optional<std::chrono::year_month_day>;
 
+// What the wizard's period and year edits hold: a period of two digits, a year of four. Leaving an
+// edit with a value below its least makes it the least (a period of 0 becomes 1, a year of 1899
+// becomes 1900).
+struct TEditRange {
+  int Least, Largest;
+};
+inline constexpr TEditRange kPeriodEditRange{1, 99}, kYearEditRange{1900, 9999};
+
+// The members below the format and the records per file are the kinds of data's options, each
+// described (key, caption, what it gives the task) by its row of settings/DataKinds.cpp; their values
+// here are what a settings file without them holds.
 struct TExportSettings {
   TExportEnvironment Environment;  // as loaded; saving writes the environment it is given
   std::vector<TSelectedCompany> SelectedCompanies;
@@ -47,10 +58,11 @@ struct TExportSettings {
   bool TransactionLinks = false;
   bool TransactionNotes = false;
   bool TransactionMatching = false;
-  int TransactionStartPeriod = 1;
-  int TransactionStartYear = 1900;
-  int TransactionFinishPeriod = 99;
-  int TransactionFinishYear = 9999;
+  // Every period the edits can hold unless chosen otherwise.
+  int TransactionStartPeriod = kPeriodEditRange.Least;
+  int TransactionStartYear = kYearEditRange.Least;
+  int TransactionFinishPeriod = kPeriodEditRange.Largest;
+  int TransactionFinishYear = kYearEditRange.Largest;
   bool TransactionFilterByCreationStartDate = false;
   TSettingsDate TransactionFilterCreatedSinceDate;
   bool TransactionFilterByCreationEndDate = false;
@@ -110,14 +122,6 @@ struct TExportSettings {
 
   bool operator==(const TExportSettings&) const = default;
 };
-
-// What the wizard's period and year edits hold: a period of two digits, a year of four. Leaving an
-// edit with a value below its least makes it the least (a period of 0 becomes 1, a year of 1899
-// becomes 1900).
-struct TEditRange {
-  int Least, Largest;
-};
-inline constexpr TEditRange kPeriodEditRange{1, 99}, kYearEditRange{1900, 9999};
 
 // A period or year of a settings file as both programs take it: below the edit's least value it is
 // raised to it, as the edit does; above its largest, which the edit cannot hold, there is no value

@@ -1,6 +1,7 @@
 #include "tasks/ExportTaskFactory.h"
 
 #include "exchequer/Exchequer.h"
+#include "settings/DataKinds.h"
 #include "tasks/kinds/BalancesSettingsTasks.h"
 #include "tasks/kinds/JobsTask.h"
 #include "tasks/kinds/OpenItemsTask.h"
@@ -13,28 +14,95 @@
 #include "tasks/kinds/VATRatesTask.h"
 
 namespace ledgerbeam {
+namespace {
+
+// The class of a kind's task, with what the kind's options give that class set; the options every
+// task has (links, notes) are set by the caller.
+std::unique_ptr<TExportTaskThread> NewKindTask(TKindTask kind, const TKindChoices& c) {
+  switch (kind) {
+    case ktTransactions: {
+      // An SQL-edition installation lists its transactions with a query on each company's database.
+      std::unique_ptr<TExportTransactions> task = IsSQLEdition()
+                                                      ? std::make_unique<TExportTransactions_MSSQL>()
+                                                      : std::make_unique<TExportTransactions>();
+      task->SetIncludeTransactionMatching(c.TransactionMatching);
+      task->SetExportStartPeriod(c.StartPeriod);
+      task->SetExportStartYear(c.StartYear);
+      task->SetExportFinishPeriod(c.FinishPeriod);
+      task->SetExportFinishYear(c.FinishYear);
+      task->SetFilterByCreationStartDate(c.FilterByCreationStartDate);
+      task->SetFilterCreatedSinceDate(c.FilterCreatedSinceDate);
+      task->SetFilterByCreationEndDate(c.FilterByCreationEndDate);
+      task->SetFilterCreatedUptoDate(c.FilterCreatedUptoDate);
+      return task;
+    }
+    case ktCustomers:
+    case ktSuppliers: {
+      auto task = std::make_unique<TExportTraders>();
+      task->SetTraderType(kind == ktCustomers ? acCustomer : acSupplier);
+      task->SetIncludeContacts(c.Contacts);
+      task->SetIncludeDiscounts(c.Discounts);
+      task->SetFilterByField(c.FilterField);
+      task->SetFilterDate(c.FilterDate);
+      return task;
+    }
+    case ktSalesOpenItems:
+    case ktPurchaseOpenItems: {
+      auto task = std::make_unique<TExportOpenItems>();
+      task->SetTraderType(kind == ktSalesOpenItems ? acCustomer : acSupplier);
+      return task;
+    }
+    case ktStock: {
+      auto task = std::make_unique<TExportStock>();
+      task->SetStartCode(c.StartCode);
+      task->SetEndCode(c.EndCode);
+      task->SetIncludeBOMList(c.BOMList);
+      task->SetIncludeSerialBatchData(c.SerialBatchData);
+      task->SetIncludeQtyBreaksMultiBuy(c.QtyBreaksMultiBuy);
+      task->SetIncludeAlternateCodes(c.AlternateCodes);
+      return task;
+    }
+    case ktJobs:
+      return std::make_unique<TExportJobs>();
+    case ktStockItemBalances: {
+      auto task = std::make_unique<TExportStockItemBalances>();
+      task->SetStartCode(c.StartCode);
+      task->SetEndCode(c.EndCode);
+      return task;
+    }
+    case ktSystemSettings:
+      return std::make_unique<TExportSystemSettings>();
+    case ktCostCentres:
+    case ktDepartments: {
+      auto task = std::make_unique<TExportCostCentresDepartments>();
+      task->SetCodeType(kind == ktCostCentres ? cdCostCentre : cdDepartment);
+      return task;
+    }
+    case ktGLAccounts:
+      return std::make_unique<TExportGLAccounts>();
+    case ktLocations:
+      return std::make_unique<TExportLocations>();
+    case ktVATRates:
+      return std::make_unique<TExportVATRates>();
+    case ktCurrencies:
+      return std::make_unique<TExportCurrencies>();
+    case ktEmployees:
+      return std::make_unique<TExportEmployees>();
+    case ktAnalysisCodes:
+      return std::make_unique<TExportAnalysisCodes>();
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 const std::vector<TExportTaskKind>& ExportTaskKinds() {
-  static const std::vector<TExportTaskKind> kinds = {
-      {"Open Exchequer Company Data", kOpenToolkitIdentifier, nullptr},
-      {"Export Transactions", "ExportTransactions", &TExportSettings::Transactions},
-      {"Export Customers", "ExportCustomers", &TExportSettings::Customers},
-      {"Export Suppliers", "ExportSuppliers", &TExportSettings::Suppliers},
-      {"Export Stock Items", "ExportStock", &TExportSettings::Stock},
-      {"Export Jobs", "ExportJobs", &TExportSettings::Jobs},
-      {"Export Sales Open Items", "ExportSalesOpenItems", &TExportSettings::SalesLedgerOpenItems},
-      {"Export Purchase Open Items", "ExportPurchaseOpenItems", &TExportSettings::PurchaseLedgerOpenItems},
-      {"Export Stock Item Balances", "ExportStockItemBalances", &TExportSettings::StockItemBalances},
-      {"Export System Settings", "ExportSystemSettings", &TExportSettings::SystemSettings},
-      {"Export Cost Centres", "ExportCostCentres", &TExportSettings::CostCentres},
-      {"Export Departments", "ExportDepartments", &TExportSettings::Departments},
-      {"Export G/L Accounts", "ExportGLAccounts", &TExportSettings::GLAccounts},
-      {"Export Locations", "ExportLocations", &TExportSettings::Locations},
-      {"Export VAT Rates", "ExportVATRates", &TExportSettings::VATRates},
-      {"Export Currencies", "ExportCurrencies", &TExportSettings::Currencies},
-      {"Export Employees", "ExportEmployees", &TExportSettings::Employees},
-      {"Export Analysis Codes", "ExportAnalysisCodes", &TExportSettings::AnalysisCodes},
-  };
+  static const std::vector<TExportTaskKind> kinds = [] {
+    std::vector<TExportTaskKind> rows = {{"Open Exchequer Company Data", kOpenToolkitIdentifier, nullptr}};
+    for (const TDataKind& kind : DataKinds())
+      rows.push_back({kind.RowCaption, kind.Identifier, kind.Selected});
+    return rows;
+  }();
   return kinds;
 }
 
@@ -52,82 +120,14 @@ std::unique_ptr<TExportTaskThread> CreateExportTask(const std::string& identifie
     task->SetExportFileFormat(ffNone);
     return task;
   }
-  if (identifier == "ExportTransactions") {
-    // Links and matching exist only inside JSON records; notes go to a series of their own in CSV.
-    const bool json = settings.ExportFileFormat != ffCSV;
-    // An SQL-edition installation lists its transactions with a query on each company's database.
-    std::unique_ptr<TExportTransactions> task = IsSQLEdition() ? std::make_unique<TExportTransactions_MSSQL>()
-                                                               : std::make_unique<TExportTransactions>();
-    task->SetIncludeLinks(settings.TransactionLinks && json);
-    task->SetIncludeNotes(settings.TransactionNotes);
-    task->SetIncludeTransactionMatching(settings.TransactionMatching && json);
-    task->SetExportStartPeriod(settings.TransactionStartPeriod);
-    task->SetExportStartYear(settings.TransactionStartYear);
-    task->SetExportFinishPeriod(settings.TransactionFinishPeriod);
-    task->SetExportFinishYear(settings.TransactionFinishYear);
-    task->SetFilterByCreationStartDate(settings.TransactionFilterByCreationStartDate);
-    task->SetFilterCreatedSinceDate(settings.TransactionFilterCreatedSinceDate);
-    task->SetFilterByCreationEndDate(settings.TransactionFilterByCreationEndDate);
-    task->SetFilterCreatedUptoDate(settings.TransactionFilterCreatedUptoDate);
-    return task;
-  }
-  if (identifier == "ExportCustomers" || identifier == "ExportSuppliers") {
-    // Links exist only inside JSON records; notes, contacts and discounts go to series of their own in CSV.
-    const bool json = settings.ExportFileFormat != ffCSV;
-    const bool customers = identifier == "ExportCustomers";
-    auto task = std::make_unique<TExportTraders>();
-    task->SetTraderType(customers ? acCustomer : acSupplier);
-    task->SetIncludeLinks((customers ? settings.CustomerLinks : settings.SupplierLinks) && json);
-    task->SetIncludeNotes(customers ? settings.CustomerNotes : settings.SupplierNotes);
-    task->SetIncludeContacts(customers ? settings.CustomerContacts : settings.SupplierContacts);
-    task->SetIncludeDiscounts(customers ? settings.CustomerDiscounts : settings.SupplierDiscounts);
-    task->SetFilterByField(customers ? settings.CustomerFilterField : settings.SupplierFilterField);
-    task->SetFilterDate(customers ? settings.CustomerFilterDate : settings.SupplierFilterDate);
-    return task;
-  }
-  if (identifier == "ExportSalesOpenItems" || identifier == "ExportPurchaseOpenItems") {
-    auto task = std::make_unique<TExportOpenItems>();
-    task->SetTraderType(identifier == "ExportSalesOpenItems" ? acCustomer : acSupplier);
-    return task;
-  }
-  if (identifier == "ExportStock") {
-    // Links exist only inside JSON records.
-    auto task = std::make_unique<TExportStock>();
-    task->SetIncludeLinks(settings.StockLinks && settings.ExportFileFormat != ffCSV);
-    task->SetIncludeNotes(settings.StockNotes);
-    task->SetStartCode(settings.StockStartCode);
-    task->SetEndCode(settings.StockEndCode);
-    task->SetIncludeBOMList(settings.StockBOMList);
-    task->SetIncludeSerialBatchData(settings.StockSerialBatchData);
-    task->SetIncludeQtyBreaksMultiBuy(settings.StockQtyBreaksMultiBuy);
-    task->SetIncludeAlternateCodes(settings.StockAlternateCodes);
-    return task;
-  }
-  if (identifier == "ExportJobs") {
-    auto task = std::make_unique<TExportJobs>();
-    task->SetIncludeLinks(settings.JobLinks && settings.ExportFileFormat != ffCSV);
-    task->SetIncludeNotes(settings.JobNotes);
-    return task;
-  }
-  if (identifier == "ExportVATRates") return std::make_unique<TExportVATRates>();
-  if (identifier == "ExportCostCentres" || identifier == "ExportDepartments") {
-    auto task = std::make_unique<TExportCostCentresDepartments>();
-    task->SetCodeType(identifier == "ExportCostCentres" ? cdCostCentre : cdDepartment);
-    return task;
-  }
-  if (identifier == "ExportGLAccounts") return std::make_unique<TExportGLAccounts>();
-  if (identifier == "ExportLocations") return std::make_unique<TExportLocations>();
-  if (identifier == "ExportCurrencies") return std::make_unique<TExportCurrencies>();
-  if (identifier == "ExportEmployees") return std::make_unique<TExportEmployees>();
-  if (identifier == "ExportAnalysisCodes") return std::make_unique<TExportAnalysisCodes>();
-  if (identifier == "ExportStockItemBalances") {
-    auto task = std::make_unique<TExportStockItemBalances>();
-    task->SetStartCode(settings.StockLocBalStartCode);
-    task->SetEndCode(settings.StockLocBalEndCode);
-    return task;
-  }
-  if (identifier == "ExportSystemSettings") return std::make_unique<TExportSystemSettings>();
-  return nullptr;
+  const TDataKind* kind = FindDataKind(identifier);
+  if (kind == nullptr) return nullptr;
+  const TKindChoices choices = KindChoices(*kind, settings);
+  std::unique_ptr<TExportTaskThread> task = NewKindTask(kind->Task, choices);
+  task->SetKind(kind);
+  task->SetIncludeLinks(choices.Links);
+  task->SetIncludeNotes(choices.Notes);
+  return task;
 }
 
 }  // namespace ledgerbeam

@@ -1,6 +1,6 @@
 #pragma once
-// The kinds of data of a run, in the order their rows follow each other within a company, and the
-// task that exports each.
+// The progress rows of a run (the company's opening, then the kinds of data of settings/DataKinds.h
+// in their order), and the task that exports each.
 #include <memory>
 #include <string>
 #include <vector>

@@ -4,6 +4,7 @@
 #include "exchequer/Exchequer.h"
 #include "output/ExportErrors.h"
 #include "records/JsonTextWriter.h"
+#include "settings/DataKinds.h"
 
 namespace ledgerbeam {
 
@@ -70,6 +71,10 @@ void TExportTaskThread::SetHost(IExportTaskHost* host, IMainThreadDispatcher* di
   std::lock_guard<std::mutex> guard(FLink->Lock);
   FLink->Host = dispatcher ? host : nullptr;
   FLink->TaskNo = FTaskNo;
+}
+
+std::string TExportTaskThread::RecordTypeName() const {
+  return FKind != nullptr ? FKind->RecordType : std::string();
 }
 
 void TExportTaskThread::PrepareForExecute() {

@@ -22,6 +22,7 @@ namespace ledgerbeam {
 class TExportTaskThread;
 class TExportErrorsTable;
 class TCompanyPackage;
+struct TDataKind;
 
 // The run controller as a task sees it. Every call arrives on the main thread.
 class IExportTaskHost {
@@ -69,6 +70,10 @@ class TExportTaskThread {
   TExportFileFormat ExportFileFormat() const { return FExportFileFormat; }
   void SetExportFileFormat(TExportFileFormat value) { FExportFileFormat = value; }
   const std::string& RecordType() const { return FRecordType; }
+  // The kind of data the task exports (settings/DataKinds.h): its record type, series, clearing and
+  // control totals. None for the company's opening.
+  const TDataKind* Kind() const { return FKind; }
+  void SetKind(const TDataKind* kind) { FKind = kind; }
   const std::string& JSONExportInformation() const { return FJSONExportInformation; }
   void SetHost(IExportTaskHost* host, IMainThreadDispatcher* dispatcher);
   // The data package of the company folder, which the task's files are added to (none: not kept).
@@ -117,8 +122,8 @@ class TExportTaskThread {
 
  protected:
   virtual void Execute() = 0;
-  // The record type of the class ("VATRates", ...); empty for tasks that write no records.
-  virtual std::string RecordTypeName() const { return {}; }
+  // The record type ("VATRates", ...): the kind's; empty for tasks that write no records.
+  virtual std::string RecordTypeName() const;
   // Members the export information carries only for some classes.
   virtual void AddExportInformationExtras(TJsonObject& info) const {}
 
@@ -173,6 +178,7 @@ class TExportTaskThread {
  private:
   std::int32_t FMaxRecordsPerFile = 0;
   std::string FRecordType;
+  const TDataKind* FKind = nullptr;
   bool FIncludeLinks = false;
   bool FIncludeNotes = false;
   TExportErrorsTable* FErrorsRecordset = nullptr;

@@ -4,12 +4,6 @@
 
 namespace ledgerbeam {
 
-std::vector<std::string> TListSeriesTask::SecondarySeriesNames() const {
-  std::vector<std::string> names;
-  for (const TListSeries& list : ListSeries()) names.emplace_back(list.Name);
-  return names;
-}
-
 void TListSeriesTask::AddListSeries(TRecordWriter& writer) {
   if (ExportFileFormat() != ffCSV) return;
   for (const TListSeries& list : ListSeries()) {

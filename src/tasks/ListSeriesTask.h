@@ -21,18 +21,13 @@ namespace ledgerbeam {
 
 class TListSeriesTask : public TRecordExportTask {
  public:
-  struct TListSeries {
-    const char* Name;    // the series' files: "StockNotes_0000001.csv"
-    const char* Member;  // the record's array member: "stNotes" (null when the task composes its pieces)
-    int ListNo;          // the CSV column list of its rows
-    // The series' files are opened and closed with the main series' files, one number each (a
-    // transaction's lines), instead of when its own rows need them.
-    bool OpensWithMain = false;
-  };
+  // A list's series: its name, the record's array member (null when the task composes its pieces),
+  // its column list, and whether its files open with the main series' files.
+  using TListSeries = TKindSeries;
 
  protected:
-  // The lists in the order their rows are written.
-  virtual std::span<const TListSeries> ListSeries() const = 0;
+  // The lists in the order their rows are written: the kind's.
+  std::span<const TListSeries> ListSeries() const { return Kind()->ListSeries(); }
   // The pieces of a record's list rows, in the order they are written: the rows of each list's
   // member (ComposeElementRows).
   void ComposeListRows(const TJsonObject& record);
@@ -44,7 +39,6 @@ class TListSeriesTask : public TRecordExportTask {
   // (its index in ListSeries()).
   void AddListRows(std::size_t list, const TJsonValue* array);
 
-  std::vector<std::string> SecondarySeriesNames() const override;
   // CSV: the secondary series, one per list, created with the main one.
   void AddListSeries(TRecordWriter& writer) override;
   void PrepareRecord(const TJsonObject& record) override;

@@ -8,9 +8,9 @@
 #include <system_error>
 
 #include "package/RecordSchemaFile.h"
+#include "package/RecordSchemas.h"
 #include "records/Exchequer2CSV.h"
 #include "records/JsonTextWriter.h"
-#include "records/RecordSchemas.h"
 
 namespace ledgerbeam {
 
@@ -40,8 +40,11 @@ TExportFileSeries& TRecordExportTask::MainSeries() {
 
 void TRecordExportTask::ClearEarlierFiles() {
   if (!CompanyFolderClearable()) return;
-  ClearSeriesFiles(RecordType());
-  for (const std::string& name : SecondarySeriesNames()) ClearSeriesFiles(name);
+  if (Kind() == nullptr) {
+    ClearSeriesFiles(RecordType());
+    return;
+  }
+  for (const std::string& prefix : Kind()->ClearingPrefixes) ClearSeriesFiles(prefix);
 }
 
 void TRecordExportTask::ClearSeriesFiles(const std::string& prefix) {

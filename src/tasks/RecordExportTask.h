@@ -15,6 +15,7 @@
 #include "package/CompanyPackage.h"
 #include "records/JsonStreamWriter.h"
 #include "records/JsonValue.h"
+#include "settings/DataKinds.h"
 #include "tasks/ExportTaskThread.h"
 
 namespace ledgerbeam {
@@ -36,9 +37,9 @@ class TRecordExportTask : public TExportTaskThread, private IJsonListSink {
     std::string sRecordDescription;
   };
 
-  // The CSV column list of the main series, and its header line (the list's, unless a task adds a
-  // column of its own).
-  virtual int CSVColumnList() const = 0;
+  // The CSV column list of the main series (the kind's), and its header line (the list's, unless a
+  // task adds a column of its own).
+  virtual int CSVColumnList() const { return Kind()->Series.front().ListNo; }
   virtual std::string CSVHeader() const;
   // Whether the records come from a fixed list of keys rather than a navigated toolkit list.
   virtual bool IsFixedList() const { return false; }
@@ -66,6 +67,7 @@ class TRecordExportTask : public TExportTaskThread, private IJsonListSink {
   void Execute() override;
 
   // Pieces of the walk, for tasks whose walk has a shape of its own.
+  // Deletes the kind's earlier files, by its clearing prefixes.
   virtual void ClearEarlierFiles();
   // Deletes the earlier files of one series (DeleteExportFiles), their entries leaving the package
   // first.
@@ -74,8 +76,8 @@ class TRecordExportTask : public TExportTaskThread, private IJsonListSink {
   virtual std::vector<TTableField> CsvFields(const std::string& series) const {
     return CsvTableFields(series);
   }
-  // The fields of the records' control totals in the package (none by default).
-  virtual const TTotalsFields* TotalsFields() const { return nullptr; }
+  // The fields of the records' control totals in the package (the kind's; none without a kind).
+  const TTotalsFields* TotalsFields() const { return Kind() != nullptr ? Kind()->TotalsFields() : nullptr; }
   // Creates the company folder on the first pass; raises the outer error when it cannot.
   // Before a kind clears its files: false when the company folder cannot be used at all; throws
   // with the reason when it is a link or not a folder, which is never followed.
@@ -137,11 +139,10 @@ class TRecordExportTask : public TExportTaskThread, private IJsonListSink {
   TExportFileSeries& MainSeries();
   // Adds the task's list series to the writer, after the main one (none by default).
   virtual void AddListSeries(TRecordWriter&) {}
-  // The name of the main series' files (the record type unless a task names them otherwise).
-  virtual std::string MainSeriesName() const { return RecordType(); }
-  // Secondary series (CSV lists of sub-records) of the task, whose earlier files are deleted with
-  // the main series' ones.
-  virtual std::vector<std::string> SecondarySeriesNames() const { return {}; }
+  // The name of the main series' files: the record type, in CSV the kind's main series.
+  std::string MainSeriesName() const {
+    return ExportFileFormat() == ffCSV && Kind() != nullptr ? Kind()->Series.front().Name : RecordType();
+  }
 
   TTaskRunContext FContext;
   bool FOuterError = false;

@@ -10,7 +10,7 @@
 #include <regex>
 #include <set>
 
-#include "records/RecordSchemas.h"
+#include "package/RecordSchemas.h"
 #include "standin/StandinInstallation.h"
 #include "tests/support/CliProcess.h"
 #include "tests/support/ExportKinds.h"

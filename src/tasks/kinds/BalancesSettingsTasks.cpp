@@ -2,17 +2,12 @@
 
 #include "common/Conventions.h"
 #include "exchequer/Lookups.h"
-#include "records/Exchequer2CSV.h"
 #include "records/StockBalanceRecords.h"
 #include "records/SystemSettingsRecord.h"
 
 namespace ledgerbeam {
 namespace {
 const TFieldName fStCode("stCode"), fStDescLine1("stDescLine1"), fSlLocationCode("slLocationCode");
-}
-
-int TExportStockItemBalances::CSVColumnList() const {
-  return cclStockBalances;
 }
 
 TReadStatus TExportStockItemBalances::OpenSource() {
@@ -84,10 +79,6 @@ void TExportStockItemBalances::Execute() {
   FLocations = nullptr;
   CloseFiles();
   FinishTask(status);
-}
-
-int TExportSystemSettings::CSVColumnList() const {
-  return cclSystemSettings;
 }
 
 void TExportSystemSettings::BuildRecord(TJsonObject& record) {

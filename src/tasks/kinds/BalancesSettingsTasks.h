@@ -13,8 +13,6 @@ class TExportStockItemBalances : public TRecordExportTask {
   void SetEndCode(std::string value) { FRange.EndCode = std::move(value); }
 
  protected:
-  std::string RecordTypeName() const override { return "StockItemBalances"; }
-  int CSVColumnList() const override;
   void Execute() override;
   TReadStatus OpenSource() override;
   TReadStatus Advance() override;
@@ -34,8 +32,6 @@ class TExportStockItemBalances : public TRecordExportTask {
 // The system setup as one record in one file without a sequence number.
 class TExportSystemSettings : public TRecordExportTask {
  protected:
-  std::string RecordTypeName() const override { return "SystemSettings"; }
-  int CSVColumnList() const override;
   void Execute() override;
   TReadStatus OpenSource() override { return rsOK; }
   TReadStatus Advance() override { return rsOK; }

@@ -2,7 +2,6 @@
 
 #include "common/Conventions.h"
 #include "exchequer/Exchequer.h"
-#include "records/Exchequer2CSV.h"
 #include "records/JobRecord.h"
 
 namespace ledgerbeam {
@@ -10,17 +9,7 @@ namespace {
 
 const TFieldName fJrCode("jrCode"), fJrDesc("jrDesc");
 
-constexpr TListSeriesTask::TListSeries kJobLists[] = {{"JobsNotes", "jrNotes", cclNotes}};
-
 }  // namespace
-
-int TExportJobs::CSVColumnList() const {
-  return cclJobs;
-}
-
-std::span<const TListSeriesTask::TListSeries> TExportJobs::ListSeries() const {
-  return kJobLists;
-}
 
 TReadStatus TExportJobs::OpenSource() {
   ITable& jobs = ExchToolkit()->Table(TToolkitTable::ttJobs);

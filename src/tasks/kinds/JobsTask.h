@@ -1,7 +1,6 @@
 #pragma once
 // Every job of a company with its links and notes on request: JSON records, or CSV rows with the
 // notes in a secondary series.
-#include <span>
 #include <string>
 
 #include "tasks/ListSeriesTask.h"
@@ -10,9 +9,6 @@ namespace ledgerbeam {
 
 class TExportJobs : public TListSeriesTask {
  protected:
-  std::string RecordTypeName() const override { return "Jobs"; }
-  int CSVColumnList() const override;
-  std::span<const TListSeries> ListSeries() const override;
   TReadStatus OpenSource() override;
   TReadStatus Advance() override;
   std::string DescribeRecord() override;

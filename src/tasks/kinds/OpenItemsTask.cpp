@@ -1,7 +1,6 @@
 #include "tasks/kinds/OpenItemsTask.h"
 
 #include "common/Conventions.h"
-#include "records/Exchequer2CSV.h"
 #include "records/OpenItemRecord.h"
 #include "records/TransactionRecords.h"
 
@@ -16,10 +15,6 @@ constexpr int kTransactionsByOutstandingFlag = 11;
 constexpr std::int64_t kFirstSkippedDocType = 26, kLastSkippedDocType = 30;
 
 }  // namespace
-
-int TExportOpenItems::CSVColumnList() const {
-  return cclOpenItems;
-}
 
 TReadStatus TExportOpenItems::OpenSource() {
   ITable& transactions = ExchToolkit()->Table(TToolkitTable::ttTransactions);
@@ -41,11 +36,6 @@ bool TExportOpenItems::Selected() {
 std::string TExportOpenItems::DescribeRecord() {
   return std::string(TrimRightText(PlainText(FTransactions->Text(fOurRef)))) + ", " +
          std::string(TrimRightText(PlainText(FTransactions->Text(fAcCode))));
-}
-
-const TTotalsFields* TExportOpenItems::TotalsFields() const {
-  static constexpr TTotalsFields kFields{"Currency", {"TotalInCurr", "OutstandingInCurr"}, nullptr};
-  return &kFields;
 }
 
 std::string TExportOpenItems::KeyText() {

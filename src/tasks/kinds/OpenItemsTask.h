@@ -12,18 +12,12 @@ class TExportOpenItems : public TRecordExportTask {
   void SetTraderType(TTraderType value) { FTraderType = value; }
 
  protected:
-  std::string RecordTypeName() const override {
-    return FTraderType == acCustomer ? "SalesOpenItems" : "PurchaseOpenItems";
-  }
-  int CSVColumnList() const override;
   TReadStatus OpenSource() override;
   TReadStatus Advance() override { return FTransactions->ReadNext(); }
   std::string DescribeRecord() override;
   void BuildRecord(TJsonObject& record) override;
   bool HasRecordObject() const override { return FTransactions != nullptr; }
   std::string KeyText() override;
-  // Open items carry no net value or VAT: per currency symbol, their total and outstanding amounts.
-  const TTotalsFields* TotalsFields() const override;
 
  private:
   // "C" for the sales ledger, "S" for the purchase ledger: the outstanding flag of its open items.

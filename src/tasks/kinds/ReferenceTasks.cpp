@@ -1,7 +1,6 @@
 #include "tasks/kinds/ReferenceTasks.h"
 
 #include "common/Conventions.h"
-#include "records/Exchequer2CSV.h"
 #include "records/ReferenceRecords.h"
 
 namespace ledgerbeam {
@@ -29,9 +28,6 @@ TReadStatus TNavigatedTableTask::OpenSource() {
   return FTable->ReadFirst();
 }
 
-int TExportCostCentresDepartments::CSVColumnList() const {
-  return cclCCDept;
-}
 TToolkitTable TExportCostCentresDepartments::Table() const {
   return FCodeType == cdCostCentre ? TToolkitTable::ttCostCentres : TToolkitTable::ttDepartments;
 }
@@ -45,9 +41,6 @@ std::string TExportCostCentresDepartments::KeyText() {
   return PlainText(Current().Text(fCdCode));
 }
 
-int TExportGLAccounts::CSVColumnList() const {
-  return cclGLAccounts;
-}
 std::string TExportGLAccounts::DescribeRecord() {
   return KeyText() + ", " + PlainText(Current().Text(fGlName));
 }
@@ -58,9 +51,6 @@ std::string TExportGLAccounts::KeyText() {
   return std::to_string(Current().Int(fGlCode));
 }
 
-int TExportLocations::CSVColumnList() const {
-  return cclLocations;
-}
 std::string TExportLocations::DescribeRecord() {
   return Pair(Current(), fLoCode, fLoName);
 }
@@ -71,9 +61,6 @@ std::string TExportLocations::KeyText() {
   return PlainText(Current().Text(fLoCode));
 }
 
-int TExportEmployees::CSVColumnList() const {
-  return cclEmployees;
-}
 std::string TExportEmployees::DescribeRecord() {
   return Pair(Current(), fEmCode, fEmName);
 }
@@ -81,18 +68,11 @@ void TExportEmployees::BuildRecord(TJsonObject& record) {
   EmployeeToJSON(Current(), record);
 }
 
-int TExportAnalysisCodes::CSVColumnList() const {
-  return cclAnalysisCodes;
-}
 std::string TExportAnalysisCodes::DescribeRecord() {
   return Pair(Current(), fAnCode, fAnDescription);
 }
 void TExportAnalysisCodes::BuildRecord(TJsonObject& record) {
   AnalysisCodeToJSON(Current(), record);
-}
-
-int TExportCurrencies::CSVColumnList() const {
-  return cclCurrencies;
 }
 
 bool TExportCurrencies::KeysRemain() {

@@ -24,10 +24,6 @@ class TExportCostCentresDepartments : public TNavigatedTableTask {
   void SetCodeType(TCostCentreDepartment value) { FCodeType = value; }
 
  protected:
-  std::string RecordTypeName() const override {
-    return FCodeType == cdCostCentre ? "CostCentres" : "Departments";
-  }
-  int CSVColumnList() const override;
   TToolkitTable Table() const override;
   const char* TableInterface() const override { return "{DE2CBE2F-7505-4D1D-8BB2-F8979058FD53}"; }
   std::string DescribeRecord() override;
@@ -40,8 +36,6 @@ class TExportCostCentresDepartments : public TNavigatedTableTask {
 
 class TExportGLAccounts : public TNavigatedTableTask {
  protected:
-  std::string RecordTypeName() const override { return "GLAccounts"; }
-  int CSVColumnList() const override;
   TToolkitTable Table() const override { return TToolkitTable::ttGeneralLedger; }
   const char* TableInterface() const override { return "{1C00B703-5FC3-4F19-998C-053087928CC3}"; }
   std::string DescribeRecord() override;
@@ -51,8 +45,6 @@ class TExportGLAccounts : public TNavigatedTableTask {
 
 class TExportLocations : public TNavigatedTableTask {
  protected:
-  std::string RecordTypeName() const override { return "Locations"; }
-  int CSVColumnList() const override;
   TToolkitTable Table() const override { return TToolkitTable::ttLocations; }
   const char* TableInterface() const override { return "{D87F9DCD-3FA7-4155-9B82-3F970C1365F7}"; }
   std::string DescribeRecord() override;
@@ -62,8 +54,6 @@ class TExportLocations : public TNavigatedTableTask {
 
 class TExportEmployees : public TNavigatedTableTask {
  protected:
-  std::string RecordTypeName() const override { return "Employees"; }
-  int CSVColumnList() const override;
   TToolkitTable Table() const override { return TToolkitTable::ttEmployees; }
   const char* TableInterface() const override { return "{88A1ABC5-163E-406D-A2D9-9931691275D0}"; }
   std::string DescribeRecord() override;
@@ -73,8 +63,6 @@ class TExportEmployees : public TNavigatedTableTask {
 
 class TExportAnalysisCodes : public TNavigatedTableTask {
  protected:
-  std::string RecordTypeName() const override { return "AnalysisCodes"; }
-  int CSVColumnList() const override;
   TToolkitTable Table() const override { return TToolkitTable::ttAnalysisCodes; }
   const char* TableInterface() const override { return "{A9F525A3-6644-4B0C-996C-8E4EE09E2BB5}"; }
   std::string DescribeRecord() override;
@@ -86,8 +74,6 @@ class TExportAnalysisCodes : public TNavigatedTableTask {
 // The position is the currency number.
 class TExportCurrencies : public TFixedListTask {
  protected:
-  std::string RecordTypeName() const override { return "Currencies"; }
-  int CSVColumnList() const override;
   int FirstPosition() const override { return 1; }
   bool KeysRemain() override;
   IToolkitObject& EntryAt(int position) override;

@@ -2,42 +2,13 @@
 
 #include "common/Conventions.h"
 #include "exchequer/Exchequer.h"
-#include "records/Exchequer2CSV.h"
 
 namespace ledgerbeam {
 namespace {
 
 const TFieldName fStCode("stCode"), fStDescLine1("stDescLine1");
 
-// The secondary series in the order their rows are written.
-constexpr TListSeriesTask::TListSeries kStockLists[] = {
-    {"StockNotes", "stNotes", cclNotes},
-    {"BOMItems", "stBillOfMaterials", cclBOMItems},
-    {"SerialBatch", "stSerialBatch", cclSerialBatch},
-    {"StockQtyBreaks", "stQtyBreaks", cclStockQtyBreaks},
-    {"StockMultiBuys", "stMultiBuy", cclStockMultiBuys},
-    {"StockAlternateCodes", "stAltStockCode", cclStockAltCodes},
-};
-
 }  // namespace
-
-int TExportStock::CSVColumnList() const {
-  return cclStock;
-}
-
-std::span<const TListSeriesTask::TListSeries> TExportStock::ListSeries() const {
-  return kStockLists;
-}
-
-void TExportStock::ClearEarlierFiles() {
-  if (!CompanyFolderClearable()) return;
-  // Each series' own files only ("Stock_0000001.csv", not the stock balances' files, whose names
-  // also begin with "Stock").
-  ClearSeriesFiles(RecordType() + "_");
-  for (const char* name :
-       {"BOMItems", "SerialBatch", "StockQtyBreaks", "StockMultiBuys", "StockAlternateCodes", "StockNotes"})
-    ClearSeriesFiles(std::string(name) + "_");
-}
 
 TReadStatus TExportStock::OpenSource() {
   ITable& stock = ExchToolkit()->Table(TToolkitTable::ttStock);

@@ -2,7 +2,6 @@
 // Stock items, optionally only those whose codes lie in a range, with their bill of materials,
 // serial and batch records, quantity breaks and multi-buy deals, alternate codes, links and notes on
 // request: JSON records holding those lists, or CSV rows with one secondary series per list.
-#include <span>
 #include <string>
 
 #include "records/StockRecord.h"
@@ -21,10 +20,6 @@ class TExportStock : public TListSeriesTask {
   void SetIncludeAlternateCodes(bool value) { FLists.AlternateCodes = value; }
 
  protected:
-  std::string RecordTypeName() const override { return "Stock"; }
-  int CSVColumnList() const override;
-  std::span<const TListSeries> ListSeries() const override;
-  void ClearEarlierFiles() override;
   TReadStatus OpenSource() override;
   TReadStatus Advance() override;
   bool BeyondEnd() override;

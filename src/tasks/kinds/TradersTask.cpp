@@ -13,29 +13,11 @@ namespace {
 
 const TFieldName fCode("acCode"), fCompany("acCompany"), fLastUsed("acLastUsed");
 
-// The secondary series in the order their rows are written; a discount's quantity breaks follow
-// its row, one piece per discount.
+// The secondary series, as the kinds' series list them (settings/DataKinds.cpp) in the order their
+// rows are written; a discount's quantity breaks follow its row, one piece per discount.
 enum TTraderList { tlNotes, tlContacts, tlDiscounts, tlQtyBreaks, tlMultiBuys };
-constexpr TListSeriesTask::TListSeries kCustomerLists[] = {
-    {"CustomerNotes", "acNotes", cclNotes},
-    {"CustomerContacts", "acContacts", cclTraderContacts},
-    {"CustomerDiscounts", "acDiscounts", cclTraderDiscounts},
-    {"CustomerQtyBreaks", nullptr, cclTraderQtyBreaks},
-    {"CustomerMultiBuys", "acMultiBuy", cclTraderMultiBuys},
-};
-constexpr TListSeriesTask::TListSeries kSupplierLists[] = {
-    {"SupplierNotes", "acNotes", cclNotes},
-    {"SupplierContacts", "acContacts", cclTraderContacts},
-    {"SupplierDiscounts", "acDiscounts", cclTraderDiscounts},
-    {"SupplierQtyBreaks", nullptr, cclTraderQtyBreaks},
-    {"SupplierMultiBuys", "acMultiBuy", cclTraderMultiBuys},
-};
 
 }  // namespace
-
-int TExportTraders::CSVColumnList() const {
-  return cclTraders;
-}
 
 std::string TExportTraders::CSVHeader() const {
   return TRecordExportTask::CSVHeader() + (FCreationFilter ? ",CreationDate" : "");
@@ -53,11 +35,6 @@ void TExportTraders::AppendMainCSVRow(std::string& row, const TJsonObject& recor
     row.push_back(',');
     AppendCSVTextField(row, FCreationDate);
   }
-}
-
-std::span<const TListSeriesTask::TListSeries> TExportTraders::ListSeries() const {
-  if (FTraderType == acCustomer) return kCustomerLists;
-  return kSupplierLists;
 }
 
 void TExportTraders::ComposeElementRows(std::size_t list, const TJsonValue& array) {
@@ -94,11 +71,6 @@ void TExportTraders::ReadCreationDates() {
   // A later row for the same account replaces an earlier one.
   for (rows.First(); !rows.Eof() && !Terminated(); rows.Next())
     FCreationDates[std::string(rows.Field("acCode"))] = std::string(rows.Field("CreationDate"));
-}
-
-std::vector<std::string> TExportTraders::SecondarySeriesNames() const {
-  const std::string kind = KindWord();
-  return {kind + "Contacts", kind + "Discounts", kind + "QtyBreaks", kind + "MultiBuys", kind + "Notes"};
 }
 
 TReadStatus TExportTraders::OpenSource() {

@@ -26,16 +26,10 @@ class TExportTraders : public TListSeriesTask {
   void SetFilterDate(TDate value) { FFilterDate = value; }
 
  protected:
-  std::string RecordTypeName() const override {
-    return FTraderType == acCustomer ? "Customers" : "Suppliers";
-  }
-  int CSVColumnList() const override;
   std::string CSVHeader() const override;
   std::vector<TTableField> CsvFields(const std::string& series) const override;
   void AppendMainCSVRow(std::string& row, const TJsonObject& record) const override;
-  std::span<const TListSeries> ListSeries() const override;
   void ComposeElementRows(std::size_t list, const TJsonValue& array) override;
-  std::vector<std::string> SecondarySeriesNames() const override;
   TReadStatus OpenSource() override;
   TReadStatus Advance() override { return FAccounts->ReadNext(); }
   std::string DescribeRecord() override;
@@ -44,8 +38,6 @@ class TExportTraders : public TListSeriesTask {
   std::string KeyText() override;
 
  private:
-  // "Customer" or "Supplier": the first word of the secondary series' names.
-  std::string KindWord() const { return FTraderType == acCustomer ? "Customer" : "Supplier"; }
   ITable& Current() { return *FAccounts; }
   // Whether the current account passes the filter.
   bool Selected() override;

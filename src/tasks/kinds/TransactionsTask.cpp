@@ -4,7 +4,6 @@
 
 #include "common/Conventions.h"
 #include "exchequer/Exchequer.h"
-#include "records/Exchequer2CSV.h"
 #include "records/TransactionRecords.h"
 
 namespace ledgerbeam {
@@ -17,17 +16,6 @@ constexpr int kTransactionsByPeriod = 10;
 // Document types that are never exported.
 constexpr std::int64_t kFirstSkippedDocType = 26, kLastSkippedDocType = 30;
 
-constexpr const char* kHeadersSeries = "TransactionHeaders";
-constexpr const char* kLinesSeries = "TransactionLines";
-constexpr const char* kNotesSeries = "TransactionNotes";
-// In CSV: the lines (their files opened with the headers files of the same number) and the notes.
-constexpr TListSeriesTask::TListSeries kTransactionLists[] = {
-    {kLinesSeries, "thLines", cclTransactionLines, true},
-    {kNotesSeries, "thNotes", cclNotes},
-};
-// Clearing removes every series of the transactions, then the notes series.
-const char* const kClearingPrefix = "Transaction";
-
 }  // namespace
 
 std::string PeriodText(int period, int year) {
@@ -39,30 +27,6 @@ std::string PeriodText(int period, int year) {
 void TExportTransactions::AddExportInformationExtras(TJsonObject& info) const {
   info.AddString("ExportStartingFromPeriod", PeriodText(FExportStartPeriod, FExportStartYear));
   info.AddString("ExportFinishingAtPeriod", PeriodText(FExportFinishPeriod, FExportFinishYear));
-}
-
-std::string TExportTransactions::MainSeriesName() const {
-  return ExportFileFormat() == ffCSV ? kHeadersSeries : RecordType();
-}
-
-int TExportTransactions::CSVColumnList() const {
-  return cclTransactionHeaders;
-}
-
-std::span<const TListSeriesTask::TListSeries> TExportTransactions::ListSeries() const {
-  return kTransactionLists;
-}
-
-void TExportTransactions::ClearEarlierFiles() {
-  if (!CompanyFolderClearable()) return;
-  ClearSeriesFiles(kClearingPrefix);
-  ClearSeriesFiles(kNotesSeries);
-}
-
-const TTotalsFields* TExportTransactions::TotalsFields() const {
-  static constexpr TTotalsFields kFields{
-      "thCurrency", {"thTotals_TransTotNetInCcy", "thTotalVAT"}, "thLines"};
-  return &kFields;
 }
 
 ITable& TExportTransactions::TakeTransactions() {

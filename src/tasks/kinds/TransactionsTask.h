@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "settings/ExportSettings.h"
 #include "tasks/ListSeriesTask.h"
 #include "tasks/kinds/FilterDates.h"
 
@@ -29,14 +30,7 @@ class TExportTransactions : public TListSeriesTask {
   void SetFilterCreatedUptoDate(TDate value) { FFilterCreatedUptoDate = value; }
 
  protected:
-  std::string RecordTypeName() const override { return "Transactions"; }
   void AddExportInformationExtras(TJsonObject& info) const override;
-  std::string MainSeriesName() const override;
-  int CSVColumnList() const override;
-  std::span<const TListSeries> ListSeries() const override;
-  void ClearEarlierFiles() override;
-  // Per currency, the net total and VAT in the currency (columns of both formats); the lines.
-  const TTotalsFields* TotalsFields() const override;
   TReadStatus OpenSource() override;
   TReadStatus Advance() override;
   std::string DescribeRecord() override;
@@ -54,8 +48,8 @@ class TExportTransactions : public TListSeriesTask {
   bool Selected() override;
 
   bool FIncludeTransactionMatching = false;
-  int FExportStartPeriod = 1, FExportStartYear = 1900;
-  int FExportFinishPeriod = 99, FExportFinishYear = 9999;
+  int FExportStartPeriod = kPeriodEditRange.Least, FExportStartYear = kYearEditRange.Least;
+  int FExportFinishPeriod = kPeriodEditRange.Largest, FExportFinishYear = kYearEditRange.Largest;
   bool FFilterByCreationStartDate = false, FFilterByCreationEndDate = false;
   TDate FFilterCreatedSinceDate, FFilterCreatedUptoDate;
 

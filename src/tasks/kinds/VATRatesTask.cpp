@@ -1,16 +1,11 @@
 #include "tasks/kinds/VATRatesTask.h"
 
 #include "common/Conventions.h"
-#include "records/Exchequer2CSV.h"
 #include "records/VATRateRecord.h"
 
 namespace ledgerbeam {
 namespace {
 const TFieldName fSvCode("svCode"), fSvDesc("svDesc");
-}
-
-int TExportVATRates::CSVColumnList() const {
-  return cclVATRates;
 }
 
 TReadStatus TExportVATRates::OpenSource() {

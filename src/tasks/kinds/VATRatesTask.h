@@ -10,8 +10,6 @@ constexpr int kVATCodeCount = sizeof kVATCodeList - 1;
 
 class TExportVATRates : public TFixedListTask {
  protected:
-  std::string RecordTypeName() const override { return "VATRates"; }
-  int CSVColumnList() const override;
   int FirstPosition() const override { return 0; }
   TReadStatus OpenSource() override;
   bool KeysRemain() override { return FPosition < kVATCodeCount; }

@@ -1,7 +1,8 @@
 #pragma once
 // JSON Schemas (draft 2020-12) of the records of each JSON file series, and the typed columns of
 // each CSV file series, both derived from the shape the record builders give their records
-// (records/SchemaProbe.h), in the export's date and decimal forms of the time of the call.
+// (records/SchemaProbe.h) as the kinds of data (settings/DataKinds.h) run them, in the export's date
+// and decimal forms of the time of the call.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "common/RegionalSettings.h"
-#include "records/RecordSchemas.h"
+#include "package/RecordSchemas.h"
 #include "tests/support/ExportKinds.h"
 
 namespace ledgerbeam {
