@@ -455,7 +455,7 @@ TReadStatus TStandinCursor::ReadEqual(const std::string& key) {
   return rsOK;
 }
 
-std::string TStandinCursor::BuildKey(const std::vector<TKeyPart>& parts) {
+std::string TStandinCursor::BuildKey(std::span<const TKeyPart> parts) {
   const TIndexDef& index = FTable.Indexes[FIndex];
   if (index.Integer && !index.Column2.empty()) {
     // Two integer parts make one number; a missing second part counts as 0.

@@ -41,7 +41,7 @@ class TStandinCursor : public ITable {
   TReadStatus ReadNext() override;
   TReadStatus ReadEqual(const std::string& key) override;
   TReadStatus ReadGreaterOrEqual(const std::string& key) override;
-  std::string BuildKey(const std::vector<TKeyPart>& parts) override;
+  std::string BuildKey(std::span<const TKeyPart> parts) override;
   using ITable::BuildKey;
   void RememberPosition() override;
   void ReturnToPosition() override;

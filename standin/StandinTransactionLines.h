@@ -20,7 +20,7 @@ class TStandinTransactionLines : public ITransactionLines {
   TReadStatus ReadNext() override { return FLines.ReadNext(); }
   TReadStatus ReadEqual(const std::string& key) override { return FLines.ReadEqual(key); }
   TReadStatus ReadGreaterOrEqual(const std::string& key) override { return FLines.ReadGreaterOrEqual(key); }
-  std::string BuildKey(const std::vector<TKeyPart>& parts) override { return FLines.BuildKey(parts); }
+  std::string BuildKey(std::span<const TKeyPart> parts) override { return FLines.BuildKey(parts); }
   using ITable::BuildKey;
   void RememberPosition() override { FLines.RememberPosition(); }
   void ReturnToPosition() override { FLines.ReturnToPosition(); }

@@ -3,7 +3,9 @@
 // and closing a company, and the data objects of the open company with their navigation protocol.
 // A call that fails throws EToolkitError with the toolkit's message text.
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -55,9 +57,18 @@ class ITable : public IToolkitObject {
   virtual TReadStatus ReadEqual(const std::string& key) = 0;
   virtual TReadStatus ReadGreaterOrEqual(const std::string& key) = 0;
   // The key text of the current index for typed values.
-  virtual std::string BuildKey(const std::vector<TKeyPart>& parts) = 0;
-  std::string BuildKey(std::string_view code) { return BuildKey({TKeyPart(std::string(code))}); }
-  std::string BuildKey(std::int64_t number) { return BuildKey({TKeyPart(number)}); }
+  virtual std::string BuildKey(std::span<const TKeyPart> parts) = 0;
+  std::string BuildKey(std::initializer_list<TKeyPart> parts) {
+    return BuildKey(std::span(parts.begin(), parts.size()));
+  }
+  std::string BuildKey(std::string_view code) {
+    const TKeyPart part(std::string{code});
+    return BuildKey(std::span(&part, 1));
+  }
+  std::string BuildKey(std::int64_t number) {
+    const TKeyPart part(number);
+    return BuildKey(std::span(&part, 1));
+  }
   virtual void RememberPosition() = 0;
   virtual void ReturnToPosition() = 0;
   // A list belonging to the current record (a stock item's location records, say); the same

@@ -60,7 +60,7 @@ class TProbeTableOf : public TProbeValues<Interface> {
   TReadStatus ReadNext() override { return rsEndOfIndex; }
   TReadStatus ReadEqual(const std::string&) override;
   TReadStatus ReadGreaterOrEqual(const std::string&) override { return rsOK; }
-  std::string BuildKey(const std::vector<TKeyPart>&) override { return "key"; }
+  std::string BuildKey(std::span<const TKeyPart>) override { return "key"; }
   void RememberPosition() override {}
   void ReturnToPosition() override {}
   ITable& Child(std::string_view name) override;

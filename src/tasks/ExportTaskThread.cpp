@@ -191,29 +191,39 @@ void TExportTaskThread::ReportStatus(TExportTaskStatus status, const std::string
 void TExportTaskThread::ReportProgress(const std::string& description, std::int32_t exported,
                                        std::int32_t failed) {
   if (!FDispatcher) return;
+  FUnpublished.Description.assign(description);
+  // A report without counts (a record's description) keeps the latest counts, so that every update
+  // the row gets carries them.
+  if (exported != 0 || failed != 0) {
+    FUnpublished.Exported = exported;
+    FUnpublished.Failed = failed;
+  }
+  FUnpublished.Present = true;
   const long long now = TickCountMs();
-  const bool due = now - FLastProgressTick >= kProgressIntervalMs;
-  bool post = false;
+  if (now - FLastProgressTick < kProgressIntervalMs) return;
+  FLastProgressTick = now;
+  PublishProgress(true);
+}
+
+bool TExportTaskThread::PublishProgress(bool post) {
+  bool queue = false;
   {
     std::lock_guard<std::mutex> guard(FLink->Lock);
-    if (FLink->Host == nullptr) return;
-    FLink->Description = description;
-    // A report without counts (a record's description) keeps the latest counts, so that every update
-    // the row gets carries them.
-    if (exported != 0 || failed != 0) {
-      FLink->Exported = exported;
-      FLink->Failed = failed;
+    if (FLink->Host == nullptr) return false;
+    if (FUnpublished.Present) {
+      FLink->Description.assign(FUnpublished.Description);
+      FLink->Exported = FUnpublished.Exported;
+      FLink->Failed = FUnpublished.Failed;
+      FLink->ProgressPresent = true;
+      FUnpublished.Present = false;
     }
-    FLink->ProgressPresent = true;
-    if (due && !FLink->ProgressQueued) {
+    if (post && FLink->ProgressPresent && !FLink->ProgressQueued) {
       FLink->ProgressQueued = true;
-      post = true;
+      queue = true;
     }
   }
-  if (post) {
-    FLastProgressTick = now;
-    FDispatcher->Post([link = FLink] { ApplyPendingProgress(*link); });
-  }
+  if (queue) FDispatcher->Post([link = FLink] { ApplyPendingProgress(*link); });
+  return true;
 }
 
 void TExportTaskThread::ReportRecordsExpected(std::int64_t count) {
@@ -224,6 +234,7 @@ void TExportTaskThread::ReportRecordsExpected(std::int64_t count) {
 }
 
 void TExportTaskThread::FlushProgress() {
+  if (!FDispatcher || !PublishProgress(false)) return;
   CallHost([link = FLink](IExportTaskHost&) { ApplyPendingProgress(*link); });
 }
 

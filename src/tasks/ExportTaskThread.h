@@ -131,8 +131,8 @@ class TExportTaskThread {
   void ReportStatus(TExportTaskStatus status, const std::string& description, const std::string& message,
                     const std::string& companyError, std::int32_t exported, std::int32_t failed);
   // An in-progress report (description and counts). Reports follow each other faster than anyone
-  // can read them, so they are passed on at most every few dozen milliseconds, the latest winning;
-  // FlushProgress passes on the last one at once.
+  // can read them, so the worker keeps the latest to itself and passes it on at most every few dozen
+  // milliseconds, taking no lock in between; FlushProgress passes on the last one at once.
   void ReportProgress(const std::string& description, std::int32_t exported, std::int32_t failed);
   void FlushProgress();
   // How many records the task expects to export or fail, for a task that can tell cheaply: passed
@@ -197,6 +197,15 @@ class TExportTaskThread {
   // outlives the task; once the task is detached they find no host and do nothing.
   std::shared_ptr<TTaskLink> FLink;
   long long FLastProgressTick = -1'000'000;
+  // The latest progress the worker has not passed on yet (ReportProgress).
+  struct TUnpublishedProgress {
+    std::string Description;
+    std::int32_t Exported = 0, Failed = 0;
+    bool Present = false;
+  } FUnpublished;
+  // Hands the latest progress to the link (under its lock), queuing a call to apply it unless one is
+  // queued; false when the task is detached.
+  bool PublishProgress(bool post);
 
  protected:
   const std::string& ExportFileExtension() const { return FExportFileExtension; }

@@ -34,7 +34,7 @@ class TCountingTable : public ITable {
     return ++FReads, FInner.ReadGreaterOrEqual(key);
   }
   using ITable::BuildKey;
-  std::string BuildKey(const std::vector<TKeyPart>& parts) override { return FInner.BuildKey(parts); }
+  std::string BuildKey(std::span<const TKeyPart> parts) override { return FInner.BuildKey(parts); }
   void RememberPosition() override { FInner.RememberPosition(); }
   void ReturnToPosition() override { FInner.ReturnToPosition(); }
   ITable& Child(std::string_view name) override { return FInner.Child(name); }

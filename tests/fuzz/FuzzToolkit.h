@@ -111,7 +111,7 @@ class TFuzzTableOf : public TFuzzValues<Interface> {
   TReadStatus ReadNext() override { return Move(); }
   TReadStatus ReadEqual(const std::string&) override { return Move(); }
   TReadStatus ReadGreaterOrEqual(const std::string&) override { return Move(); }
-  std::string BuildKey(const std::vector<TKeyPart>& parts) override {
+  std::string BuildKey(std::span<const TKeyPart> parts) override {
     std::string key;
     for (const TKeyPart& part : parts)
       key += std::holds_alternative<std::string>(part) ? std::get<std::string>(part)

@@ -6,6 +6,7 @@
 
 #include "common/Conventions.h"
 #include "records/TransactionRecords.h"
+#include "settings/ExportSettings.h"
 
 namespace ledgerbeam {
 namespace {
@@ -27,12 +28,12 @@ std::string TExportTransactions_MSSQL::SelectionSQL(int startPeriod, int startYe
                                                     const TDate& since, bool byEnd, const TDate& upto) {
   std::string sql =
       "SELECT thOurRef, thPeriod, thYear FROM DOCUMENT WHERE (thDocType NOT BETWEEN 46 AND 50) ";
-  if (!(startPeriod == 1 && startYear == 1900)) {
+  if (!(startPeriod == kPeriodEditRange.Least && startYear == kYearEditRange.Least)) {
     const std::string year = std::to_string(startYear - 1900);
     sql += "AND ((thYear > " + year + ") OR ((thYear = " + year +
            ") AND (thPeriod >= " + std::to_string(startPeriod) + "))) ";
   }
-  if (!(finishPeriod == 99 && finishYear == 9999)) {
+  if (!(finishPeriod == kPeriodEditRange.Largest && finishYear == kYearEditRange.Largest)) {
     const std::string year = std::to_string(finishYear - 1900);
     sql += "AND ((thYear < " + year + ") OR ((thYear = " + year +
            ") AND (thPeriod <= " + std::to_string(finishPeriod) + "))) ";
