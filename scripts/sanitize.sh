@@ -34,11 +34,11 @@ if [[ " $steps " == *" asan "* ]]; then
 fi
 
 if [[ " $steps " == *" tsan "* ]]; then
-  echo "== ThreadSanitizer: engine, controller and CLI tests"
+  echo "== ThreadSanitizer: registry, engine, controller and CLI tests"
   configure build-tsan "-fsanitize=thread -fno-omit-frame-pointer" -DLEDGERBEAM_BUILD_GUI=OFF
-  cmake --build build-tsan -j"$(nproc)" --target test_tasks test_cli
+  cmake --build build-tsan -j"$(nproc)" --target test_exchequer test_tasks test_cli
   export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp"
-  # Only the two programs built here are run (the others are reported as not built).
+  # Only the programs built here are run (the others are reported as not built).
   ctest --test-dir build-tsan --output-on-failure -j"$(nproc)" -E '_NOT_BUILT$|^PostgreSQLServer'
 fi
 echo "sanitize: clean"

@@ -227,7 +227,7 @@ void TMainForm::FormActivate() {
     // The transactions' creation-date filters need ITransaction11. An installation without
     // companies has none to ask.
     bool blnITransaction11Supported = false;
-    const TExchInstallation& registry = Installation();
+    const TExchInstallation registry = Installation();
     if (!registry.ExchCompanies.empty()) {
       std::string openError;
       if (OpenExchCompany(toolkit.get(), registry.ExchCompanies.begin()->second.CompanyID, openError)) {

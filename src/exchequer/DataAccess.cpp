@@ -248,8 +248,8 @@ std::string CompanyConnectionText(const std::string& driver, const std::string& 
 bool OpenExchCompanyConnection(const std::string& companyID, TExchSQLConnection& connection,
                                const std::string& callerName, std::string& errorText) {
   errorText.clear();
-  const TExchCompany* company = companyID.empty() ? nullptr : FindExchCompany(companyID);
-  if (company == nullptr) {
+  const std::optional<TExchCompany> company = companyID.empty() ? std::nullopt : FindExchCompany(companyID);
+  if (!company) {
     errorText = "Exchequer company ID '" + companyID + "' does not exist.";
     return false;
   }
@@ -258,7 +258,7 @@ bool OpenExchCompanyConnection(const std::string& companyID, TExchSQLConnection&
     return false;
   }
   connection.Close();
-  const TExchInstallation& installation = Installation();
+  const TExchInstallation installation = Installation();
   const std::string driver = LatestSQLServerODBCDriver();
   const std::string text =
       CompanyConnectionText(driver, installation.ExchSQLServer, installation.ExchSQLDatabase,

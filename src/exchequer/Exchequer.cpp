@@ -7,6 +7,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <shared_mutex>
 #include <sstream>
 #include <vector>
 
@@ -17,6 +19,9 @@
 namespace ledgerbeam {
 namespace {
 
+// Written when the company list is read (at start-up, and again by a worker that cannot find or
+// open its company), read by every worker: each access holds the lock, and readers take copies.
+std::shared_mutex gInstallationLock;
 TExchInstallation gInstallation;
 TInstallSQLObjectsHook gInstallSQLObjectsHook = nullptr;
 
@@ -66,14 +71,20 @@ std::string UpperCase(std::string text) {
   return text;
 }
 
-TExchInstallation& Installation() {
+TExchInstallation Installation() {
+  std::shared_lock<std::shared_mutex> guard(gInstallationLock);
   return gInstallation;
 }
+void SetInstallation(TExchInstallation installation) {
+  std::unique_lock<std::shared_mutex> guard(gInstallationLock);
+  gInstallation = std::move(installation);
+}
 bool IsSQLEdition() {
+  std::shared_lock<std::shared_mutex> guard(gInstallationLock);
   return gInstallation.ExchDatabaseType == 2;
 }
 void ResetInstallation() {
-  gInstallation = TExchInstallation();
+  SetInstallation(TExchInstallation());
 }
 
 std::string ReadESN() {
@@ -132,12 +143,17 @@ bool ReadExchCompanies(std::shared_ptr<IToolkit> toolkit, std::string& errorText
     toolkit = CreateExchToolkit(errorText);
     if (!toolkit) return false;
   }
-  TExchInstallation& st = gInstallation;
+  // Read into a copy and taken over under the lock, so that readers never see half a list.
+  std::optional<std::string> version;
   int count = 0;
   try {
-    st.ExchToolkitVersion = toolkit->ToolkitVersion();
+    version = toolkit->ToolkitVersion();
     count = toolkit->CompanyCount();
   } catch (const std::exception& e) {
+    if (version) {
+      std::unique_lock<std::shared_mutex> guard(gInstallationLock);
+      gInstallation.ExchToolkitVersion = *version;
+    }
     const std::string message = e.what();
     errorText = message.find("error 161") != std::string::npos
                     ? "Pervasive database licensed user count exceeded (error 161)."
@@ -145,6 +161,8 @@ bool ReadExchCompanies(std::shared_ptr<IToolkit> toolkit, std::string& errorText
     return false;
   }
 
+  TExchInstallation st = Installation();
+  st.ExchToolkitVersion = *version;
   std::string aliasList, odbcList;
   if (count >= 1) {
     const std::string first = Trim(toolkit->Company(1).ConnectionString);
@@ -164,6 +182,7 @@ bool ReadExchCompanies(std::shared_ptr<IToolkit> toolkit, std::string& errorText
       }
     }
   }
+  const bool sqlEdition = st.ExchDatabaseType == 2;
 
   // Entries after the count are read unguarded: a toolkit error here reaches the caller.
   std::map<std::string, TExchCompany> companies;
@@ -174,7 +193,7 @@ bool ReadExchCompanies(std::shared_ptr<IToolkit> toolkit, std::string& errorText
     company.CompanyID = Trim(entry.Code);
     company.CompanyName = Trim(entry.Name);
     company.DataDirectory = Trim(entry.Path);
-    if (IsSQLEdition()) {
+    if (sqlEdition) {
       const std::string connection = Trim(entry.ConnectionString);
       company.SQLUserID = ConnectionStringValue(connection, "User Id");
       company.SQLPassword = ConnectionStringValue(connection, "Password");
@@ -193,17 +212,21 @@ bool ReadExchCompanies(std::shared_ptr<IToolkit> toolkit, std::string& errorText
   }
 
   const std::string hash = Md5Hex(fingerprint);
-  if (hash != st.CompaniesListHash) {
+  const bool changed = hash != st.CompaniesListHash;
+  if (changed) {
     st.ExchCompanies = std::move(companies);
     st.CompaniesListHash = hash;
-    if (IsSQLEdition()) InstallSQLObjects();
   }
+  SetInstallation(std::move(st));
+  if (changed && sqlEdition) InstallSQLObjects();
   return true;
 }
 
-const TExchCompany* FindExchCompany(const std::string& companyID) {
+std::optional<TExchCompany> FindExchCompany(const std::string& companyID) {
+  std::shared_lock<std::shared_mutex> guard(gInstallationLock);
   auto it = gInstallation.ExchCompanies.find(UpperCase(companyID));
-  return it == gInstallation.ExchCompanies.end() ? nullptr : &it->second;
+  if (it == gInstallation.ExchCompanies.end()) return std::nullopt;
+  return it->second;
 }
 
 bool OpenExchCompany(IToolkit* toolkit, const std::string& companyID, std::string& errorText) {
@@ -223,11 +246,11 @@ bool OpenExchCompany(IToolkit* toolkit, const std::string& companyID, std::strin
     refreshed = true;
   };
   try {
-    const TExchCompany* company = FindExchCompany(companyID);
-    if (company == nullptr) {
+    std::optional<TExchCompany> company = FindExchCompany(companyID);
+    if (!company) {
       refresh();
       company = FindExchCompany(companyID);
-      if (company == nullptr) {
+      if (!company) {
         errorText = notFound;
         return false;
       }
@@ -242,7 +265,7 @@ bool OpenExchCompany(IToolkit* toolkit, const std::string& companyID, std::strin
       }
       refresh();
       company = FindExchCompany(companyID);
-      if (company == nullptr) {
+      if (!company) {
         errorText = notFound;
         return false;
       }

@@ -4,6 +4,7 @@
 // These routines do not raise; each answers yes/no (or a value) with an error text.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "exchequer/Toolkit.h"
@@ -31,7 +32,11 @@ struct TExchInstallation {
   std::string CompaniesListHash;
 };
 
-TExchInstallation& Installation();
+// The registry read last, as a copy: the workers of a run read it while one of them may read the
+// company list again (a company not found, or whose folder cannot be opened).
+TExchInstallation Installation();
+// Replaces the registry (for tests).
+void SetInstallation(TExchInstallation installation);
 // Whether the installation read last is of the SQL edition (its companies carry SQL connection
 // strings); the Pervasive edition otherwise, also before the registry has been read.
 bool IsSQLEdition();
@@ -46,8 +51,8 @@ bool OpenExchCompany(IToolkit* toolkit, const std::string& companyID, std::strin
 void CloseExchToolkit(IToolkit* toolkit);
 std::string ExchVersionName(const std::string& toolkitVersion);
 
-// Looks a company up by ID without regard to case.
-const TExchCompany* FindExchCompany(const std::string& companyID);
+// Looks a company up by ID without regard to case; a copy of its entry.
+std::optional<TExchCompany> FindExchCompany(const std::string& companyID);
 
 // Name=value items of a connection string split at ";" (names without regard to case, nothing
 // trimmed); empty when absent.

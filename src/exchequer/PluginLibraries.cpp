@@ -73,7 +73,8 @@ void InstallSQLObjectsThroughGateway() {
     return;
   }
   std::string lastDirectory;
-  for (const auto& [key, company] : Installation().ExchCompanies) {
+  const TExchInstallation installation = Installation();
+  for (const auto& [key, company] : installation.ExchCompanies) {
     // The user and schema names come from the installation's connection strings: they are sent as
     // quoted identifiers so that no value can change what the statement does.
     const std::string user = QuoteSQLName(company.SQLUserID);

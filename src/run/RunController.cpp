@@ -336,7 +336,7 @@ void TExportRunController::WriteCompanyPackage(int start) {
   run["time"] = IsoDateTimeUtcNow();
   run["esn"] = ReadESN();
   run["companyID"] = companyID;
-  const TExchCompany* company = FindExchCompany(companyID);
+  const std::optional<TExchCompany> company = FindExchCompany(companyID);
   run["companyName"] = company ? company->CompanyName : "";
   if (!RunOptions().empty()) run["options"] = RunOptions();
   TPackageJSON& tasks = run["tasks"] = TPackageJSON::array();

@@ -32,7 +32,7 @@ std::string TInstallationSummary::ShownRelease() const {
 }
 
 TInstallationSummary InstallationSummary() {
-  const TExchInstallation& installation = Installation();
+  const TExchInstallation installation = Installation();
   return {ReadESN(), installation.ExchEdition, ExchVersionName(installation.ExchToolkitVersion),
           installation.ExchToolkitVersion, ExchProgramsFolder()};
 }
@@ -47,7 +47,8 @@ bool ByCompanyID(const TSelectedCompany& a, const TSelectedCompany& b) {
 
 std::vector<TSelectedCompany> InstallationCompanies() {
   std::vector<TSelectedCompany> companies;
-  for (const auto& [key, company] : Installation().ExchCompanies)
+  const TExchInstallation installation = Installation();
+  for (const auto& [key, company] : installation.ExchCompanies)
     companies.push_back({company.CompanyID, company.CompanyName});
   std::sort(companies.begin(), companies.end(), ByCompanyID);
   return companies;
@@ -102,8 +103,8 @@ TExportFolderCheck CheckExportFolder(const std::string& folder) {
 TCompanyMatch MatchSettingsCompanies(const std::vector<TSelectedCompany>& wanted) {
   TCompanyMatch match;
   for (const TSelectedCompany& company : wanted) {
-    const TExchCompany* registered = FindExchCompany(company.CompanyID);
-    if (registered == nullptr) {
+    const std::optional<TExchCompany> registered = FindExchCompany(company.CompanyID);
+    if (!registered) {
       match.Missing.push_back(company);
       continue;
     }

@@ -294,7 +294,7 @@ std::string TakeStockCode(std::string_view code, std::size_t length) {
 }
 
 TExportEnvironment CurrentExportEnvironment() {
-  const TExchInstallation& installation = Installation();
+  const TExchInstallation installation = Installation();
   return {ReadESN(),
           installation.ExchEdition,
           ExchVersionName(installation.ExchToolkitVersion),

@@ -82,15 +82,15 @@ void TExportTaskThread::PrepareForExecute() {
   FRecordType = RecordTypeName();
   FExportFileExtension = FExportFileFormat == ffJSON ? ".json" : FExportFileFormat == ffCSV ? ".csv" : "";
   FJSONExportInformation.clear();
-  const TExchCompany* company = FindExchCompany(FCompanyID);
-  if (!FRecordType.empty() && company == nullptr) {
+  const std::optional<TExchCompany> company = FindExchCompany(FCompanyID);
+  if (!FRecordType.empty() && !company) {
     FPrepareError = "Invalid Exchequer company ID - company '" + FCompanyID +
                     "' not found in the registered companies list.";
     return;
   }
   if (FExportFileFormat != ffJSON) return;
 
-  const TExchInstallation& inst = Installation();
+  const TExchInstallation inst = Installation();
   TJsonObject info = TJsonObject::Object();
   info.AddString("ESN", ReadESN());
   info.AddString("ExchequerEdition", inst.ExchEdition);

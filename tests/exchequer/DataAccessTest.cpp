@@ -80,13 +80,13 @@ TEST(DataAccess, ErrorTextKeepsTheServersWordsOnly) {
 class SQLCompanies : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetInstallation();
-    TExchInstallation& inst = Installation();
+    TExchInstallation inst;
     inst.ExchDatabaseType = 2;
     inst.ExchSQLServer = "127.0.0.1";
     inst.ExchSQLDatabase = "Exchequer";
     inst.ExchCompanies["SQL1"] = {"SQL1", "SQL Ltd", "/data/sql1", "sqluser", "Pa55word!", "", true};
     inst.ExchCompanies["PERV1"] = {"PERV1", "Pervasive Ltd", "/data/perv1", "", "", "EXCHPERV1", false};
+    SetInstallation(std::move(inst));
   }
   void TearDown() override { ResetInstallation(); }
 };

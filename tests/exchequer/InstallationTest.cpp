@@ -4,9 +4,12 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "exchequer/Exchequer.h"
 #include "exchequer/ExchequerMSSQLObjs.h"
@@ -165,7 +168,7 @@ TEST_F(ExchInstallation, EditionFollowsTheFirstCompanysConnectionString) {
     ResetInstallation();
     Toolkit->Entries = {{"CO1", "First", "/data/co1", c.First}, {"CO2", "Second", "/data/co2", c.Second}};
     ASSERT_TRUE(Read()) << Error;
-    const TExchInstallation& inst = Installation();
+    const TExchInstallation inst = Installation();
     EXPECT_EQ(inst.ExchDatabaseType, c.DatabaseType) << c.First;
     EXPECT_EQ(inst.ExchEdition, c.Edition) << c.First;
     EXPECT_EQ(inst.ExchSQLServer, c.Server) << c.First;
@@ -206,8 +209,8 @@ TEST_F(ExchInstallation, CompanyRecordsOfAnSQLInstallation) {
   for (const auto& [key, company] : Installation().ExchCompanies) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<std::string>{"DEMO01", "EURO01", "NORTH1"}));
 
-  const TExchCompany* demo = FindExchCompany("Demo01");
-  ASSERT_NE(demo, nullptr);
+  const std::optional<TExchCompany> demo = FindExchCompany("Demo01");
+  ASSERT_TRUE(demo);
   EXPECT_EQ(demo->CompanyID, "demo01");
   EXPECT_EQ(demo->CompanyName, "Demo Trading Ltd");
   EXPECT_EQ(demo->DataDirectory, "/data/demo01/");
@@ -258,8 +261,8 @@ TEST_F(ExchInstallation, PervasiveCompanyNeedsMoreThanFourDictionaryFilesAndItsA
   ASSERT_TRUE(Read()) << Error;
   EXPECT_EQ(Installation().ExchEdition, "Pervasive");
   for (const TCase& c : cases) {
-    const TExchCompany* company = FindExchCompany(c.Code);
-    ASSERT_NE(company, nullptr) << c.Code;
+    const std::optional<TExchCompany> company = FindExchCompany(c.Code);
+    ASSERT_TRUE(company) << c.Code;
     EXPECT_EQ(company->PVDBAlias, "EXCH" + std::string(c.Code));
     EXPECT_EQ(company->DBConnectionValid, c.Valid) << c.Code;
   }
@@ -304,7 +307,38 @@ TEST_F(ExchInstallation, UnchangedListInstallsTheSQLObjectsOnce) {
   EXPECT_EQ(gSQLObjectInstalls, 3);
   EXPECT_EQ(Installation().ExchCompanies.size(), 1u);
   EXPECT_EQ(FindExchCompany("DEMO01")->CompanyName, "Demo Renamed");
-  EXPECT_EQ(FindExchCompany("NORTH1"), nullptr);
+  EXPECT_FALSE(FindExchCompany("NORTH1"));
+}
+
+TEST_F(ExchInstallation, WorkersReadTheRegistryWhileOneReadsTheListAgain) {
+  // A worker that cannot find its company reads the list again while the other workers look theirs
+  // up: each sees a whole list, the old or the new, never one half taken over.
+  Toolkit->Entries = {{"DEMO01", "Demo", "/data/demo01", ""}, {"NORTH1", "North", "/data/north1", ""}};
+  ASSERT_TRUE(Read()) << Error;
+  std::atomic<bool> done{false};
+  std::atomic<int> torn{0};
+  std::vector<std::thread> readers;
+  for (int r = 0; r < 3; ++r)
+    readers.emplace_back([&] {
+      while (!done.load()) {
+        const std::optional<TExchCompany> demo = FindExchCompany("DEMO01");
+        if (!demo || (demo->CompanyName != "Demo" && demo->CompanyName != "Demo renamed")) ++torn;
+        const TExchInstallation installation = Installation();
+        const std::size_t size = installation.ExchCompanies.size();
+        if (size != 2 && size != 3) ++torn;
+      }
+    });
+  for (int i = 0; i < 500; ++i) {
+    Toolkit->Entries[0].Name = i % 2 ? "Demo renamed" : "Demo";
+    if (i % 3 == 0)
+      Toolkit->Entries.push_back({"EAST01", "East", "/data/east01", ""});
+    else if (Toolkit->Entries.size() == 3)
+      Toolkit->Entries.pop_back();
+    ASSERT_TRUE(Read()) << Error;
+  }
+  done = true;
+  for (std::thread& reader : readers) reader.join();
+  EXPECT_EQ(torn.load(), 0);
 }
 
 TEST_F(ExchInstallation, CompanyCountErrors) {
@@ -320,7 +354,7 @@ TEST_F(ExchInstallation, CompanyCountErrors) {
     EXPECT_FALSE(Read());
     EXPECT_EQ(Error, text);
     // The registry keeps what the last successful read took over.
-    EXPECT_NE(FindExchCompany("DEMO01"), nullptr);
+    EXPECT_TRUE(FindExchCompany("DEMO01"));
   }
 }
 
@@ -439,7 +473,7 @@ TEST_F(ExchInstallation, CompanyRegisteredAfterTheListWasReadOpens) {
   std::shared_ptr<IToolkit> toolkit = CreateExchToolkit(error);
   ASSERT_NE(toolkit, nullptr) << error;
   ASSERT_TRUE(ReadExchCompanies(toolkit, error)) << error;
-  ASSERT_EQ(FindExchCompany("LATE01"), nullptr);
+  ASSERT_FALSE(FindExchCompany("LATE01"));
 
   const std::string dir = inst.MakeFolder("LATE01");
   standin::CreateCompanyDataDirectory(dir);
@@ -451,7 +485,7 @@ TEST_F(ExchInstallation, CompanyRegisteredAfterTheListWasReadOpens) {
   EXPECT_EQ(error, "");
   EXPECT_EQ(toolkit->ToolkitStatus(), 1);
   EXPECT_EQ(toolkit->Configuration().DataDirectory(), dir);
-  ASSERT_NE(FindExchCompany("LATE01"), nullptr);
+  ASSERT_TRUE(FindExchCompany("LATE01"));
   EXPECT_EQ(FindExchCompany("LATE01")->CompanyName, "Registered Late Ltd");
   CloseExchToolkit(toolkit.get());
   EXPECT_EQ(toolkit->ToolkitStatus(), 0);

@@ -15,7 +15,7 @@ TReadStatus TExportJobs::OpenSource() {
   ITable& jobs = ExchToolkit()->Table(TToolkitTable::ttJobs);
   RequireInterface(jobs, kJobInterface7);
   FJobs = &jobs;
-  if (const TExchCompany* company = FindExchCompany(CompanyID()))
+  if (const std::optional<TExchCompany> company = FindExchCompany(CompanyID()))
     FCompanyDataDirectory = company->DataDirectory;
   jobs.SetIndexNumber(0);
   return jobs.ReadFirst();

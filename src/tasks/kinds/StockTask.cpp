@@ -14,7 +14,7 @@ TReadStatus TExportStock::OpenSource() {
   ITable& stock = ExchToolkit()->Table(TToolkitTable::ttStock);
   RequireInterface(stock, kStockInterface);
   FStock = &stock;
-  if (const TExchCompany* company = FindExchCompany(CompanyID()))
+  if (const std::optional<TExchCompany> company = FindExchCompany(CompanyID()))
     FCompanyDataDirectory = company->DataDirectory;
   return FRange.Open(stock);
 }

@@ -77,7 +77,7 @@ TReadStatus TExportTraders::OpenSource() {
   ReadCreationDates();
   // With the created-since filter, the accounts found created since the date are the ones to come.
   if (FCreationFilter) ReportRecordsExpected(static_cast<std::int64_t>(FCreationDates.size()));
-  if (const TExchCompany* company = FindExchCompany(CompanyID()))
+  if (const std::optional<TExchCompany> company = FindExchCompany(CompanyID()))
     FCompanyDataDirectory = company->DataDirectory;
   ITable& accounts = ExchToolkit()->Table(FTraderType == acCustomer ? TToolkitTable::ttCustomers
                                                                     : TToolkitTable::ttSuppliers);

@@ -34,7 +34,7 @@ ITable& TExportTransactions::TakeTransactions() {
   RequireInterface(transactions, kTransactionInterface9);
   FTransactions = &transactions;
   FCreationFilters = transactions.Supports(kTransactionInterface11);
-  if (const TExchCompany* company = FindExchCompany(CompanyID()))
+  if (const std::optional<TExchCompany> company = FindExchCompany(CompanyID()))
     FCompanyDataDirectory = company->DataDirectory;
   return transactions;
 }
