@@ -141,6 +141,22 @@ class WaitingStatements : public ::testing::TestWithParam<TWaitingStatement> {
     return start;
   }
 
+  // The real program with `jobs` jobs, sent Ctrl-C while its statement waits on the locked table;
+  // its printed rows.
+  auto InterruptWhileAStatementWaits(const char* jobs) {
+    TTableLock lock = LockTable();
+    TCliStart start = Export("interrupted");
+    start.Arguments.insert(start.Arguments.end(), {"--jobs", jobs});
+    TCliProcess process(start, Inst.Root());
+    EXPECT_TRUE(lock.WaitForAWaiter(60s)) << "the program's statement never reached the server";
+    process.Signal(SIGINT);
+    // A guard against a program that hangs, not a measure of speed: the lock is held all along.
+    const TCliResult result = process.WaitAtMost(20s);
+    EXPECT_NE(result.Status, -SIGKILL) << "still running 20 s after Ctrl-C\n" << result.Out;
+    EXPECT_EQ(result.Status, 128 + SIGINT) << result.Out << result.Err;
+    return PrintedRows(result.Out);
+  }
+
   TTestInstallation Inst{2};
   std::string Server;
   standin::TSQLEdition Edition;
@@ -148,18 +164,9 @@ class WaitingStatements : public ::testing::TestWithParam<TWaitingStatement> {
 };
 
 TEST_P(WaitingStatements, CtrlCCancelsTheRunWhileAStatementWaits) {
-  TTableLock lock = LockTable();
-  TCliStart start = Export("interrupted");
   // One job, so the order of the rows is the order of the work.
-  start.Arguments.insert(start.Arguments.end(), {"--jobs", "1"});
-  TCliProcess process(start, Inst.Root());
-  ASSERT_TRUE(lock.WaitForAWaiter(60s)) << "the program's statement never reached the server";
-  process.Signal(SIGINT);
-  // A guard against a program that hangs, not a measure of speed: the lock is held all along.
-  const TCliResult result = process.WaitAtMost(20s);
-  ASSERT_NE(result.Status, -SIGKILL) << "still running 20 s after Ctrl-C\n" << result.Out;
-  EXPECT_EQ(result.Status, 128 + SIGINT) << result.Out << result.Err;
-  const auto rows = PrintedRows(result.Out);
+  const auto rows = InterruptWhileAStatementWaits("1");
+  if (HasFatalFailure()) return;
   const TPrintedRow& waiting = rows.at({"DEMO01", GetParam().Task});
   EXPECT_EQ(waiting.Status, "Cancelled By User");
   EXPECT_EQ(waiting.Message, "");
@@ -173,17 +180,8 @@ TEST_P(WaitingStatements, CtrlCCancelsTheRunWhileAStatementWaits) {
 }
 
 TEST_P(WaitingStatements, CtrlCWithTwoJobsCancelsEveryTaskThatHadNotEnded) {
-  TTableLock lock = LockTable();
-  TCliStart start = Export("interrupted");
-  start.Arguments.insert(start.Arguments.end(), {"--jobs", "2"});
-  TCliProcess process(start, Inst.Root());
-  ASSERT_TRUE(lock.WaitForAWaiter(60s)) << "the program's statement never reached the server";
-  process.Signal(SIGINT);
-  // A guard against a program that hangs, not a measure of speed: the lock is held all along.
-  const TCliResult result = process.WaitAtMost(20s);
-  ASSERT_NE(result.Status, -SIGKILL) << "still running 20 s after Ctrl-C\n" << result.Out;
-  EXPECT_EQ(result.Status, 128 + SIGINT) << result.Out << result.Err;
-  const auto rows = PrintedRows(result.Out);
+  const auto rows = InterruptWhileAStatementWaits("2");
+  if (HasFatalFailure()) return;
   EXPECT_EQ(rows.at({"DEMO01", GetParam().Task}).Status, "Cancelled By User");
   // The other worker may have ended tasks of its own; none is left pending or counted as failed.
   for (const char* company : {"DEMO01", "NORTH1"})
