@@ -52,7 +52,7 @@ QDateEdit* NewDatePicker() {
 }
 
 // The control of a row of the options table; none for the rows that only lay out the page.
-QWidget* NewOptionControl(const TOptionSpec& entry) {
+QWidget* NewOptionControl(const TOptionEntry& entry) {
   QWidget* control = nullptr;
   switch (entry.Control) {
     case ocItem:
@@ -157,13 +157,13 @@ TOptionsPage::TOptionsPage(QWidget* parent) : TWizardPage(parent) {
 
   // Handlers: every box and list of the table; the dates and the stock codes are not choices that
   // mark the settings modified.
-  const std::span<const TOptionSpec> specs = ExportOptionSpecs();
-  for (std::size_t i = 0; i < specs.size(); ++i) {
+  const std::span<const TOptionEntry> entries = ExportOptionEntries();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
     if (auto* box = qobject_cast<QCheckBox*>(FControls[i]))
       connect(box, &QCheckBox::toggled, this, [this] { chkExportOptionCheckboxClick(); });
     if (auto* list = qobject_cast<QComboBox*>(FControls[i]))
       connect(list, &QComboBox::currentIndexChanged, this, [this] { chkExportOptionCheckboxClick(); });
-    if (specs[i].Control == ocPeriod || specs[i].Control == ocYear)
+    if (entries[i].Control == ocPeriod || entries[i].Control == ocYear)
       FNumericEdits.push_back(static_cast<QLineEdit*>(FControls[i]));
   }
   FNumericEdits.push_back(txtMaxRecordsPerFile);
@@ -212,7 +212,7 @@ QWidget* TOptionsPage::BuildKinds() {
   auto* kindsLayout = new QHBoxLayout(kinds);
   kindsLayout->setContentsMargins(0, 4, 0, 0);
   std::vector<QVBoxLayout*> columns;
-  for (const TOptionSpec& entry : ExportOptionSpecs()) {
+  for (const TOptionEntry& entry : ExportOptionEntries()) {
     QWidget* control = NewOptionControl(entry);
     FControls.push_back(control);
     if (entry.Control == ocColumn) {
@@ -273,16 +273,16 @@ QWidget* TOptionsPage::BuildKinds() {
 }
 
 QWidget* TOptionsPage::Control(std::string_view key) const {
-  const std::span<const TOptionSpec> specs = ExportOptionSpecs();
-  for (std::size_t i = 0; i < specs.size(); ++i)
-    if (FControls[i] && key == specs[i].Key) return FControls[i];
+  const std::span<const TOptionEntry> entries = ExportOptionEntries();
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (FControls[i] && key == entries[i].Key) return FControls[i];
   return nullptr;
 }
 
 TOptionControl TOptionsPage::ControlKind(const QWidget* control) const {
-  const std::span<const TOptionSpec> specs = ExportOptionSpecs();
-  for (std::size_t i = 0; i < specs.size(); ++i)
-    if (FControls[i] == control) return specs[i].Control;
+  const std::span<const TOptionEntry> entries = ExportOptionEntries();
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (FControls[i] == control) return entries[i].Control;
   return ocGap;  // no control of the table
 }
 
@@ -331,9 +331,9 @@ void TOptionsPage::ApplyEnablingRules() {
   // A control of a kind is enabled while its kind is ticked, and besides: JSON chosen for what only
   // JSON records hold, the toolkit's filters for a creation-date box, its switch for a date.
   const bool json = optExportFormatJSON->isChecked();
-  const std::span<const TOptionSpec> specs = ExportOptionSpecs();
-  for (std::size_t i = 0; i < specs.size(); ++i) {
-    const TOptionSpec& entry = specs[i];
+  const std::span<const TOptionEntry> entries = ExportOptionEntries();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const TOptionEntry& entry = entries[i];
     if (!FControls[i] || !entry.Parent) continue;
     FControls[i]->setEnabled(IsOn(entry.Parent) && (json || !entry.JSONOnly) &&
                              (entry.Control != ocCreated || FCreationDateFilters) &&
@@ -357,9 +357,9 @@ void TOptionsPage::optExportOptionRadioClick() {
 void TOptionsPage::SetAllExportOptions(bool value) {
   {
     const TFlagSetter applying(FApplyingOptions);
-    const std::span<const TOptionSpec> specs = ExportOptionSpecs();
-    for (std::size_t i = 0; i < specs.size(); ++i)
-      if (specs[i].Control == ocItem || specs[i].Control == ocInclude)
+    const std::span<const TOptionEntry> entries = ExportOptionEntries();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      if (entries[i].Control == ocItem || entries[i].Control == ocInclude)
         static_cast<QCheckBox*>(FControls[i])->setChecked(value);
   }
   ApplyEnablingRules();
@@ -422,8 +422,8 @@ void TOptionsPage::WriteExportOptions(TExportSettings& s) const {
                        : optExportFormatJSON->isChecked() ? ffJSON
                                                           : ffNone;
   s.MaxRecordsPerFile = txtMaxRecordsPerFile->text().toLongLong();
-  const std::span<const TOptionSpec> specs = ExportOptionSpecs();
-  for (std::size_t i = 0; i < specs.size(); ++i) {
+  const std::span<const TOptionEntry> entries = ExportOptionEntries();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
     QWidget* control = FControls[i];
     std::visit(
         TOverloaded{
@@ -437,7 +437,7 @@ void TOptionsPage::WriteExportOptions(TExportSettings& s) const {
             },
             [&](TSettingsDate S::*field) { s.*field = FromQDate(static_cast<QDateEdit*>(control)->date()); },
         },
-        specs[i].Field);
+        entries[i].Field);
   }
   s.SQLQueryTimeoutSeconds = FSQLQueryTimeoutSeconds;
 }
@@ -451,8 +451,8 @@ void TOptionsPage::ApplyExportOptions(const TExportSettings& s) {
     optExportFormatJSON->setChecked(s.ExportFileFormat == ffJSON);
     optExportFormatCSV->setChecked(s.ExportFileFormat == ffCSV);
     formats->setExclusive(true);
-    const std::span<const TOptionSpec> specs = ExportOptionSpecs();
-    for (std::size_t i = 0; i < specs.size(); ++i) {
+    const std::span<const TOptionEntry> entries = ExportOptionEntries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
       QWidget* control = FControls[i];
       std::visit(
           TOverloaded{
@@ -473,7 +473,7 @@ void TOptionsPage::ApplyExportOptions(const TExportSettings& s) {
               },
               [&](TSettingsDate S::*field) { static_cast<QDateEdit*>(control)->setDate(ToQDate(s.*field)); },
           },
-          specs[i].Field);
+          entries[i].Field);
     }
     txtMaxRecordsPerFile->setText(QString::number(s.MaxRecordsPerFile));
   }
@@ -484,9 +484,9 @@ void TOptionsPage::ApplyExportOptions(const TExportSettings& s) {
 void TOptionsPage::ResetExportOptions() {
   TExportSettings defaults;
   defaults.ExportFileFormat = ffJSON;
-  const std::span<const TOptionSpec> specs = ExportOptionSpecs();
-  for (std::size_t i = 0; i < specs.size(); ++i) {
-    const TOptionSpec& entry = specs[i];
+  const std::span<const TOptionEntry> entries = ExportOptionEntries();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const TOptionEntry& entry = entries[i];
     std::visit(TOverloaded{
                    [](std::monostate) {}, [&](bool S::*field) { defaults.*field = entry.Default != 0; },
                    [&](int S::*field) { defaults.*field = entry.Default; },

@@ -72,51 +72,51 @@ TOptionControl ControlOf(TOptionForm form) {
 
 // The row of a kind's option: a box starts ticked as the kind says; an edit or a list at the
 // settings' default.
-TOptionSpec SpecOf(const TKindOption& option, const char* parent) {
+TOptionEntry EntryOf(const TKindOption& option, const char* parent) {
   static const TExportSettings defaults;
-  TOptionSpec spec{ControlOf(option.Form), option.Key};
-  spec.Caption = option.Caption;
-  spec.Parent = parent;
-  spec.JSONOnly = option.JSONOnly;
-  spec.SwitchedBy = option.SwitchedBy;
-  spec.Hint = option.Hint;
+  TOptionEntry entry{ControlOf(option.Form), option.Key};
+  entry.Caption = option.Caption;
+  entry.Parent = parent;
+  entry.JSONOnly = option.JSONOnly;
+  entry.SwitchedBy = option.SwitchedBy;
+  entry.Hint = option.Hint;
   std::visit(
       [&](const auto& binding) {
-        spec.Field = binding.Setting;
+        entry.Field = binding.Setting;
         using T = std::remove_cvref_t<decltype(defaults.*binding.Setting)>;
         if constexpr (std::is_same_v<T, bool>)
-          spec.Default = option.Ticked ? 1 : 0;
+          entry.Default = option.Ticked ? 1 : 0;
         else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, TTraderFilterField>)
-          spec.Default = static_cast<int>(defaults.*binding.Setting);
+          entry.Default = static_cast<int>(defaults.*binding.Setting);
       },
       option.Member);
-  return spec;
+  return entry;
 }
 
-std::vector<TOptionSpec> MakeOptionSpecs() {
-  std::vector<TOptionSpec> specs;
+std::vector<TOptionEntry> MakeOptionEntries() {
+  std::vector<TOptionEntry> entries;
   for (const TLayoutRow& row : kLayout) {
     if (row.Control != ocItem) {
-      specs.push_back({row.Control});
+      entries.push_back({row.Control});
       continue;
     }
     const auto& kinds = DataKinds();
     const auto kind = std::find_if(kinds.begin(), kinds.end(),
                                    [&](const TDataKind& k) { return std::string_view(k.Key) == row.Kind; });
     if (kind == kinds.end()) throw std::logic_error(std::string("no kind of data ") + row.Kind);
-    TOptionSpec item{ocItem, kind->Key, kind->Selected};
+    TOptionEntry item{ocItem, kind->Key, kind->Selected};
     item.Caption = kind->Caption;
-    specs.push_back(item);
-    for (const TKindOption& option : kind->Options) specs.push_back(SpecOf(option, kind->Key));
+    entries.push_back(item);
+    for (const TKindOption& option : kind->Options) entries.push_back(EntryOf(option, kind->Key));
   }
-  return specs;
+  return entries;
 }
 
 }  // namespace
 
-std::span<const TOptionSpec> ExportOptionSpecs() {
-  static const std::vector<TOptionSpec> specs = MakeOptionSpecs();
-  return specs;
+std::span<const TOptionEntry> ExportOptionEntries() {
+  static const std::vector<TOptionEntry> entries = MakeOptionEntries();
+  return entries;
 }
 
 }  // namespace ledgerbeam

@@ -31,7 +31,7 @@ using TOptionField = std::variant<std::monostate, bool TExportSettings::*, int T
                                   std::string TExportSettings::*, TTraderFilterField TExportSettings::*,
                                   TSettingsDate TExportSettings::*>;
 
-struct TOptionSpec {
+struct TOptionEntry {
   TOptionControl Control;
   const char* Key = nullptr;  // the settings member's name and the file's key; the control's object name
   TOptionField Field;
@@ -45,6 +45,6 @@ struct TOptionSpec {
   const char* Hint = nullptr;        // a code edit: the text shown while it is empty
 };
 
-std::span<const TOptionSpec> ExportOptionSpecs();
+std::span<const TOptionEntry> ExportOptionEntries();
 
 }  // namespace ledgerbeam

@@ -25,13 +25,13 @@ namespace {
 
 enum TProgressColumn { pcState, pcCompanyID, pcTask, pcStatus, pcExported, pcFailed, pcMessage, pcCount };
 
-struct TProgressColumnSpec {
+struct TProgressColumnLayout {
   const char* Caption;
   int Width;
   Qt::Alignment Alignment;
 };
 
-const TProgressColumnSpec kProgressColumns[pcCount] = {
+const TProgressColumnLayout kProgressColumns[pcCount] = {
     {" ", 27, Qt::AlignLeft | Qt::AlignVCenter},         {"Company ID", 80, Qt::AlignLeft | Qt::AlignVCenter},
     {"Task", 200, Qt::AlignLeft | Qt::AlignVCenter},     {"Status", 240, Qt::AlignLeft | Qt::AlignVCenter},
     {"Exported", 70, Qt::AlignRight | Qt::AlignVCenter}, {"Failed", 70, Qt::AlignRight | Qt::AlignVCenter},

@@ -30,44 +30,44 @@ std::string Text(const char* text) {
 }
 
 TEST(OptionsTable, HasOneBlockPerKindWithTheKindsOptions) {
-  const std::span<const TOptionSpec> specs = ExportOptionSpecs();
+  const std::span<const TOptionEntry> entries = ExportOptionEntries();
   const TExportSettings defaults;
   std::set<std::string> kinds;
   std::size_t options = 0;
-  for (std::size_t i = 0; i < specs.size(); ++i) {
-    if (specs[i].Control != ocItem) {
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].Control != ocItem) {
       // The options' rows follow their kind's box (below); the others only lay the page out.
-      EXPECT_TRUE(specs[i].Control == ocColumn || specs[i].Control == ocGap) << Text(specs[i].Key);
+      EXPECT_TRUE(entries[i].Control == ocColumn || entries[i].Control == ocGap) << Text(entries[i].Key);
       continue;
     }
-    const TDataKind* kind = KindOfKey(specs[i].Key);
-    ASSERT_NE(kind, nullptr) << Text(specs[i].Key);
+    const TDataKind* kind = KindOfKey(entries[i].Key);
+    ASSERT_NE(kind, nullptr) << Text(entries[i].Key);
     SCOPED_TRACE(kind->Key);
     EXPECT_TRUE(kinds.insert(kind->Key).second);
-    EXPECT_EQ(Text(specs[i].Caption), Text(kind->Caption));
-    EXPECT_EQ(specs[i].Parent, nullptr);
-    EXPECT_TRUE(specs[i].Field == TOptionField(kind->Selected));
-    ASSERT_LE(i + kind->Options.size(), specs.size() - 1);
+    EXPECT_EQ(Text(entries[i].Caption), Text(kind->Caption));
+    EXPECT_EQ(entries[i].Parent, nullptr);
+    EXPECT_TRUE(entries[i].Field == TOptionField(kind->Selected));
+    ASSERT_LE(i + kind->Options.size(), entries.size() - 1);
     for (const TKindOption& option : kind->Options) {
-      const TOptionSpec& spec = specs[++i];
+      const TOptionEntry& entry = entries[++i];
       SCOPED_TRACE(option.Key);
       ++options;
-      EXPECT_EQ(Text(spec.Key), Text(option.Key));
-      EXPECT_EQ(spec.Control, ControlOf(option.Form));
-      EXPECT_EQ(Text(spec.Caption), Text(option.Caption));
-      EXPECT_EQ(Text(spec.Parent), Text(kind->Key));
-      EXPECT_EQ(spec.JSONOnly, option.JSONOnly);
-      EXPECT_EQ(Text(spec.SwitchedBy), Text(option.SwitchedBy));
-      EXPECT_EQ(Text(spec.Hint), Text(option.Hint));
+      EXPECT_EQ(Text(entry.Key), Text(option.Key));
+      EXPECT_EQ(entry.Control, ControlOf(option.Form));
+      EXPECT_EQ(Text(entry.Caption), Text(option.Caption));
+      EXPECT_EQ(Text(entry.Parent), Text(kind->Key));
+      EXPECT_EQ(entry.JSONOnly, option.JSONOnly);
+      EXPECT_EQ(Text(entry.SwitchedBy), Text(option.SwitchedBy));
+      EXPECT_EQ(Text(entry.Hint), Text(option.Hint));
       std::visit(
           [&](const auto& binding) {
-            EXPECT_TRUE(spec.Field == TOptionField(binding.Setting));
+            EXPECT_TRUE(entry.Field == TOptionField(binding.Setting));
             // A box starts as the kind ticks it; a number at the settings' default.
             using T = std::remove_cvref_t<decltype(defaults.*binding.Setting)>;
             if constexpr (std::is_same_v<T, bool>) {
-              EXPECT_EQ(spec.Default, option.Ticked ? 1 : 0);
+              EXPECT_EQ(entry.Default, option.Ticked ? 1 : 0);
             } else if constexpr (std::is_same_v<T, int>) {
-              EXPECT_EQ(spec.Default, defaults.*binding.Setting);
+              EXPECT_EQ(entry.Default, defaults.*binding.Setting);
             }
           },
           option.Member);
@@ -75,7 +75,8 @@ TEST(OptionsTable, HasOneBlockPerKindWithTheKindsOptions) {
   }
   EXPECT_EQ(kinds.size(), DataKinds().size());
   // Every row with a control is a kind's or an option's.
-  const auto controls = std::count_if(specs.begin(), specs.end(), [](const TOptionSpec& s) { return s.Key; });
+  const auto controls =
+      std::count_if(entries.begin(), entries.end(), [](const TOptionEntry& s) { return s.Key; });
   EXPECT_EQ(static_cast<std::size_t>(controls), kinds.size() + options);
 }
 

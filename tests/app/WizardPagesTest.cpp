@@ -533,14 +533,14 @@ TEST(WizardOptions, EveryOptionOfTheSettingsFileHasItsOwnControl) {
   // Each member of "ExportOptions" is one of the table's controls or one of the two above the kinds.
   const nlohmann::json file = nlohmann::json::parse(BuildExportSettingsJSON(start, {}));
   std::set<std::string> controls = {"ExportFileFormat", "MaxRecordsPerFile"};
-  for (const TOptionSpec& entry : ExportOptionSpecs())
+  for (const TOptionEntry& entry : ExportOptionEntries())
     if (entry.Key) controls.insert(entry.Key);
   std::set<std::string> keys;
   for (const auto& [key, value] : file.at("ExportOptions").items()) keys.insert(key);
   EXPECT_EQ(keys, controls);
   // Each control in turn set to another value through the settings: it gives back that value and
   // leaves every other member as it was.
-  for (const TOptionSpec& entry : ExportOptionSpecs()) {
+  for (const TOptionEntry& entry : ExportOptionEntries()) {
     if (std::holds_alternative<std::monostate>(entry.Field)) continue;
     SCOPED_TRACE(entry.Key);
     TExportSettings changed = start;
