@@ -179,7 +179,10 @@ TEST_P(SQLEditionUnderFaults, AServerDownBeforeTheRunFailsEveryTaskThatQueriesIt
 TEST_P(SQLEditionUnderFaults, AServerGoingDownMidRunFailsTheQueriesAfterIt) {
   TCliResult result;
   {
-    TCliProcess process(Export("middle"), Inst.Root());
+    // One job, so that what runs before the server goes down is the first company's transactions.
+    TCliStart start = Export("middle");
+    start.Arguments.insert(start.Arguments.end(), {"--jobs", "1"});
+    TCliProcess process(start, Inst.Root());
     // The first company's transactions are listed and being written: the server goes down while
     // the program is held, so that nothing else happens in between.
     ASSERT_TRUE(WaitForAFileUnderWay(Inst.Root() + "/middle"));
