@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/WizardWidgets.h"
 #include "run/RunPreparation.h"
@@ -56,6 +57,8 @@ TCompaniesPage::TCompaniesPage(QWidget* parent) : TWizardPage(parent) {
   grdCompaniesList->horizontalHeader()->setSectionResizeMode(TCompaniesTableModel::colCompanyName,
                                                              QHeaderView::Stretch);
   grdCompaniesList->installEventFilter(this);
+  grdCompaniesList->viewport()->installEventFilter(this);
+  grdCompaniesList->setTextElideMode(Qt::ElideNone);
   auto* gridColumn = new QVBoxLayout;
   gridColumn->addWidget(grdCompaniesList, 1);
   pnlCompaniesError = new TErrorPanel(QString::fromUtf8(kNoCompanySelected));
@@ -107,6 +110,7 @@ void TCompaniesPage::LoadCompaniesList() {
       QString::fromUtf8(intTotalCompanies == 0 ? kNoCompaniesRegistered : kNoCompanySelected));
   SetCompanySelectionValid(false);
   ApplyCompaniesFilter();
+  FitNameColumn();
 }
 
 void TCompaniesPage::UpdateSelectedCompaniesLabel(int count) {
@@ -198,7 +202,24 @@ void TCompaniesPage::Clear() {
   SetCompanySelectionValid(false);
 }
 
+void TCompaniesPage::FitNameColumn() {
+  // The names are shown whole: the column fills the grid's room while its longest name fits there,
+  // and is as wide as that name when it does not, the grid then scrolling sideways.
+  QHeaderView* header = grdCompaniesList->horizontalHeader();
+  const int name = TCompaniesTableModel::colCompanyName;
+  const int longest =
+      std::max(static_cast<const QAbstractItemView*>(grdCompaniesList)->sizeHintForColumn(name),
+               header->sectionSizeHint(name));
+  int others = 0;
+  for (int column = 0; column < header->count(); ++column)
+    if (column != name) others += header->sectionSize(column);
+  const bool fits = grdCompaniesList->viewport()->width() - others >= longest;
+  header->setSectionResizeMode(name, fits ? QHeaderView::Stretch : QHeaderView::Interactive);
+  if (!fits) header->resizeSection(name, longest);
+}
+
 bool TCompaniesPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == grdCompaniesList->viewport() && event->type() == QEvent::Resize) FitNameColumn();
   // Space and Enter on a row toggle it, as a double click does.
   if (watched == grdCompaniesList && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();

@@ -58,6 +58,7 @@ class TCompaniesPage : public TWizardPage {
 
  private:
   void ApplyCompaniesFilter();
+  void FitNameColumn();
   void UpdateSelectedCompaniesCount();
   void UpdateSelectedCompaniesLabel(int count);
   void SetCompanySelectionValid(bool valid);

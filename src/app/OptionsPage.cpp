@@ -14,12 +14,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <limits>
 #include <map>
 #include <stdexcept>
 
+#include "app/ColumnFlowLayout.h"
 #include "app/WizardWidgets.h"
 #include "run/RunPreparation.h"
 
@@ -107,9 +107,13 @@ class TFlagSetter {
 }  // namespace
 
 TOptionsPage::TOptionsPage(QWidget* parent) : TWizardPage(parent) {
-  // Layout: the format and file size on top, the kinds in three columns below.
+  // Layout: the format and file size on top, the kinds in three columns below; where the page is
+  // narrow (a small screen at a large scale), the file size goes below the format and the kinds fold
+  // into fewer columns, so the page grows taller instead of wider and its scroller scrolls it.
   auto* layout = new QVBoxLayout(this);
-  auto* top = new QHBoxLayout;
+  auto* top = new QWidget;
+  auto* topFlow = new TColumnFlowLayout(12, 6, top);
+  topFlow->setContentsMargins(0, 0, 0, 0);
   auto* format = new QGroupBox(QStringLiteral("Export File Format"));
   auto* formatLayout = new QHBoxLayout(format);
   optExportFormatJSON = new QRadioButton(QStringLiteral("JSON"));
@@ -121,16 +125,18 @@ TOptionsPage::TOptionsPage(QWidget* parent) : TWizardPage(parent) {
   formats->setObjectName(QStringLiteral("FormatGroup"));
   formats->addButton(optExportFormatJSON);
   formats->addButton(optExportFormatCSV);
-  top->addWidget(format);
-  top->addSpacing(12);
-  auto* right = new QVBoxLayout;
+  topFlow->AddColumn(0);
+  topFlow->AddBlock(format);
+  auto* right = new QWidget;
+  auto* rightLayout = new QVBoxLayout(right);
+  rightLayout->setContentsMargins(0, 0, 0, 0);
   auto* records = new QHBoxLayout;
   txtMaxRecordsPerFile = NewNumericEdit(10, QStringLiteral("1000"));
   records->addWidget(new QLabel(QStringLiteral("Maximum records per file :")));
   records->addWidget(txtMaxRecordsPerFile);
   records->addWidget(new QLabel(QStringLiteral("(0 = All in one file)")));
   records->addStretch(1);
-  right->addLayout(records);
+  rightLayout->addLayout(records);
   auto* selection = new QHBoxLayout;
   pnlExportOptionsError = new TErrorPanel(QStringLiteral("Choose one or more data items to export."));
   // The panel keeps its room while hidden, so the buttons stay where they are.
@@ -140,20 +146,13 @@ TOptionsPage::TOptionsPage(QWidget* parent) : TWizardPage(parent) {
   selection->addWidget(pnlExportOptionsError, 1);
   btnExportOptionsSelectAll = new QPushButton(QStringLiteral("Select All"));
   btnExportOptionsSelectNone = new QPushButton(QStringLiteral("Select None"));
-  selection->addWidget(btnExportOptionsSelectAll);
-  selection->addWidget(btnExportOptionsSelectNone);
-  right->addLayout(selection);
-  top->addLayout(right, 1);
-  layout->addLayout(top);
-
-  auto* scroll = new QScrollArea;
-  QWidget* kinds = BuildKinds();
-  scroll->setWidget(kinds);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->viewport()->setAutoFillBackground(false);
-  kinds->setAutoFillBackground(false);
-  layout->addWidget(scroll, 1);
+  selection->addWidget(btnExportOptionsSelectAll, 0, Qt::AlignTop);
+  selection->addWidget(btnExportOptionsSelectNone, 0, Qt::AlignTop);
+  rightLayout->addLayout(selection);
+  topFlow->AddColumn(1);
+  topFlow->AddBlock(right);
+  layout->addWidget(top);
+  layout->addWidget(BuildKinds(), 1);
 
   // Handlers: every box and list of the table; the dates and the stock codes are not choices that
   // mark the settings modified.
@@ -187,11 +186,10 @@ TOptionsPage::TOptionsPage(QWidget* parent) : TWizardPage(parent) {
 }
 
 QWidget* TOptionsPage::BuildKinds() {
-  // A kind's box in its column, with the grid of its own controls (two columns: a caption or a box,
-  // and the field beside it) indented below it.
+  // A kind's block: its box, with the grid of its own controls (two columns: a caption or a box, and
+  // the field beside it) indented below it; the blocks stand in the table's columns.
   struct TBlock {
-    QVBoxLayout* Column = nullptr;
-    QWidget* Item = nullptr;
+    QVBoxLayout* Layout = nullptr;
     QGridLayout* Grid = nullptr;
     int Rows = 0;
     QHBoxLayout* PeriodRow = nullptr;  // the period edit's row, which its year joins
@@ -203,33 +201,35 @@ QWidget* TOptionsPage::BuildKinds() {
       block.Grid = new QGridLayout;
       block.Grid->setContentsMargins(kIndent, 0, 0, 0);
       block.Grid->setVerticalSpacing(2);
-      block.Column->insertLayout(block.Column->indexOf(block.Item) + 1, block.Grid);
+      block.Layout->addLayout(block.Grid);
     }
     return block.Grid;
   };
 
   auto* kinds = new QWidget;
-  auto* kindsLayout = new QHBoxLayout(kinds);
-  kindsLayout->setContentsMargins(0, 4, 0, 0);
-  std::vector<QVBoxLayout*> columns;
+  auto* flow = new TColumnFlowLayout(12, 2, kinds);
+  flow->setContentsMargins(0, 4, 0, 0);
+  int gap = 0;
   for (const TOptionEntry& entry : ExportOptionEntries()) {
     QWidget* control = NewOptionControl(entry);
     FControls.push_back(control);
     if (entry.Control == ocColumn) {
-      columns.push_back(new QVBoxLayout);
-      columns.back()->setSpacing(2);
-      kindsLayout->addLayout(columns.back(), 1);
-      kindsLayout->addSpacing(12);
+      flow->AddColumn(1);
       continue;
     }
-    QVBoxLayout* column = columns.back();
     if (entry.Control == ocGap) {
-      column->addSpacing(4);
+      gap += 4;
       continue;
     }
     if (entry.Control == ocItem) {
-      column->addWidget(control);
-      blocks[entry.Key] = {column, control};
+      auto* block = new QWidget;
+      auto* blockLayout = new QVBoxLayout(block);
+      blockLayout->setContentsMargins(0, 0, 0, 0);
+      blockLayout->setSpacing(2);
+      blockLayout->addWidget(control);
+      flow->AddBlock(block, gap);
+      gap = 0;
+      blocks[entry.Key] = {blockLayout};
       continue;
     }
     TBlock& block = blocks.at(entry.Parent);
@@ -268,7 +268,6 @@ QWidget* TOptionsPage::BuildKinds() {
         g->addWidget(control, block.Rows++, 0, 1, 2, Qt::AlignLeft);
     }
   }
-  for (QVBoxLayout* column : columns) column->addStretch(1);
   return kinds;
 }
 

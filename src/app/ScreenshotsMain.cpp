@@ -1,7 +1,9 @@
-// ledgerbeam-screenshots OUTDIR EXPORTFOLDER: draws the pictures of the README. The wizard runs on
-// the installation named by EXCHEQUER_HOME, driven through the scripted prompts; the window and its
-// dialogs are grabbed by Qt (use the offscreen platform, no display needed). Each picture is made at
-// 820x670 and at 1920x1080.
+// ledgerbeam-screenshots OUTDIR EXPORTFOLDER [SUFFIX]: draws the pictures of the README. The wizard
+// runs on the installation named by EXCHEQUER_HOME, driven through the scripted prompts; the window
+// and its dialogs are grabbed by Qt (use the offscreen platform, no display needed). Each picture is
+// made at 820x670 and at 1920x1080. With a SUFFIX, the window opens as it opens for a user, on the
+// platform's screen at its scale (QT_QPA_PLATFORM=offscreen:configfile=..., QT_SCALE_FACTOR), and
+// only its four pages are pictured, each name ending with the suffix.
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -92,11 +94,14 @@ class TShooter {
   QString FFolder, FSuffix;
 };
 
-bool Shoot(const QString& outFolder, const QString& exportFolder, QSize size, const QString& suffix) {
+// The window at a size (or, with none, where and how large it opens), pictured page by page, and
+// through a run unless only its pages are asked for.
+bool Shoot(const QString& outFolder, const QString& exportFolder, QSize size, const QString& suffix,
+           bool pagesOnly = false) {
   TScriptedPrompts prompts;
   TMainForm form(prompts);
   TShooter shooter(outFolder, suffix);
-  form.resize(size);
+  if (size.isValid()) form.resize(size);
   form.show();
   if (!WaitFor([&] { return form.Activated(); }, 10000)) return false;
 
@@ -115,6 +120,7 @@ bool Shoot(const QString& outFolder, const QString& exportFolder, QSize size, co
   shooter.SaveWindow(form, QStringLiteral("3-options"));
   form.btnExportWizardNextClick();
   shooter.SaveWindow(form, QStringLiteral("4-process"));
+  if (pagesOnly) return true;
 
   // The run: paused once records stream, pictured with and without the pause dialog.
   prompts.Answers = {TPromptAnswer::Yes};
@@ -163,8 +169,8 @@ bool Shoot(const QString& outFolder, const QString& exportFolder, QSize size, co
 
 int main(int argc, char** argv) {
   TreatWriteSignalsAsErrors();
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: ledgerbeam-screenshots OUTDIR EXPORTFOLDER\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: ledgerbeam-screenshots OUTDIR EXPORTFOLDER [SUFFIX]\n");
     return 2;
   }
   QApplication app(argc, argv);
@@ -174,6 +180,7 @@ int main(int argc, char** argv) {
   const QString out = QString::fromLocal8Bit(argv[1]);
   const QString exportFolder = QString::fromLocal8Bit(argv[2]);
   QDir().mkpath(out);
+  if (argc == 4) return Shoot(out, exportFolder, QSize(), QString::fromLocal8Bit(argv[3]), true) ? 0 : 1;
   for (const auto& [size, suffix] :
        {std::pair{QSize(820, 670), QString()}, std::pair{QSize(1920, 1080), QStringLiteral("-1920")}})
     if (!Shoot(out, exportFolder, size, suffix)) {

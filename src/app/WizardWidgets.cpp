@@ -63,7 +63,12 @@ bool TPageScrollArea::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TPageScrollArea::FitPage() {
-  widget()->resize(viewport()->size().expandedTo(widget()->minimumSizeHint()));
+  // As wide as the view (or the page's least width), and as tall as the page needs at that width: a
+  // page whose parts fold up when narrow grows downwards, and only then scrolls.
+  QWidget* page = widget();
+  QSize size = viewport()->size().expandedTo(page->minimumSizeHint());
+  if (page->hasHeightForWidth()) size.setHeight(std::max(size.height(), page->heightForWidth(size.width())));
+  page->resize(size);
 }
 
 void TElidedLabel::SetFullText(const QString& text) {
