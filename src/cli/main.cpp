@@ -64,14 +64,20 @@ int main(int argc, char** argv) {
                           "write no datapackage.json (nor schemas) and hash no file; an earlier package of\n"
                           "a company folder the run writes into is removed");
 
-  std::string schemaRecordType;
+  std::string schemaName;
+  bool schemaCSV = false;
   CLI::App* schema = app.add_subcommand(
       "schema",
-      "Prints the JSON Schema (draft 2020-12) of the records of a JSON file series, or of every series as\n"
-      "one JSON object keyed by record type. Exit status 2 for an unknown record type.");
-  CLI::Option* schemaRecordTypeGiven =
-      schema->add_option("RECORDTYPE", schemaRecordType, "a record type: Transactions, Customers, Stock, ...")
-          ->type_name("RECORDTYPE");
+      "Prints what the records of an export hold: the JSON Schema (draft 2020-12) of a kind's records,\n"
+      "or with --csv the Table Schema (columns and their types) of its CSV series. Without a NAME, every\n"
+      "kind's (or series') as one JSON object. Exit status 2 for an unknown name.");
+  CLI::Option* schemaNameGiven =
+      schema
+          ->add_option("NAME", schemaName,
+                       "in any case, a record type (Transactions, Customers, Stock, ...), a settings key\n"
+                       "(SalesLedgerOpenItems, ...) or a CSV series (TransactionLines, ...)")
+          ->type_name("NAME");
+  schema->add_flag("--csv", schemaCSV, "the Table Schemas of the CSV series instead");
 
   std::string verifyFolder;
   CLI::App* verifyCommand = app.add_subcommand(
@@ -110,7 +116,7 @@ int main(int argc, char** argv) {
     if (companies->parsed()) status = ledgerbeam::RunCompaniesCommand(companiesAsJson, out, err);
     if (schema->parsed())
       status = ledgerbeam::RunSchemaCommand(
-          schemaRecordTypeGiven->count() > 0 ? std::optional(schemaRecordType) : std::nullopt, out, err);
+          schemaNameGiven->count() > 0 ? std::optional(schemaName) : std::nullopt, schemaCSV, out, err);
     if (verifyCommand->parsed()) status = ledgerbeam::RunVerifyCommand(verifyFolder, out, err);
     std::cout.flush();
     if (!std::cout) {

@@ -92,17 +92,71 @@ TEST_F(RecordSchemaFiles, TheSchemaCommandPrintsValidSchemasAndRefusesAnUnknownT
   EXPECT_EQ(full.Status, 1);
   EXPECT_NE(full.Err.find("the output could not be written"), std::string::npos) << full.Err;
 
-  // An empty type is as unknown as any other, not the absence of one.
-  for (const std::string& type : {std::string("TransactionLines"), std::string()}) {
-    SCOPED_TRACE(type);
-    const TRun unknown = Cli("schema " + Quoted(type));
+  // An empty name is as unknown as any other, not the absence of one.
+  for (const std::string& name : {std::string("TransactionLine"), std::string("VATRatez"), std::string()}) {
+    SCOPED_TRACE(name);
+    const TRun unknown = Cli("schema " + Quoted(name));
     EXPECT_EQ(unknown.Status, 2);
     EXPECT_EQ(unknown.Out, "");
-    EXPECT_EQ(unknown.Err.rfind("ledgerbeam-cli: there is no record type \"" + type + "\"", 0), 0u)
+    EXPECT_EQ(unknown.Err.rfind(
+                  "ledgerbeam-cli: there is no record type, settings key or CSV series \"" + name + "\"", 0),
+              0u)
         << unknown.Err;
     for (const std::string& known : JsonRecordTypes())
       EXPECT_NE(unknown.Err.find(known), std::string::npos) << known;
+    EXPECT_NE(unknown.Err.find("(SalesLedgerOpenItems)"), std::string::npos) << unknown.Err;
   }
+}
+
+// The Table Schema of one CSV series, as `schema --csv` keys it.
+nlohmann::json TableSchema(const std::string& series) {
+  nlohmann::json fields = nlohmann::json::array();
+  for (const TTableField& field : CsvTableFields(series)) fields.push_back(field.Name);
+  return fields;
+}
+
+nlohmann::json FieldNames(const nlohmann::json& tableSchema) {
+  nlohmann::json names = nlohmann::json::array();
+  for (const nlohmann::json& field : tableSchema.at("fields")) names.push_back(field.at("name"));
+  return names;
+}
+
+TEST_F(RecordSchemaFiles, TheSchemaCommandTakesKindsSettingsKeysAndSeriesInAnyCase) {
+  // A kind by its record type or settings key, in any case: its JSON Schema.
+  for (const auto& [name, type] :
+       std::vector<std::pair<std::string, std::string>>{{"transactions", "Transactions"},
+                                                        {"SALESLEDGEROPENITEMS", "SalesOpenItems"},
+                                                        {"vatRates", "VATRates"}}) {
+    SCOPED_TRACE(name);
+    const TRun run = Cli("schema " + name);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, RecordJsonSchema(type));
+  }
+  // A series that is no kind: its Table Schema, with or without --csv.
+  for (const char* arguments : {"schema transactionlines", "schema --csv TransactionLines"}) {
+    SCOPED_TRACE(arguments);
+    const TRun run = Cli(arguments);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(FieldNames(nlohmann::json::parse(run.Out)), TableSchema("TransactionLines"));
+  }
+  // A kind with --csv: every series of it, the main one first.
+  const TRun customers = Cli("schema --csv customers");
+  ASSERT_EQ(customers.Status, 0) << customers.Err;
+  const nlohmann::ordered_json series = nlohmann::ordered_json::parse(customers.Out);
+  std::vector<std::string> names;
+  for (const auto& [name, table] : series.items()) {
+    names.push_back(name);
+    EXPECT_EQ(FieldNames(table), TableSchema(name)) << name;
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Customers", "CustomerNotes", "CustomerContacts",
+                                             "CustomerDiscounts", "CustomerQtyBreaks", "CustomerMultiBuys"}));
+  // Every series.
+  const TRun all = Cli("schema --csv");
+  ASSERT_EQ(all.Status, 0) << all.Err;
+  const nlohmann::json every = nlohmann::json::parse(all.Out);
+  EXPECT_EQ(every.size(), CsvRecordTypes().size());
+  for (const std::string& name : CsvRecordTypes())
+    EXPECT_EQ(FieldNames(every.at(name)), TableSchema(name)) << name;
 }
 
 TEST_F(RecordSchemaFiles, EveryRecordOfADemoExportWithEveryOptionValidates) {
