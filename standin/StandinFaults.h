@@ -14,7 +14,8 @@ struct TStandinFault {
   int Status = 0;
 };
 
-// The faults of `object`, their keys put in the form `normaliseKey` gives.
+// The faults of `object`, their keys put in the form `normaliseKey` gives; raises EToolkitError with
+// the database's message when they cannot be read.
 std::vector<TStandinFault> LoadStandinFaults(sqlite3* db, const std::string& object,
                                              std::string (*normaliseKey)(const std::string&, bool integerKey),
                                              bool integerKey);

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "standin/StandinRows.h"
+
 namespace ledgerbeam::standin {
 
 TStandinSnapshot::TStandinSnapshot(TStandinCompany& company, const TTableDef& table)
@@ -11,27 +13,37 @@ TStandinSnapshot::TStandinSnapshot(TStandinCompany& company, const TTableDef& ta
     if (static_cast<int>(FColumnOfField.size()) <= id) FColumnOfField.resize(id + 1, -1);
     FColumnOfField[id] = static_cast<int>(i);
   }
+  try {
+    Load();
+  } catch (const EToolkitError& e) {
+    // A list that cannot be read whole holds no entry: every look-up in it fails with the database's
+    // message, as an entry missed on a damaged page would pass for one the list does not have.
+    FRows.clear();
+    FRowOfKey.clear();
+    FRowOfNumber.clear();
+    FFaults.clear();
+    FLoadError = e.what();
+  }
+}
+
+void TStandinSnapshot::Load() {
   const TIndexDef& key = FTable.Indexes[0];
-  const std::string sql = std::string("SELECT ") + kStoredKeyColumn + ", * FROM " + FTable.Name +
-                          " ORDER BY " + kStoredKeyColumn + ", " + kInsertionColumn;
-  sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(FCompany.Db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
-    throw EToolkitError("Cannot read " + FTable.Name + ": " + sqlite3_errmsg(FCompany.Db));
-  while (sqlite3_step(stmt) == SQLITE_ROW) {
+  TStandinRows rows(FCompany.Db,
+                    std::string("SELECT ") + kStoredKeyColumn + ", * FROM " + FTable.Name + " ORDER BY " +
+                        kStoredKeyColumn + ", " + kInsertionColumn,
+                    "Cannot read " + FTable.Name);
+  sqlite3_stmt* stmt = rows.Statement();
+  while (rows.Next()) {
     std::vector<TValue> row(FTable.Columns.size());
     for (std::size_t i = 0; i < row.size(); ++i) {
       const int col = static_cast<int>(i) + 1;
-      if (const unsigned char* p = sqlite3_column_text(stmt, col))
-        row[i].Text.assign(reinterpret_cast<const char*>(p), sqlite3_column_bytes(stmt, col));
+      row[i].Text = rows.Text(col);
       row[i].Int = sqlite3_column_int64(stmt, col);
       row[i].Float = sqlite3_column_double(stmt, col);
     }
-    const unsigned char* k = sqlite3_column_text(stmt, 0);
-    const std::string keyText = k ? reinterpret_cast<const char*>(k) : "";
-    FRowOfKey.emplace(keyText, FRows.size());  // the first entry of a key wins
+    FRowOfKey.emplace(rows.Text(0), FRows.size());  // the first entry of a key wins
     FRows.push_back(std::move(row));
   }
-  sqlite3_finalize(stmt);
   FFaults = LoadStandinFaults(FCompany.Db, FTable.Name, NormaliseStandinKey, key.Integer);
   if (key.Integer && FFaults.empty()) {
     for (const auto& [keyText, row] : FRowOfKey) {
@@ -54,6 +66,10 @@ TStandinSnapshot& TStandinSnapshot::At(std::int64_t number) {
 }
 
 TStandinSnapshot& TStandinSnapshot::At(const std::string& key) {
+  if (!FLoadError.empty()) {
+    FCurrent = nullptr;
+    throw EToolkitError(FLoadError);
+  }
   const std::string wanted = NormaliseStandinKey(key, FTable.Indexes[0].Integer);
   if (FCurrent != nullptr && wanted == FCurrentKey) return *this;
   auto it = FRowOfKey.find(wanted);

@@ -19,7 +19,8 @@ class TStandinSnapshot : public IToolkitObject {
  public:
   TStandinSnapshot(TStandinCompany& company, const TTableDef& table);
 
-  // Stands on the entry of the key (no entry: every field empty or zero).
+  // Stands on the entry of the key (no entry: every field empty or zero). When the list could not be
+  // read whole, raises EToolkitError with the database's message instead.
   TStandinSnapshot& At(const std::string& key);
   // Entries of small numbers (currencies, user-field categories) are found without a text key.
   TStandinSnapshot& At(std::int64_t number);
@@ -35,6 +36,8 @@ class TStandinSnapshot : public IToolkitObject {
     std::int64_t Int = 0;
     double Float = 0;
   };
+  // Reads the table's rows and faults; raises EToolkitError when a read fails.
+  void Load();
   int Column(const TFieldName& field);
 
   TStandinCompany& FCompany;
@@ -47,6 +50,7 @@ class TStandinSnapshot : public IToolkitObject {
   std::vector<TStandinFault> FFaults;
   const std::vector<TValue>* FCurrent = nullptr;
   std::string FCurrentKey;
+  std::string FLoadError;  // why the list could not be read; empty when it was
 };
 
 }  // namespace ledgerbeam::standin

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 
 #include <map>
+#include <set>
 
 #include "exchequer/Platform.h"
 #include "standin/StandinCursor.h"
 #include "standin/StandinInstallation.h"
+#include "standin/StandinRows.h"
 #include "standin/StandinSnapshot.h"
 #include "standin/StandinTransactionLines.h"
 
@@ -136,15 +138,19 @@ class TStandinToolkit : public IToolkit {
     // Lookups of codes (accounts, stock items, G/L codes) land anywhere in their tables: a page
     // cache of 16 MB keeps the pages of the reference tables and of every walk in memory.
     sqlite3_exec(db, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
+    std::set<std::string> withheld = FInstallation.WithheldInterfaces;
+    try {
+      TStandinRows rows(db, "SELECT interface FROM _withheld", "Cannot read the withheld interfaces");
+      while (rows.Next()) withheld.insert(rows.Text(0));
+    } catch (const EToolkitError& e) {
+      // Without the whole list no object could say which interfaces it offers.
+      FLastError = e.what();
+      sqlite3_close(db);
+      return 2;
+    }
     FCompany = std::make_unique<TStandinCompany>();
     FCompany->Db = db;
-    FCompany->Withheld = FInstallation.WithheldInterfaces;
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT interface FROM _withheld", -1, &stmt, nullptr) == SQLITE_OK) {
-      while (sqlite3_step(stmt) == SQLITE_ROW)
-        FCompany->Withheld.insert(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-    }
-    sqlite3_finalize(stmt);
+    FCompany->Withheld = std::move(withheld);
     FLastError.clear();
     return 0;
   }

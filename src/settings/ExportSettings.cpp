@@ -1,10 +1,13 @@
 #include "settings/ExportSettings.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <limits>
+#include <optional>
+#include <set>
 #include <type_traits>
 #include <variant>
 
@@ -96,6 +99,34 @@ const std::vector<TOptionKey>& OptionKeys() {
 // use it stays as it was.
 const char* const SQLQueryTimeoutKey = "SQLQueryTimeoutSeconds";
 
+using TKnownKeys = std::set<std::string, std::less<>>;
+
+// The members each section of the file may hold; the file's warnings name any other.
+const TKnownKeys& KnownSectionKeys() {
+  static const TKnownKeys keys = {"Environment", "SelectedCompanies", "ExportOptions"};
+  return keys;
+}
+const TKnownKeys& KnownEnvironmentKeys() {
+  static const TKnownKeys keys = [] {
+    TKnownKeys k;
+    for (const TEnvironmentKey& item : EnvironmentKeys) k.insert(item.Key);
+    return k;
+  }();
+  return keys;
+}
+const TKnownKeys& KnownCompanyKeys() {
+  static const TKnownKeys keys = {"CompanyID", "CompanyName"};
+  return keys;
+}
+const TKnownKeys& KnownOptionKeys() {
+  static const TKnownKeys keys = [] {
+    TKnownKeys k = {SQLQueryTimeoutKey};
+    for (const TOptionKey& option : OptionKeys()) k.insert(option.Key);
+    return k;
+  }();
+  return keys;
+}
+
 template <class... Ts>
 struct TOverloaded : Ts... {
   using Ts::operator()...;
@@ -131,6 +162,19 @@ std::string ValueError(const char* key, const std::string& problem) {
   return std::string(ReadErrorPrefix) + "the value of \"" + key + "\" " + problem + ".";
 }
 
+// The format a value names, in any case ("csv", "Json"); none for any other value.
+std::optional<TExportFileFormat> FormatNamed(const TSettingsJSON& value) {
+  if (!value.is_string()) return std::nullopt;
+  const std::string& name = value.get_ref<const std::string&>();
+  const auto named = [&](std::string_view format) {
+    return std::equal(name.begin(), name.end(), format.begin(), format.end(),
+                      [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
+  };
+  if (named("JSON")) return ffJSON;
+  if (named("CSV")) return ffCSV;
+  return std::nullopt;
+}
+
 // The kind of value an option's reader takes, or null for a reader that takes any value (it refuses
 // what it cannot take with an error of its own).
 const char* ExpectedKind(const TOptionField& field, const TSettingsJSON& value) {
@@ -140,7 +184,9 @@ const char* ExpectedKind(const TOptionField& field, const TSettingsJSON& value) 
           [&](std::string S::*) -> const char* {
             return value.is_string() || value.is_number() ? nullptr : "text";
           },
-          [&](TExportFileFormat S::*) -> const char* { return nullptr; },
+          [&](TExportFileFormat S::*) -> const char* {
+            return FormatNamed(value) ? nullptr : "\"JSON\" or \"CSV\"";
+          },
           [&](TSettingsDate S::*) -> const char* { return nullptr; },
           [&](auto) -> const char* { return value.is_number() ? nullptr : "a number"; },
       },
@@ -161,8 +207,9 @@ bool ReadOption(const TSettingsJSON& options, const TOptionKey& option, TExportS
                           " is used.");
   return std::visit(TOverloaded{
                         [&](TExportFileFormat S::*f) {
-                          const std::string format = ReadSettingsString(options, key, "");
-                          settings.*f = format == "JSON" ? ffJSON : format == "CSV" ? ffCSV : ffNone;
+                          // A value that names no format is JSON, as the warnings say.
+                          if (const TSettingsJSON* value = SettingsMember(options, key))
+                            settings.*f = FormatNamed(*value).value_or(ffJSON);
                           return true;
                         },
                         [&](std::int64_t S::*f) {
@@ -256,14 +303,21 @@ bool ReadSettings(const TSettingsJSON& root, TExportSettings& settings, std::str
     errorText = MissingPartsError;
     return false;
   }
+  TUnknownSettingsKeys unknown;
+  unknown.Note(root, "", KnownSectionKeys());
+  unknown.Note(*environment, "Environment", KnownEnvironmentKeys());
   for (const TEnvironmentKey& item : EnvironmentKeys)
     settings.Environment.*item.Field = ReadSettingsString(*environment, item.Key, "");
   for (const TSettingsJSON& company : *companies)
-    if (company.is_object())
+    if (company.is_object()) {
+      unknown.Note(company, "SelectedCompanies", KnownCompanyKeys());
       settings.SelectedCompanies.push_back(
           {ReadSettingsString(company, "CompanyID", ""), ReadSettingsString(company, "CompanyName", "")});
+    }
+  unknown.Note(*options, "ExportOptions", KnownOptionKeys());
   for (const TOptionKey& option : OptionKeys())
     if (!ReadOption(*options, option, settings, errorText, warnings)) return false;
+  if (warnings != nullptr) unknown.AppendWarnings(*warnings);
   // The program's own key: a value it cannot take exactly is refused, never rounded or defaulted
   // (0 is no limit at all).
   const TSettingsJSON* timeout = SettingsMember(*options, SQLQueryTimeoutKey);

@@ -144,8 +144,10 @@ std::string BuildExportSettingsJSON(const TExportSettings& settings, const TExpo
 
 // Parses a settings file's text. Missing keys take their defaults; on failure settings stay as they
 // were and errorText holds the message for the user. An option whose value is of another kind than
-// its own (text for a year, a number for a flag) takes its default too, and `warnings` receives one
-// line naming each such key and the default used.
+// its own (text for a year, a number for a flag, a format named neither JSON nor CSV in any case)
+// takes its default too, and `warnings` receives one line naming each such key and the default used;
+// then one line naming each key a section of the file does not know (TUnknownSettingsKeys), which is
+// ignored.
 bool LoadExportSettingsText(const std::string& text, TExportSettings& settings, std::string& errorText,
                             std::vector<std::string>* warnings = nullptr);
 bool LoadExportSettingsFromFile(const std::string& path, TExportSettings& settings, std::string& errorText,

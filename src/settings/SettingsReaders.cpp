@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/NumberText.h"
+#include "common/Utf8.h"
 
 namespace ledgerbeam {
 
@@ -72,6 +73,32 @@ const TSettingsJSON* ReadSettingsObject(const TSettingsJSON& object, const char*
 const TSettingsJSON* ReadSettingsArray(const TSettingsJSON& object, const char* key) {
   const TSettingsJSON* value = SettingsMember(object, key);
   return value != nullptr && value->is_array() ? value : nullptr;
+}
+
+void TUnknownSettingsKeys::Note(const TSettingsJSON& object, std::string_view section,
+                                const std::set<std::string, std::less<>>& known) {
+  for (const auto& item : object.items()) {
+    const std::string& key = item.key();
+    if (known.count(key) != 0 || !FSeen.insert(std::string(section) + '\0' + key).second) continue;
+    if (FNamed.size() == kNamed) {
+      ++FMore;
+      continue;
+    }
+    // The key as JSON text (quotes and control characters escaped), a long one cut.
+    std::string shown = Utf16Left(key, kShownKeyLength);
+    if (shown.size() < key.size()) shown += "\xE2\x80\xA6";  // …
+    shown = TSettingsJSON(shown).dump(-1, ' ', false, TSettingsJSON::error_handler_t::replace);
+    const std::string where = section.empty() ? " in" : " in \"" + std::string(section) + "\" of";
+    FNamed.push_back("The key " + shown + where + " the settings file is not known; it is ignored.");
+  }
+}
+
+void TUnknownSettingsKeys::AppendWarnings(std::vector<std::string>& warnings) const {
+  warnings.insert(warnings.end(), FNamed.begin(), FNamed.end());
+  if (FMore == 1) warnings.push_back("The settings file has 1 more key that is not known; it is ignored.");
+  if (FMore > 1)
+    warnings.push_back("The settings file has " + std::to_string(FMore) +
+                       " more keys that are not known; they are ignored.");
 }
 
 namespace {

@@ -4,8 +4,10 @@
 #include <chrono>
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ledgerbeam {
 
@@ -28,6 +30,27 @@ bool ReadSettingsBoolean(const TSettingsJSON& object, const char* key, bool defa
 // The member when it is an object (array), else nullptr.
 const TSettingsJSON* ReadSettingsObject(const TSettingsJSON& object, const char* key);
 const TSettingsJSON* ReadSettingsArray(const TSettingsJSON& object, const char* key);
+
+// The keys of a file's sections that the program does not know, gathered for the warnings: each is
+// named once (a key of the company entries once for all of them), the first kNamed by name and the
+// others counted, so that a file of a hundred thousand such keys gives a few lines.
+class TUnknownSettingsKeys {
+ public:
+  static constexpr std::size_t kNamed = 20;
+  static constexpr std::size_t kShownKeyLength = 64;  // characters of a key a warning shows
+
+  // Notes each key of `object` that is not in `known`; `section` names the member holding the
+  // object (empty: the file's top level).
+  void Note(const TSettingsJSON& object, std::string_view section,
+            const std::set<std::string, std::less<>>& known);
+  // One warning per key named, then one counting the others.
+  void AppendWarnings(std::vector<std::string>& warnings) const;
+
+ private:
+  std::set<std::string, std::less<>> FSeen;  // section + '\0' + key
+  std::vector<std::string> FNamed;
+  std::size_t FMore = 0;
+};
 
 // "YYYY-MM-DD", optionally followed by "T" and a time of day with an optional zone; the date is taken
 // as it stands, without any zone conversion.

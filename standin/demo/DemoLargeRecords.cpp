@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "standin/StandinRows.h"
 #include "standin/demo/DemoRandom.h"
 
 namespace ledgerbeam::standin {
@@ -14,13 +15,8 @@ namespace {
 // The texts of the first column of a query's rows.
 std::vector<std::string> QueryTexts(TCompanyDatabase& db, const char* sql) {
   std::vector<std::string> texts;
-  sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(db.Handle(), sql, -1, &stmt, nullptr) == SQLITE_OK)
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-      const unsigned char* text = sqlite3_column_text(stmt, 0);
-      texts.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
-    }
-  sqlite3_finalize(stmt);
+  TStandinRows rows(db.Handle(), sql, "Cannot read the company file");
+  while (rows.Next()) texts.push_back(rows.Text(0));
   return texts;
 }
 

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "standin/StandinInstallation.h"
+#include "standin/StandinRows.h"
 #include "standin/StandinSchema.h"
 
 namespace ledgerbeam::standin {
@@ -124,9 +125,8 @@ void CopyRows(PGconn* connection, sqlite3* source, const std::string& sourceSQL,
     if (PQresultStatus(started.get()) != PGRES_COPY_IN)
       throw std::runtime_error("SQL failed (" + std::string(PQerrorMessage(connection)) + "): " + copy);
   }
-  sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(source, sourceSQL.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
-    throw std::runtime_error(std::string("Cannot read the company file: ") + sqlite3_errmsg(source));
+  TStandinRows rows(source, sourceSQL, "Cannot read the company file");
+  sqlite3_stmt* stmt = rows.Statement();
   std::string buffer;
   const int count = sqlite3_column_count(stmt);
   const auto flush = [&] {
@@ -134,7 +134,7 @@ void CopyRows(PGconn* connection, sqlite3* source, const std::string& sourceSQL,
       throw std::runtime_error(PQerrorMessage(connection));
     buffer.clear();
   };
-  while (sqlite3_step(stmt) == SQLITE_ROW) {
+  while (rows.Next()) {
     for (int c = 0; c < count; ++c) {
       if (c > 0) buffer.push_back('\t');
       AppendCopyValue(buffer, reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)));
@@ -142,7 +142,6 @@ void CopyRows(PGconn* connection, sqlite3* source, const std::string& sourceSQL,
     buffer.push_back('\n');
     if (buffer.size() > 1 << 20) flush();
   }
-  sqlite3_finalize(stmt);
   flush();
   if (PQputCopyEnd(connection, nullptr) != 1) throw std::runtime_error(PQerrorMessage(connection));
   std::unique_ptr<PGresult, decltype(&PQclear)> result(PQgetResult(connection), &PQclear);
@@ -151,12 +150,10 @@ void CopyRows(PGconn* connection, sqlite3* source, const std::string& sourceSQL,
 }
 
 bool HasTable(sqlite3* db, const std::string& table) {
-  sqlite3_stmt* stmt = nullptr;
-  sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", -1, &stmt, nullptr);
-  sqlite3_bind_text(stmt, 1, table.c_str(), -1, SQLITE_TRANSIENT);
-  const bool found = sqlite3_step(stmt) == SQLITE_ROW;
-  sqlite3_finalize(stmt);
-  return found;
+  TStandinRows rows(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?",
+                    "Cannot read the company file");
+  sqlite3_bind_text(rows.Statement(), 1, table.c_str(), -1, SQLITE_TRANSIENT);
+  return rows.Next();
 }
 
 void FillCompanySchema(PGconn* connection, const std::string& schema, const std::string& dataDirectory) {

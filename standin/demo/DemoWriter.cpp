@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "standin/StandinFaults.h"
+#include "standin/StandinRows.h"
 #include "standin/StandinSchema.h"
 #include "standin/StandinToolkit.h"
 #include "standin/demo/DemoData.h"
@@ -65,13 +66,10 @@ TRowInserter::TRowInserter(TCompanyDatabase& db, const std::string& table) : FDb
     FKeyColumn = def->Indexes[0].Column;
     FKeyColumn2 = def->Indexes[0].Column2;
     FIntegerKey = def->Indexes[0].Integer;
-    sqlite3_stmt* next = nullptr;
-    const std::string sql =
-        std::string("SELECT coalesce(max(") + kInsertionColumn + "), 0) + 1 FROM " + table;
-    if (sqlite3_prepare_v2(FDb.Handle(), sql.c_str(), -1, &next, nullptr) == SQLITE_OK &&
-        sqlite3_step(next) == SQLITE_ROW)
-      FNextInsertion = sqlite3_column_int64(next, 0);
-    sqlite3_finalize(next);
+    TStandinRows next(FDb.Handle(),
+                      std::string("SELECT coalesce(max(") + kInsertionColumn + "), 0) + 1 FROM " + table,
+                      "Cannot read " + table);
+    if (next.Next()) FNextInsertion = sqlite3_column_int64(next.Statement(), 0);
   } else if (table == "_faults") {
     names = "object,key,field,message,status";
     params = "?,?,?,?,?";

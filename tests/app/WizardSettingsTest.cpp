@@ -260,6 +260,49 @@ TEST(WizardSettings, ValuesOfAnotherKindAreNamedInOneWarning) {
             "used.");
 }
 
+// The format is taken in any case, and keys the file's sections do not know are named with the
+// file's other warnings, in the same message, as the command line prints them.
+TEST(WizardSettings, AFormatInAnyCaseIsTakenAndUnknownKeysAreNamedInTheWarning) {
+  TWizard w(1);
+  w.Open();
+  TMainForm& f = *w.Form;
+  TOptionsPage& o = w.Options();
+  const std::string path = w.Installation.Root() + "/mistakes.json";
+  const QString unknownKeys =
+      "The key \"Bogus\" in \"ExportOptions\" of the settings file is not known; it is ignored.\r\n"
+      "The key \"VATRatez\" in \"ExportOptions\" of the settings file is not known; it is ignored.";
+  struct TCase {
+    const char* Format;
+    bool CSV;
+    QString Warning;
+  };
+  const TCase cases[] = {
+      {"csv", true, unknownKeys},
+      {"Json", false, unknownKeys},
+      {"XML", false,
+       "The value of \"ExportFileFormat\" in the settings file is not \"JSON\" or \"CSV\"; the default "
+       "\"JSON\" is used.\r\n" +
+           unknownKeys},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Format);
+    WriteFile(path, SettingsText(R"({"CompanyID":"DEMO01"})",
+                                 std::string(R"("ExportFileFormat":")") + c.Format +
+                                     R"(","Currencies":true,"VATRatez":true,"Bogus":1)"));
+    w.Prompts.Messages.clear();
+    w.Prompts.FileNames = {QString::fromStdString(path)};
+    f.LoadAction()->trigger();
+    EXPECT_EQ(f.CurrentSettingsFile().toStdString(), path);
+    EXPECT_EQ(o.CSVButton()->isChecked(), c.CSV);
+    EXPECT_EQ(o.JSONButton()->isChecked(), !c.CSV);
+    EXPECT_TRUE(o.Box("Currencies")->isChecked());
+    EXPECT_FALSE(o.Box("VATRates")->isChecked());
+    ASSERT_EQ(w.Prompts.Messages.size(), 1u);
+    EXPECT_EQ(w.Prompts.Messages[0].Icon, TPromptIcon::Warning);
+    EXPECT_EQ(w.Prompts.Messages[0].Text, c.Warning);
+  }
+}
+
 TEST(WizardSettings, CompaniesTheInstallationLacksAreNamedInOneWarning) {
   TWizard w(2);
   w.Open();

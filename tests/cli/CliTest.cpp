@@ -267,6 +267,48 @@ TEST_F(LedgerbeamCli, CompaniesTheInstallationLacksAreNamedAndLeftOut) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
+// The format is taken in any case; a value that names none, and keys the file's sections do not
+// know, are warnings on stderr, as the window shows them on loading.
+TEST_F(LedgerbeamCli, AFormatInAnyCaseIsTakenAndUnknownKeysAreWarnings) {
+  const std::string unknownKeys =
+      "ledgerbeam-cli: warning: The key \"Bogus\" in \"ExportOptions\" of the settings file is not known; it "
+      "is ignored.\n"
+      "ledgerbeam-cli: warning: The key \"VATRatez\" in \"ExportOptions\" of the settings file is not known; "
+      "it is ignored.\n";
+  struct TCase {
+    const char* Format;
+    const char* Written;  // the currencies' file
+    std::string Err;
+  };
+  const TCase cases[] = {
+      {"csv", "Currencies_0000001.csv", unknownKeys},
+      {"Csv", "Currencies_0000001.csv", unknownKeys},
+      {"json", "Currencies_0000001.json", unknownKeys},
+      {"XML", "Currencies_0000001.json",
+       "ledgerbeam-cli: warning: The value of \"ExportFileFormat\" in the settings file is not \"JSON\" or "
+       "\"CSV\"; the default \"JSON\" is used.\n" +
+           unknownKeys},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Format);
+    const std::string settings = Inst.Root() + "/settings.json";
+    WriteFileText(settings, R"({"Environment":{"ESN":")" + ESN +
+                                R"("},"SelectedCompanies":[{"CompanyID":"DEMO01"}],)" +
+                                R"("ExportOptions":{"ExportFileFormat":")" + c.Format +
+                                R"(","Currencies":true,"VATRatez":true,"Bogus":1}})");
+    const std::string folder = Inst.MakeFolder("out");
+    const TCliResult result = Run(ExportArguments(settings, folder));
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(result.Err, c.Err);
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(folder + "/DEMO01"))
+      if (entry.path().filename().string().rfind("Currencies_", 0) == 0 ||
+          entry.path().filename().string().rfind("VATRates", 0) == 0)
+        written.push_back(entry.path().filename().string());
+    EXPECT_EQ(written, std::vector<std::string>{c.Written});
+  }
+}
+
 TEST_F(LedgerbeamCli, PeriodsAndYearsAreTakenAsTheWizardTakesThemOrRefused) {
   auto transactionsLine = [](const std::string& out) {
     const std::size_t start = out.find("DEMO01  Export Transactions: ");

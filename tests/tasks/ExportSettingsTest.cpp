@@ -406,13 +406,94 @@ TEST(ExportSettings, StringReaderTakesNumberText) {
                                   [](const TExportSettings& s) { return s.StockStartCode; });
 }
 
-TEST(ExportSettings, FormatIsChosenOnlyByExactText) {
-  ExpectOptionReadAs<TExportFileFormat>(
-      "ExportFileFormat",
-      {{"\"JSON\"", ffJSON}, {"\"CSV\"", ffCSV}, {"\"csv\"", ffNone}, {"\"\"", ffNone}, {"1", ffNone}},
-      [](const TExportSettings& s) { return s.ExportFileFormat; });
+// Loads a file and answers its warnings.
+std::vector<std::string> LoadWarnings(const std::string& text, TExportSettings& loaded) {
+  std::string error;
+  std::vector<std::string> warnings;
+  EXPECT_TRUE(LoadExportSettingsText(text, loaded, error, &warnings)) << text << "\n" << error;
+  return warnings;
+}
+
+// The format is named in any case; any other value is JSON, with a warning naming the key.
+TEST(ExportSettings, FormatIsNamedInAnyCaseAndAnyOtherValueIsJSONWithAWarning) {
+  const std::string warning =
+      "The value of \"ExportFileFormat\" in the settings file is not \"JSON\" or \"CSV\"; the default "
+      "\"JSON\" is used.";
+  struct TCase {
+    const char* Value;
+    TExportFileFormat Format;
+    bool Warned;
+  };
+  const TCase cases[] = {
+      {"\"JSON\"", ffJSON, false}, {"\"json\"", ffJSON, false}, {"\"Json\"", ffJSON, false},
+      {"\"CSV\"", ffCSV, false},   {"\"csv\"", ffCSV, false},   {"\"Csv\"", ffCSV, false},
+      {"\"XML\"", ffJSON, true},   {"\"\"", ffJSON, true},      {"\" CSV\"", ffJSON, true},
+      {"\"CSVX\"", ffJSON, true},  {"\"JSO\"", ffJSON, true},   {"1", ffJSON, true},
+      {"null", ffJSON, true},      {"[\"CSV\"]", ffJSON, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Value);
+    TExportSettings loaded;
+    const std::vector<std::string> warnings =
+        LoadWarnings(FileWithOptions(std::string("\"ExportFileFormat\":") + c.Value), loaded);
+    EXPECT_EQ(loaded.ExportFileFormat, c.Format);
+    EXPECT_EQ(warnings, c.Warned ? std::vector<std::string>{warning} : std::vector<std::string>{});
+  }
   EXPECT_NE(BuildExportSettingsJSON(TExportSettings(), {}).find(R"("ExportFileFormat":"JSON")"),
             std::string::npos);
+}
+
+// Each key a section of the file does not know is named once, after the values of another kind, and
+// changes nothing; keys of every section that the program writes give no warning.
+TEST(ExportSettings, KeysASectionDoesNotKnowAreNamedInTheWarnings) {
+  TExportSettings loaded;
+  const std::vector<std::string> warnings = LoadWarnings(
+      R"({"Environment":{"ESN":"1","esn":"2"},"Extra":[],)"
+      R"("SelectedCompanies":[{"CompanyID":"DEMO01","Name":"x"},{"CompanyID":"NORTH1","Name":"y"},7],)"
+      R"("ExportOptions":{"VATRatez":true,"Bogus":1,"vatrates":true,"Stock":1,"SQLQueryTimeoutSeconds":5,)"
+      R"("Quote\"\u001B":0}})",
+      loaded);
+  EXPECT_EQ(
+      warnings,
+      (std::vector<std::string>{
+          "The value of \"Stock\" in the settings file is not true or false; the default false is used.",
+          "The key \"Extra\" in the settings file is not known; it is ignored.",
+          "The key \"esn\" in \"Environment\" of the settings file is not known; it is ignored.",
+          "The key \"Name\" in \"SelectedCompanies\" of the settings file is not known; it is ignored.",
+          "The key \"Bogus\" in \"ExportOptions\" of the settings file is not known; it is ignored.",
+          "The key \"Quote\\\"\\u001b\" in \"ExportOptions\" of the settings file is not known; it is "
+          "ignored.",
+          "The key \"VATRatez\" in \"ExportOptions\" of the settings file is not known; it is ignored.",
+          "The key \"vatrates\" in \"ExportOptions\" of the settings file is not known; it is ignored.",
+      }));
+  EXPECT_FALSE(loaded.VATRates);
+  EXPECT_EQ(loaded.Environment.ESN, "1");
+  EXPECT_EQ(loaded.SelectedCompanies.size(), 2u);
+  EXPECT_EQ(loaded.SQLQueryTimeoutSeconds, 5);
+
+  TExportSettings everything = FullSettings();
+  everything.SQLQueryTimeoutSeconds = 30;
+  EXPECT_EQ(LoadWarnings(BuildExportSettingsJSON(everything, SampleEnvironment()), loaded),
+            std::vector<std::string>{});
+}
+
+// A file of many unknown keys gives a bounded number of lines, and a long key is shown cut.
+TEST(ExportSettings, UnknownKeysAreNamedUpToALimitAndTheRestCounted) {
+  std::string extra;
+  for (int i = 0; i < 100000; ++i) extra += "\"k" + std::to_string(100000 + i) + "\":0,";
+  TExportSettings loaded;
+  std::vector<std::string> warnings = LoadWarnings(FileWithOptions(extra + R"("Stock":true)"), loaded);
+  EXPECT_TRUE(loaded.Stock);
+  ASSERT_EQ(warnings.size(), 21u);
+  EXPECT_EQ(warnings.front(),
+            "The key \"k100000\" in \"ExportOptions\" of the settings file is not known; it is ignored.");
+  EXPECT_EQ(warnings.back(), "The settings file has 99980 more keys that are not known; they are ignored.");
+
+  warnings = LoadWarnings(FileWithOptions("\"" + std::string(10000, 'x') + "\":0"), loaded);
+  EXPECT_EQ(warnings,
+            std::vector<std::string>{"The key \"" + std::string(64, 'x') +
+                                     "\xE2\x80\xA6\" in \"ExportOptions\" of the settings file is not "
+                                     "known; it is ignored."});
 }
 
 TEST(ExportSettings, DatesAreReadAsWritten) {

@@ -42,12 +42,6 @@ const TReferenceKind kReferenceKinds[] = {
      "AN0001"},
 };
 
-const TExportProgressRow& RowNamed(const TRunHarness& run, const std::string& taskName) {
-  for (const TExportProgressRow& row : run.Controller.Rows())
-    if (row.TaskName == taskName) return row;
-  throw std::runtime_error("no row " + taskName);
-}
-
 // Adds fault rows: a read of `field` at each key raises `message`, or with a status, a read landing
 // on the key returns it.
 void AddFaults(const TTestInstallation& inst, const char* table, const std::vector<std::string>& keys,
@@ -87,7 +81,7 @@ TEST(ReferenceExports, EveryKindWritesItsSeriesInBothFormats) {
   for (const TReferenceKind& kind : kReferenceKinds) {
     SCOPED_TRACE(kind.RecordType);
     for (const TRunHarness* run : {&jsonRun, &csvRun})
-      ExpectRowOutcome(RowNamed(*run, kind.TaskName), {"Success", std::to_string(kind.DemoRecords), "", ""});
+      ExpectRowOutcome(run->Row(kind.TaskName), {"Success", std::to_string(kind.DemoRecords), "", ""});
     const std::string jsonFolder = jsonOut + "/DEMO01", csvFolder = csvOut + "/DEMO01";
     const auto files = SeriesFiles(jsonFolder, kind.RecordType, ".json");
     ASSERT_EQ(files.size(), static_cast<std::size_t>((kind.DemoRecords + 9) / 10));

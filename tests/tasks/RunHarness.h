@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,12 @@ class TRunHarness : public IExportRunView {
   void RunFinished() override { Finished = true; }
 
   const TExportProgressRow& Row(int i) const { return Controller.Rows().at(i); }
+  // The first row of the task of that name ("Export Currencies").
+  const TExportProgressRow& Row(const std::string& taskName) const {
+    for (const TExportProgressRow& row : Controller.Rows())
+      if (row.TaskName == taskName) return row;
+    throw std::runtime_error("no row " + taskName);
+  }
 
   TEventLoopDispatcher Dispatcher;
   TExportErrorsTable Errors;
