@@ -1,8 +1,14 @@
 // ledgerbeam: the desktop wizard.
 #include <CLI/CLI.hpp>
 #include <QApplication>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "app/MainFrm.h"
+#include "app/NoDisplay.h"
 #include "common/MachineFacts.h"
 #include "common/RegionalSettings.h"
 #include "common/WriteSignals.h"
@@ -25,7 +31,18 @@ int main(int argc, char** argv) {
     return options.exit(e);
   }
 
+  const std::string missing =
+      ledgerbeam::MissingDisplay(std::vector<std::string>(argv, argv + argc), [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string(value != nullptr ? value : "");
+      });
+  if (!missing.empty()) {
+    std::cerr << "ledgerbeam: " << ledgerbeam::NoDisplayText(missing) << "\n";
+    return 2;
+  }
+  std::optional<ledgerbeam::TPlatformStartGuard> platformStart(std::in_place);
   QApplication app(argc, argv);
+  platformStart.reset();
   QApplication::setApplicationName(QStringLiteral("Ledgerbeam"));
   // The regional separators are read from the user's locale once; the program's own number and date
   // texts then run in the C locale (the window's date pickers keep Qt's view of the locale).

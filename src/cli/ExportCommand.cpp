@@ -2,12 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <optional>
 
+#include "cli/FailedRecordsList.h"
 #include "cli/FinishedRow.h"
 #include "cli/Installation.h"
 #include "cli/Interrupts.h"
@@ -27,14 +29,15 @@ bool Interrupted() {
   return ProgramInterrupts().FirstSignal() != 0;
 }
 
-// Prints the run: finished rows always, as they end; on a terminal the running rows live below
-// them, one line each within its width, and a total line while several run.
+// Prints the run: finished rows as they end (a cancelled row with nothing to tell is only counted);
+// on a terminal (`live`: stdout's, or stderr's when stdout goes elsewhere) the running rows below
+// them, one live line each within its width, and a line that sums the run.
 class TConsoleRunView : public IExportRunView {
  public:
-  TConsoleRunView(const TExportRunController& controller, TTerminal& out, bool live,
+  TConsoleRunView(const TExportRunController& controller, TTerminal& out, TTerminal* live, int liveHandle,
                   std::string errorsListFile)
-      : FController(controller), FOut(out), FErrorsListFile(std::move(errorsListFile)) {
-    if (live) FWidth.emplace(STDOUT_FILENO);
+      : FController(controller), FOut(out), FLive(live), FErrorsListFile(std::move(errorsListFile)) {
+    if (FLive != nullptr) FWidth.emplace(liveHandle);
   }
 
   void RowChanged(int index) override {
@@ -43,20 +46,33 @@ class TConsoleRunView : public IExportRunView {
     const auto now = std::chrono::steady_clock::now();
     if (!row.Finished) {
       FRowStart.try_emplace(index, now);
-      if (FWidth) DrawLiveLines(now);
+      if (FLive != nullptr) DrawLiveLines(now);
       return;
     }
     FRowStart.erase(index);
-    if (FLineOpen) {
-      FOut.ClearLiveLine();
-      FLineOpen = false;
+    if (FLive != nullptr) FLive->ClearLiveLines();
+    if (CancelledWithNothingToTell(row)) {
+      ++FCancelledUntold;
+    } else {
+      FOut.Line(FinishedRowText(row, FErrorsListFile));
+      FPrinted.push_back(index);
     }
-    FOut.Line(FinishedRowText(row, FErrorsListFile));
-    if (FWidth && !FRowStart.empty()) DrawLiveLines(now);
+    if (FLive != nullptr && !FRowStart.empty()) DrawLiveLines(now);
     FOut.Flush();
   }
   void RunFinished() override { FFinished = true; }
   bool Finished() const { return FFinished; }
+
+  // After the rows: how many were cancelled with nothing to tell, and the rows printed again in row
+  // order when they ended in another (rows that run side by side end in no set order).
+  void PrintRunEnd() {
+    if (FCancelledUntold > 0) FOut.Line(CountOf(FCancelledUntold, "row", "rows") + " cancelled");
+    if (std::is_sorted(FPrinted.begin(), FPrinted.end())) return;
+    std::sort(FPrinted.begin(), FPrinted.end());
+    FOut.Line();
+    FOut.Line("Rows in order:");
+    for (int index : FPrinted) FOut.Line(FinishedRowText(FController.Rows()[index], FErrorsListFile));
+  }
 
  private:
   using TClock = std::chrono::steady_clock;
@@ -66,24 +82,33 @@ class TConsoleRunView : public IExportRunView {
 
   void DrawLiveLines(TClock::time_point now) {
     const std::vector<TExportProgressRow>& rows = FController.Rows();
+    const std::size_t width = FWidth->Columns(), columns = LiveLineColumns(width);
     std::vector<std::string> lines;
     for (const auto& [index, start] : FRowStart)
-      lines.push_back(LiveProgressText(rows[index], Since(start, now)));
-    if (lines.size() > 1) lines.push_back(RunTotalText(rows, Since(FRunStart, now)));
-    FOut.LiveLines(lines, FWidth->Columns());
-    FLineOpen = !lines.empty();
+      lines.push_back(LiveProgressText(rows[index], Since(start, now), columns));
+    if (!lines.empty()) lines.push_back(RunTotalText(rows, Since(FRunStart, now), columns));
+    FLive->LiveLines(lines, width);
   }
 
   const TExportRunController& FController;
   TTerminal& FOut;
+  TTerminal* FLive;  // null: no live lines
   std::string FErrorsListFile;
-  std::optional<TTerminalWidth> FWidth;  // on a terminal only
+  std::optional<TTerminalWidth> FWidth;  // with live lines only
   // The running rows, in row order, and since when each has run.
   std::map<int, TClock::time_point> FRowStart;
   TClock::time_point FRunStart = TClock::now();
-  bool FLineOpen = false;
+  std::vector<int> FPrinted;  // the rows printed, in the order they ended
+  long long FCancelledUntold = 0;
   bool FFinished = false;
 };
+
+// Says which records failed, on stderr, when no errors list file holds them.
+void NameFailedRecords(const TExportErrorsTable& errors, TTerminal& err) {
+  err.Line("ledgerbeam-cli: " + CountOf(static_cast<long long>(errors.RowCount()), "record", "records") +
+           " failed:");
+  for (const std::string& line : FirstFailedRecordLines(errors, kFailedRecordsNamed)) err.Line("  " + line);
+}
 
 }  // namespace
 
@@ -110,6 +135,7 @@ int RunExportCommand(const TExportCommandOptions& options, TTerminal& out, TTerm
                 "). Run again with --yes to export with it anyway.");
   const TExportFolderCheck folder = CheckExportFolder(options.Folder);
   if (!folder.Usable()) return fail(folder.Text);
+  if (!options.ErrorsCsv.empty() && !CheckErrorsListFile(options.ErrorsCsv, error)) return fail(error);
   const TCompanyMatch companies = MatchSettingsCompanies(loaded.SelectedCompanies);
   if (companies.Kept.empty())
     return fail("none of the settings file's companies is registered in this installation.");
@@ -127,10 +153,12 @@ int RunExportCommand(const TExportCommandOptions& options, TTerminal& out, TTerm
   controller.SetWritesPackages(!options.NoPackage);
   controller.SetJobs(options.Jobs);
 
-  const std::string errorsListFile =
-      options.ErrorsCsv.empty() ? std::string() : EnsureFileExtension(options.ErrorsCsv, ".csv");
-  TConsoleRunView view(controller, out, options.Live, errorsListFile);
+  TTerminal* live = options.LiveHandle == STDOUT_FILENO   ? &out
+                    : options.LiveHandle == STDERR_FILENO ? &err
+                                                          : nullptr;
+  TConsoleRunView view(controller, out, live, options.LiveHandle, options.ErrorsCsv);
   controller.SetView(&view);
+  if (live != nullptr) SetLiveLinesTerminal(options.LiveHandle);
   // An interrupt that came while the installation was read cancels the run as soon as it starts.
   if (!controller.StartRun(options.Folder, error)) return fail(error);
   bool cancelled = false;
@@ -143,15 +171,10 @@ int RunExportCommand(const TExportCommandOptions& options, TTerminal& out, TTerm
     }
   }
   dispatcher.ProcessPending();
+  SetLiveLinesTerminal(-1);
 
   const TRunTotals totals = SumRunRows(controller.Rows());
-  // Rows that ran side by side ended in no set order: they are listed again in row order.
-  if (options.Jobs > 1) {
-    out.Line();
-    out.Line("Rows in order:");
-    for (const TExportProgressRow& row : controller.Rows())
-      if (!row.StatusText.empty()) out.Line(FinishedRowText(row, errorsListFile));
-  }
+  view.PrintRunEnd();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::string rows = "Rows:";
   bool first = true;
@@ -169,10 +192,12 @@ int RunExportCommand(const TExportCommandOptions& options, TTerminal& out, TTerm
   out.Line("Files: " + std::filesystem::absolute(options.Folder).string());
 
   bool errorsListSaved = true;
-  if (!errorsListFile.empty() && errors.RowCount() > 0) {
-    errorsListSaved = SaveDataSetToCSVFile(errors, errorsListFile, error);
+  if (!options.ErrorsCsv.empty() && errors.RowCount() > 0) {
+    // What stands at the name is checked again: something else may have come there during the run.
+    errorsListSaved = CheckErrorsListFile(options.ErrorsCsv, error) &&
+                      SaveDataSetToCSVFile(errors, options.ErrorsCsv, error);
     if (errorsListSaved)
-      out.Line("Errors list: " + errorsListFile + " (" + CountOf(errors.RowCount(), "row", "rows") + ")");
+      out.Line("Errors list: " + options.ErrorsCsv + " (" + CountOf(errors.RowCount(), "row", "rows") + ")");
     else
       err.Message("ledgerbeam-cli: cannot save the errors list: " + error);
   } else if (errors.RowCount() > 0) {
@@ -180,6 +205,9 @@ int RunExportCommand(const TExportCommandOptions& options, TTerminal& out, TTerm
              " failed; run with --errors-csv FILE to save the list.");
   }
   out.Flush();
+  // Without a list saved the first failed records are named, so that what failed is known all the same.
+  if (errors.RowCount() > 0 && (options.ErrorsCsv.empty() || !errorsListSaved))
+    NameFailedRecords(errors, err);
   // Stopped by a signal: the shell's convention, whatever the rows say.
   if (Interrupted()) return 128 + ProgramInterrupts().FirstSignal();
   return RunExitStatus(totals, errors.RowCount(), errorsListSaved);

@@ -9,10 +9,10 @@ class TTerminal;
 struct TExportCommandOptions {
   std::string SettingsFile;
   std::string Folder;
-  std::string ErrorsCsv;  // where to save the errors list when it has rows
+  std::string ErrorsCsv;  // where to save the errors list when it has rows (checked before the run)
   bool AcceptOtherESN = false;
   bool NoPackage = false;  // no data package, no hashing
-  bool Live = false;       // a live line per running task (on a terminal)
+  int LiveHandle = -1;     // the terminal the live lines are drawn on (its handle), or -1: none
   int Jobs = 1;            // how many tasks may run at once
 };
 

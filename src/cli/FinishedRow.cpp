@@ -23,6 +23,10 @@ std::string FinishedRowText(const TExportProgressRow& row, const std::string& er
   return line + " - " + message;
 }
 
+bool CancelledWithNothingToTell(const TExportProgressRow& row) {
+  return row.Status == etsCancelled && row.Exported == 0 && row.Failed == 0 && row.Message.empty();
+}
+
 std::string ErrorsLoggedText(const std::string& errorsListFile) {
   return errorsListFile.empty() ? "Errors logged; write them with --errors-csv FILE to review."
                                 : "Errors logged; they are listed in " + errorsListFile + ".";

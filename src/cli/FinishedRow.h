@@ -9,8 +9,11 @@ namespace ledgerbeam {
 
 // The window's message of a row with failed records points at its "Export Errors ▼" button; the
 // terminal has none, so the line says where the list goes instead: to `errorsListFile` (the
-// --errors-csv file, with its extension) when there is one, else how to write it.
+// --errors-csv file, as named) when there is one, else how to write it.
 std::string FinishedRowText(const TExportProgressRow& row, const std::string& errorsListFile);
+// A row cancelled with nothing to tell: no counts, no message, only "Cancelled By User". A cancelled
+// run has many (every row after the cancel); the terminal counts them in one line instead.
+bool CancelledWithNothingToTell(const TExportProgressRow& row);
 // What the terminal says in place of that message.
 std::string ErrorsLoggedText(const std::string& errorsListFile);
 

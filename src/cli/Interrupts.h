@@ -29,6 +29,11 @@ class TInterruptRequests {
 // The requests the handler below takes.
 const TInterruptRequests& ProgramInterrupts();
 
+// The terminal the live lines are drawn on (-1: none). A second request erases them before the
+// program ends (they are drawn with the cursor left at their start, TTerminal::LiveLines), so that
+// the shell's prompt does not come among them.
+void SetLiveLinesTerminal(int handle);
+
 // Takes SIGINT, SIGTERM and SIGHUP as requests (see above), including one that arrived before and
 // was held back by whoever started the program.
 void InstallInterruptHandler();

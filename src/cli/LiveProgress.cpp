@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
+
+#include "cli/FittedLine.h"
 
 namespace ledgerbeam {
 
@@ -33,31 +36,50 @@ std::string ProgressBarText(std::int64_t done, std::int64_t expected, bool estim
   return bar + "] " + (estimate ? "~" : "") + std::to_string(done * 100 / expected) + "%";
 }
 
+// The fields of a live line, left out in this order while the line is too wide for the terminal:
+// the status (cut first), the rate, the elapsed time, the time left, the bar and the counts.
+enum TLiveFieldRank : int { lfrStatus, lfrRate, lfrElapsed, lfrTimeLeft, lfrBar, lfrCounts };
+
+std::string CountsText(std::int64_t exported, std::int64_t failed) {
+  return "exported " + std::to_string(exported) + ", failed " + std::to_string(failed);
+}
+
 }  // namespace
 
-std::string LiveProgressText(const TExportProgressRow& row, std::chrono::milliseconds elapsed) {
-  std::string line;
+std::string RowShortName(const TExportProgressRow& row) {
+  constexpr std::string_view kExport = "Export ";
+  const std::string_view task = row.TaskName;
+  return row.CompanyID + " " + std::string(task.starts_with(kExport) ? task.substr(kExport.size()) : task);
+}
+
+std::string LiveProgressText(const TExportProgressRow& row, std::chrono::milliseconds elapsed,
+                             std::size_t columns) {
+  std::vector<TLineField> fields{{RowShortName(row)}};
   if (row.Exported != 0 || row.Failed != 0)
-    line += "exported " + std::to_string(row.Exported) + ", failed " + std::to_string(row.Failed) + "  ";
+    fields.push_back({CountsText(row.Exported, row.Failed), lfrCounts});
   const long long records = static_cast<long long>(row.Exported) + row.Failed;
   const bool rated = elapsed >= std::chrono::seconds(1);
   if (row.RecordsExpected && *row.RecordsExpected > 0) {
     const std::int64_t expected = *row.RecordsExpected;
     const bool estimate = row.RecordsExpectedIsEstimate;
-    line += ProgressBarText(records, expected, estimate) + "  ";
+    fields.push_back({ProgressBarText(records, expected, estimate), lfrBar});
     if (rated && records > 0 && records < expected) {
       // The remaining records at the rate so far, in whole seconds rounded up.
       const long double secondsLeft =
           static_cast<long double>(expected - records) * elapsed.count() / records / 1000;
       const auto shown = static_cast<long long>(std::ceil(std::min<long double>(secondsLeft, 1e9L)));
-      line += (estimate ? "~" : "") + ElapsedText(std::chrono::seconds(shown)) + " left  ";
+      fields.push_back(
+          {(estimate ? "~" : "") + ElapsedText(std::chrono::seconds(shown)) + " left", lfrTimeLeft});
     }
   }
-  if (rated) line += std::to_string(records * 1000 / elapsed.count()) + " records/s  ";
-  return line + ElapsedText(elapsed) + "  " + row.CompanyID + "  " + row.TaskName + "  " + row.StatusText;
+  if (rated) fields.push_back({std::to_string(records * 1000 / elapsed.count()) + " records/s", lfrRate});
+  fields.push_back({ElapsedText(elapsed), lfrElapsed});
+  fields.push_back({row.StatusText, lfrStatus, true});
+  return FitFields(std::move(fields), columns);
 }
 
-std::string RunTotalText(const std::vector<TExportProgressRow>& rows, std::chrono::milliseconds elapsed) {
+std::string RunTotalText(const std::vector<TExportProgressRow>& rows, std::chrono::milliseconds elapsed,
+                         std::size_t columns) {
   std::int64_t exported = 0, failed = 0;
   std::size_t ended = 0;
   for (const TExportProgressRow& row : rows) {
@@ -65,9 +87,12 @@ std::string RunTotalText(const std::vector<TExportProgressRow>& rows, std::chron
     failed += row.Failed;
     ended += row.Finished ? 1 : 0;
   }
-  return "all rows: exported " + std::to_string(exported) + ", failed " + std::to_string(failed) + "  " +
-         std::to_string(ended) + " of " + std::to_string(rows.size()) + " rows ended  " +
-         ElapsedText(elapsed);
+  // Left out first: the elapsed time, then the counts; how many rows have ended stays.
+  return FitFields({{"all rows"},
+                    {CountsText(exported, failed), 2},
+                    {std::to_string(ended) + " of " + std::to_string(rows.size()) + " rows ended", 3},
+                    {ElapsedText(elapsed), 1}},
+                   columns);
 }
 
 }  // namespace ledgerbeam

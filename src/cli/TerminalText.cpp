@@ -115,29 +115,34 @@ void TTerminal::JSON(std::string_view json) {
   FStream << TerminalJSONText(json) << '\n';
 }
 
-void TTerminal::LiveLine(std::string_view text, std::size_t width) {
-  EraseLiveLines();
-  FStream << FitColumns(TerminalText(text), width > 0 ? width - 1 : 0) << std::flush;
-  FLiveLines = 1;
+// The first line is erased on its own and the rest from the line below it (the cursor kept by DECSC
+// and DECRC; moving down never scrolls): tmux takes an erase to the end of the screen from its very
+// first row for a cleared screen and copies the screen to its history first.
+const char* const kEraseLiveLines = "\r\033[K\0337\033[B\033[J\0338";
+const char* const kWrap = "\033[?7h";
+const char* const kNoWrap = "\033[?7l";
+
+std::size_t LiveLineColumns(std::size_t width) {
+  return width > 0 ? width - 1 : 0;
 }
 
 void TTerminal::LiveLines(const std::vector<std::string>& lines, std::size_t width) {
-  EraseLiveLines();
+  ClearLiveLines();
+  if (lines.empty()) return;
+  // Drawn without wrapping (DECAWM off), so that each line takes one row and the cursor goes back up
+  // to the first: a terminal just made narrower tells so only a moment later (tmux waits a quarter
+  // of a second), and lines fitted to its old width would wrap meanwhile.
+  FStream << kNoWrap;
   for (std::size_t i = 0; i < lines.size(); ++i)
-    FStream << (i > 0 ? "\n" : "") << FitColumns(TerminalText(lines[i]), width > 0 ? width - 1 : 0);
-  FStream << std::flush;
-  FLiveLines = lines.size();
+    FStream << (i > 0 ? "\n" : "") << FitColumns(TerminalText(lines[i]), LiveLineColumns(width));
+  if (lines.size() > 1) FStream << "\033[" << lines.size() - 1 << 'A';
+  FStream << '\r' << kWrap << std::flush;
+  FLiveLinesDrawn = true;
 }
 
-void TTerminal::EraseLiveLines() {
-  FStream << '\r';
-  for (std::size_t i = 1; i < FLiveLines; ++i) FStream << "\033[A";
-  FStream << (FLiveLines > 1 ? "\033[J" : "\033[K");
-  FLiveLines = 0;
-}
-
-void TTerminal::ClearLiveLine() {
-  EraseLiveLines();
+void TTerminal::ClearLiveLines() {
+  if (FLiveLinesDrawn) FStream << kEraseLiveLines;
+  FLiveLinesDrawn = false;
 }
 
 void TTerminal::Flush() {

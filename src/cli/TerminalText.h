@@ -30,6 +30,16 @@ std::size_t TerminalColumns(std::string_view text);
 // `columns` - 1 columns, then "…". Characters are never cut.
 std::string FitColumns(std::string_view text, std::size_t columns);
 
+// What the live lines are drawn and erased with: back to the start of the line and erased to the end
+// of the screen; the terminal's wrapping at the right margin (DECAWM) on and off.
+extern const char* const kEraseLiveLines;  // "\r\x1B[K\x1B7\x1B[B\x1B[J\x1B8"
+extern const char* const kWrap;            // "\x1B[?7h"
+extern const char* const kNoWrap;          // "\x1B[?7l"
+
+// The columns a live line may take on a terminal `width` columns wide: all but the last, as a
+// terminal that wraps as soon as a line fills it would go on to the next line.
+std::size_t LiveLineColumns(std::size_t width);
+
 class TTerminal {
  public:
   explicit TTerminal(std::ostream& stream) : FStream(stream) {}
@@ -40,22 +50,20 @@ class TTerminal {
   void Message(std::string_view text);
   // A JSON document (TerminalJSONText), then a line end.
   void JSON(std::string_view json);
-  // The live line on a terminal `width` columns wide: back to the start of the line, cleared, the
-  // text escaped and cut (FitColumns) to leave the last column free, as a terminal that wraps as soon
-  // as a line fills it would go on to the next line, and the next live line would leave this one
-  // behind.
-  void LiveLine(std::string_view text, std::size_t width);
-  // Live lines, one per running row, drawn over the ones drawn before (each cut as LiveLine cuts).
+  // Live lines, one per running row and one that sums the run, drawn over the ones drawn before:
+  // each escaped and cut (FitColumns) to LiveLineColumns(width), then the cursor is taken back to
+  // the start of the first. The next drawing (or ClearLiveLines) erases from there to the end of the
+  // screen, so it takes them all away however many lines they take by then: a terminal that rewraps
+  // its lines when it is made narrower (tmux, most terminal windows) keeps the cursor at the start
+  // of the line it was on.
   void LiveLines(const std::vector<std::string>& lines, std::size_t width);
   // Clears the live lines, leaving the cursor at the start of the first.
-  void ClearLiveLine();
+  void ClearLiveLines();
   void Flush();
 
  private:
-  // Back to the start of the first live line, clearing it and everything below.
-  void EraseLiveLines();
   std::ostream& FStream;
-  std::size_t FLiveLines = 0;  // how many live lines are drawn
+  bool FLiveLinesDrawn = false;
 };
 
 }  // namespace ledgerbeam

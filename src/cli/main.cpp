@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -18,6 +19,24 @@
 #include "common/RegionalSettings.h"
 #include "common/WriteSignals.h"
 #include "standin/StandinToolkit.h"
+
+namespace {
+
+// An option's value written as a whole number ("12", "-1"): anything else is named as not a number (or
+// not a whole one) before a range check would call it out of range.
+CLI::Validator WholeNumber() {
+  return CLI::Validator(
+      [](const std::string& text) -> std::string {
+        const std::size_t sign = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+        if (text.size() > sign && text.find_first_not_of("0123456789", sign) == std::string::npos) return {};
+        char* end = nullptr;
+        const bool number = !text.empty() && (std::strtod(text.c_str(), &end), *end == '\0');
+        return text + (number ? " is not a whole number" : " is not a number");
+      },
+      "");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   ledgerbeam::TreatWriteSignalsAsErrors();
@@ -58,6 +77,7 @@ int main(int argc, char** argv) {
       ->add_option("--jobs", options.Jobs,
                    "how many tasks may run at once, each with a toolkit of its own (default: the number\n"
                    "of processors); the files written are the same whatever the number")
+      ->check(WholeNumber())
       ->check(CLI::Range(1, 64))
       ->type_name("N");
   exportCommand->add_flag("--no-package", options.NoPackage,
@@ -125,7 +145,8 @@ int main(int argc, char** argv) {
     }
     return status;
   }
-  options.Live = isatty(STDOUT_FILENO) != 0;
+  // The live lines go where a person watches: stdout's terminal, else stderr's (stdout to a file).
+  options.LiveHandle = isatty(STDOUT_FILENO) ? STDOUT_FILENO : isatty(STDERR_FILENO) ? STDERR_FILENO : -1;
   // From here an interrupt is kept, even one that comes while the installation is read.
   ledgerbeam::InstallInterruptHandler();
   return ledgerbeam::RunExportCommand(options, out, err);

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <random>
 
+#include "common/SystemError.h"
 #include "common/Utf8.h"
 #include "exchequer/Exchequer.h"
 #include "tasks/ExportTaskFactory.h"
@@ -74,6 +75,30 @@ std::string FreshFileName() {
   return name + ".txt";
 }
 
+// Creates a file under a fresh name in the folder (exclusively, without following links) and removes
+// it at once: 0 when that worked, else the error.
+int TryNewFileIn(const std::string& folder) {
+  const std::string path = folder + (folder.back() == '/' ? "" : "/") + FreshFileName();
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno;
+  ::unlink(path.c_str());
+  ::close(fd);
+  return 0;
+}
+
+// What stands at a path that is not a regular file, in words.
+const char* KindOfFileText(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISLNK(mode)) return "a symbolic link";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
 }  // namespace
 
 TExportFolderCheck CheckExportFolderExists(const std::string& folder) {
@@ -87,15 +112,44 @@ TExportFolderCheck CheckExportFolderExists(const std::string& folder) {
 TExportFolderCheck CheckExportFolder(const std::string& folder) {
   TExportFolderCheck check = CheckExportFolderExists(folder);
   if (!check.Usable()) return check;
-  const std::string path = folder + (folder.back() == '/' ? "" : "/") + FreshFileName();
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return {efsNotWritable, kCannotWriteText};
-  ::unlink(path.c_str());
-  ::close(fd);
+  if (TryNewFileIn(folder) != 0) return {efsNotWritable, kCannotWriteText};
   return {};
+}
+
+// ---- The errors list file
+
+bool CheckErrorsListFile(const std::string& path, std::string& errorText) {
+  const std::string named = "The errors list file " + path;
+  if (path.empty() || path.back() == '/') {
+    errorText = named + " names a folder; name a file.";
+    return false;
+  }
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode)) {
+      errorText = named + " is " + KindOfFileText(info.st_mode) + "; name a regular file or a new one.";
+      return false;
+    }
+  } else if (errno != ENOENT && errno != ENOTDIR) {
+    // Nothing there (or a folder on the way that is none, which the folder's check below names).
+    errorText = SystemErrorText("Cannot use file", path, errno);
+    return false;
+  }
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  if (::stat(folder.c_str(), &info) != 0) {
+    errorText = "The folder " + folder + " of the errors list file does not exist.";
+    return false;
+  }
+  if (!S_ISDIR(info.st_mode)) {
+    errorText = "The folder " + folder + " of the errors list file is not a folder.";
+    return false;
+  }
+  if (const int error = TryNewFileIn(folder); error != 0) {
+    errorText = SystemErrorText("Cannot create the errors list file in the folder", folder, error);
+    return false;
+  }
+  return true;
 }
 
 // ---- The settings file

@@ -1,8 +1,9 @@
 #pragma once
 // Everything both programs do before and after a run, decided once so that the window and the
-// command-line runner agree: what they show of the installation, whether an export folder can be
-// used, which of a settings file's companies this installation has, what a run takes from a settings
-// file's values, and how a run's rows add up (with the command line's exit status).
+// command-line runner agree: what they show of the installation, whether an export folder (or an
+// errors list file) can be used, which of a settings file's companies this installation has, what a
+// run takes from a settings file's values, and how a run's rows add up (with the command line's exit
+// status).
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -55,6 +56,14 @@ TExportFolderCheck CheckExportFolderExists(const std::string& folder);
 // The whole check: it exists, is a folder, and a new file can be created in it (created
 // exclusively without following links, under a fresh random name, and removed at once).
 TExportFolderCheck CheckExportFolder(const std::string& folder);
+
+// ---- The errors list file
+
+// Whether the errors list can be saved under this name, before a run needs it: nothing stands there
+// yet, or a regular file (which the saved list replaces), never a folder, a symbolic link, a device,
+// a FIFO or a socket; and its folder exists and a new file can be created in it (the list is written
+// there as NAME.partial first). False with the reason.
+bool CheckErrorsListFile(const std::string& path, std::string& errorText);
 
 // ---- The settings file
 

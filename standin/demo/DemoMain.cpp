@@ -4,21 +4,29 @@
 #include <iostream>
 #include <string>
 
+#include "common/MachineFacts.h"
 #include "standin/demo/DemoSQLEdition.h"
 #include "standin/demo/DemoWriter.h"
 
 namespace {
-int Usage() {
-  std::cerr
-      << "usage: ledgerbeam-demo --folder DIR [--companies N] [--seed N] [--scale N] [--with-faults]\n"
+
+// The usage on `out`; answers `status`.
+int Usage(std::ostream& out, int status) {
+  out << "usage: ledgerbeam-demo --folder DIR [--companies N] [--seed N] [--scale N] [--with-faults]\n"
          "                       [--large-records] [--edition pervasive|sql --sql-server SERVER]\n"
+         "       ledgerbeam-demo --help | --version\n"
          "  --large-records adds to the first company a stock item with 200,000 serial numbers, a payment\n"
          "  with 200,000 matching entries and a customer with 50,000 contacts\n"
          "  --edition sql writes the SQL edition: a database on the PostgreSQL server SERVER (a host name "
          "or\n"
          "  a socket folder; the administrator's login from PGUSER, PGPASSWORD, PGPORT)\n";
-  return 2;
+  return status;
 }
+
+int Usage() {
+  return Usage(std::cerr, 2);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,7 +53,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--with-faults") {
       options.WithFaults = true;
     } else if (arg == "--help" || arg == "-h") {
-      Usage();
+      return Usage(std::cout, 0);
+    } else if (arg == "--version") {
+      std::cout << "ledgerbeam-demo " << ledgerbeam::ProgramVersion() << "\n";
       return 0;
     } else {
       return Usage();

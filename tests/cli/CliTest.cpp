@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -375,12 +377,13 @@ TEST_F(LedgerbeamCli, PipedOutputHasNoLiveLinesAndEndsWithASummary) {
 
 TEST_F(LedgerbeamCli, ErrorsListFileOnlyWhenRecordsFailed) {
   const std::string settings = SettingsFile(R"("VATRates":true)", ESN);
-  const std::string errors = Inst.Root() + "/errors";
+  // Written under the name given, whatever its extension.
+  const std::string errors = Inst.Root() + "/errors.txt";
   const std::string arguments =
       ExportArguments(settings, Inst.MakeFolder("out")) + " --errors-csv " + Quoted(errors);
   TCliResult result = Run(arguments);
   EXPECT_EQ(result.Status, 0) << result.Err;
-  EXPECT_FALSE(fs::exists(errors + ".csv"));
+  EXPECT_FALSE(fs::exists(errors));
 
   {
     auto db = Inst.CompanyDatabase(0);
@@ -396,15 +399,18 @@ TEST_F(LedgerbeamCli, ErrorsListFileOnlyWhenRecordsFailed) {
   // The VAT rates row ends "Success" whatever failed, but a failed record is no success.
   EXPECT_EQ(result.Status, 1) << result.Out;
   EXPECT_NE(result.Out.find("failed: 1\n"), std::string::npos) << result.Out;
-  EXPECT_NE(result.Out.find("\nErrors list: " + errors + ".csv (1 row)\n"), std::string::npos) << result.Out;
-  const std::string csv = ReadFileText(errors + ".csv");
+  EXPECT_NE(result.Out.find("\nErrors list: " + errors + " (1 row)\n"), std::string::npos) << result.Out;
+  EXPECT_EQ(result.Err, "");
+  EXPECT_FALSE(fs::exists(errors + ".csv"));
+  const std::string csv = ReadFileText(errors);
   ASSERT_EQ(csv.rfind("TaskNo;CompanyID;TaskName;RecordDescription;ErrorMessage\r\n", 0), 0u) << csv;
   const std::string row = csv.substr(csv.find("\r\n") + 2);
   EXPECT_EQ(std::count(row.begin(), row.end(), '\n'), 1) << csv;
   EXPECT_EQ(row.rfind("1;DEMO01;", 0), 0u) << row;
   EXPECT_NE(row.find("Damaged entry S"), std::string::npos) << row;
 
-  // Without the option the terminal says how to write the list, where the window has its button.
+  // Without the option the terminal says how to write the list, where the window has its button,
+  // and names the failed records on stderr.
   const TCliResult unlisted = Run(ExportArguments(settings, Inst.MakeFolder("out")));
   EXPECT_EQ(unlisted.Status, 1) << unlisted.Out;
   EXPECT_NE(
@@ -415,12 +421,90 @@ TEST_F(LedgerbeamCli, ErrorsListFileOnlyWhenRecordsFailed) {
   EXPECT_NE(unlisted.Out.find("\n1 record failed; run with --errors-csv FILE to save the list.\n"),
             std::string::npos)
       << unlisted.Out;
+  EXPECT_EQ(unlisted.Err,
+            "ledgerbeam-cli: 1 record failed:\n"
+            "  DEMO01  Export VAT Rates  S, Standard   - Damaged entry S\n");
+}
 
-  // A list that cannot be saved is said, and the status is not a success.
-  result = Run(ExportArguments(settings, Inst.MakeFolder("out")) + " --errors-csv " +
-               Quoted(Inst.Root() + "/no/such/folder/errors.csv"));
-  EXPECT_EQ(result.Status, 1);
-  EXPECT_NE(result.Err.find("cannot save the errors list"), std::string::npos) << result.Err;
+TEST_F(LedgerbeamCli, MoreFailedRecordsThanAreNamedAreCounted) {
+  {
+    auto db = Inst.CompanyDatabase(0);
+    for (const char* code : {"S", "E", "Z", "1", "2", "3", "4", "5", "6", "7", "8", "9"})
+      standin::TRowInserter(*db, "_faults")
+          .Set("object", "VATRates")
+          .Set("key", code)
+          .Set("field", "svRate")
+          .Set("message", std::string("Damaged entry ") + code)
+          .Set("status", 0)
+          .Insert();
+  }
+  const TCliResult result =
+      Run(ExportArguments(SettingsFile(R"("VATRates":true)", ESN), Inst.MakeFolder("out")));
+  EXPECT_EQ(result.Status, 1) << result.Out;
+  std::vector<std::string> lines;
+  std::istringstream err(result.Err);
+  for (std::string line; std::getline(err, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 12u) << result.Err;
+  EXPECT_EQ(lines[0], "ledgerbeam-cli: 12 records failed:");
+  for (std::size_t i = 1; i <= 10; ++i)
+    EXPECT_TRUE(std::regex_match(lines[i], std::regex("  DEMO01  Export VAT Rates  .+ - Damaged entry .+")))
+        << lines[i];
+  EXPECT_EQ(lines[11], "  and 2 more");
+}
+
+TEST_F(LedgerbeamCli, TheErrorsListFileIsCheckedBeforeTheRun) {
+  const std::string settings = SettingsFile(R"("VATRates":true)", ESN);
+  const std::string root = Inst.Root();
+  ASSERT_EQ(mkfifo((root + "/fifo.csv").c_str(), 0644), 0);
+  fs::create_directory(root + "/folder.csv");
+  WriteFileText(root + "/regular.csv", "x");
+  fs::create_symlink(root + "/regular.csv", root + "/link.csv");
+  fs::create_symlink(root + "/nowhere.csv", root + "/dangling.csv");
+  // A character device as a user might make one (the same as /dev/full); only root can.
+  const bool device = mknod((root + "/device.csv").c_str(), S_IFCHR | 0644, makedev(1, 7)) == 0;
+  struct TCase {
+    std::string Path;
+    std::string Error;  // after "ledgerbeam-cli: "
+  };
+  std::vector<TCase> cases = {
+      {root + "/fifo.csv",
+       "The errors list file " + root + "/fifo.csv is a FIFO; name a regular file or a new one."},
+      {root + "/folder.csv",
+       "The errors list file " + root + "/folder.csv is a folder; name a regular file or a new one."},
+      {root + "/folder.csv/", "The errors list file " + root + "/folder.csv/ names a folder; name a file."},
+      {root + "/link.csv",
+       "The errors list file " + root + "/link.csv is a symbolic link; name a regular file or a new one."},
+      {root + "/dangling.csv", "The errors list file " + root +
+                                   "/dangling.csv is a symbolic link; name a regular file or a new one."},
+      {"/nonexistent/dir/e.csv", "The folder /nonexistent/dir of the errors list file does not exist."},
+      {root + "/regular.csv/e.csv",
+       "The folder " + root + "/regular.csv of the errors list file is not a folder."},
+      {"/proc/e.csv", "Cannot create the errors list file in the folder /proc - No such file or directory"},
+  };
+  if (device)
+    cases.push_back({root + "/device.csv", "The errors list file " + root +
+                                               "/device.csv is a device; name a regular file or a new one."});
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Path);
+    const std::string folder = Inst.MakeFolder("out");
+    const TCliResult result = Run(ExportArguments(settings, folder) + " --errors-csv " + Quoted(c.Path));
+    EXPECT_EQ(result.Status, 2) << result.Out;
+    EXPECT_EQ(result.Err, "ledgerbeam-cli: " + c.Error + "\n");
+    EXPECT_EQ(result.Out, "");
+    EXPECT_TRUE(fs::is_empty(folder));
+  }
+  // Nothing was replaced, and nothing was written beside them.
+  EXPECT_TRUE(fs::is_fifo(root + "/fifo.csv"));
+  EXPECT_TRUE(fs::is_directory(root + "/folder.csv") && fs::is_empty(root + "/folder.csv"));
+  EXPECT_TRUE(fs::is_symlink(root + "/link.csv"));
+  EXPECT_EQ(ReadFileText(root + "/regular.csv"), "x");
+  EXPECT_FALSE(fs::exists(root + "/nowhere.csv"));
+  if (device) {
+    EXPECT_TRUE(fs::is_character_file(root + "/device.csv"));
+  }
+  for (const auto& entry : fs::directory_iterator(root))
+    EXPECT_FALSE(entry.path().string().ends_with(".csv.csv") || entry.path().string().ends_with(".partial"))
+        << entry.path();
 }
 
 TEST_F(LedgerbeamCli, ControlCharactersOfTheInstallationAreShownEscaped) {
@@ -523,6 +607,11 @@ TEST_F(LedgerbeamCli, ArgumentsAreCheckedPerCommand) {
       {"companies --jsn", 2, "", "--jsn"},
       {"exprot", 2, "", "exprot"},
       {"", 2, "", "subcommand"},
+      // A number of jobs that is not one is called so, not out of range.
+      {"export --settings a.json --folder out --jobs abc", 2, "", "--jobs: abc is not a number\n"},
+      {"export --settings a.json --folder out --jobs 1.5", 2, "", "--jobs: 1.5 is not a whole number\n"},
+      {"export --settings a.json --folder out --jobs 0", 2, "", "--jobs: Value 0 not in range 1 to 64\n"},
+      {"export --settings a.json --folder out --jobs 65", 2, "", "--jobs: Value 65 not in range 1 to 64\n"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Arguments);
@@ -593,9 +682,11 @@ TEST_F(LedgerbeamCliUnderFire, AnInterruptOrHangUpAsTheProgramStartsCancelsTheRu
     const std::string folder = Inst.MakeFolder("out");
     const TCliResult result = Start(JSONSettings(), folder, {.PendingSignals = {signal}});
     EXPECT_EQ(result.Status, status) << result.Err;
-    EXPECT_NE(result.Out.find("DEMO01  Export VAT Rates: Cancelled By User\n"), std::string::npos)
+    // The company is opened; its three kinds are cancelled before they start, said once.
+    EXPECT_EQ(result.Out.rfind("DEMO01  Open Exchequer Company Data: Success\n3 rows cancelled\n\nRows: ", 0),
+              0u)
         << result.Out;
-    EXPECT_NE(result.Out.find("DEMO01  Export G/L Accounts: Cancelled By User\n"), std::string::npos);
+    EXPECT_EQ(result.Out.find("Cancelled By User\n"), std::string::npos) << result.Out;
     EXPECT_FALSE(fs::exists(folder + "/DEMO01/VATRates_0000001.json"));
   }
 }
@@ -605,8 +696,7 @@ TEST_F(LedgerbeamCliUnderFire, TwoSignalsAtOnceAreOneRequestToStop) {
   const std::string folder = Inst.MakeFolder("out");
   const TCliResult result = Start(JSONSettings(), folder, {.PendingSignals = {SIGTERM, SIGINT}});
   EXPECT_TRUE(result.Status == 128 + SIGTERM || result.Status == 128 + SIGINT) << result.Status << result.Err;
-  EXPECT_NE(result.Out.find("DEMO01  Export VAT Rates: Cancelled By User\n"), std::string::npos)
-      << result.Out;
+  EXPECT_NE(result.Out.find("\n3 rows cancelled\n"), std::string::npos) << result.Out;
   EXPECT_NE(result.Out.find("\nRows: 3 Cancelled By User, 1 Success\n"), std::string::npos) << result.Out;
 }
 
@@ -672,8 +762,13 @@ TEST_F(LedgerbeamCliUnderFire, AnErrorsListCutShortByAFileSizeLimitIsNotLeftUnde
   const std::size_t failedAt = result.Out.find("failed: ");
   ASSERT_NE(failedAt, std::string::npos) << result.Out;
   EXPECT_GT(std::stoi(result.Out.substr(failedAt + 8)), 100) << result.Out;
-  EXPECT_EQ(result.Err, "ledgerbeam-cli: cannot save the errors list: Error writing file " + errors +
-                            " - File too large\n");
+  // Said, and the failed records are named there all the same.
+  const std::string said =
+      "ledgerbeam-cli: cannot save the errors list: Error writing file " + errors + " - File too large\n";
+  EXPECT_EQ(result.Err.substr(0, said.size()), said);
+  EXPECT_TRUE(std::regex_search(result.Err, std::regex("\nledgerbeam-cli: \\d+ records failed:\n  DEMO01  "
+                                                       "Export Transactions  [^\n]+ - Error writing file ")))
+      << result.Err;
   EXPECT_FALSE(fs::exists(errors));
   EXPECT_FALSE(fs::exists(errors + ".partial"));
 }

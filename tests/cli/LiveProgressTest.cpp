@@ -1,5 +1,6 @@
-// The live line of a running row: its counts, its share of the records expected, its rate and how
-// long it has run, then the row itself; and the line as a terminal of a given width shows it.
+// The live line of a running row: its name, then its counts, its share of the records expected, its
+// rate, how long it has run and its status, fitted to a terminal's width by whole fields; and the
+// line that sums the run.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -12,7 +13,7 @@
 namespace ledgerbeam::testing {
 namespace {
 
-TEST(LiveProgress, ShowsTheCountsTheShareDoneTheRateAndTheElapsedTimeBeforeTheRow) {
+TEST(LiveProgress, NamesTheRowThenShowsTheCountsTheShareDoneTheRateAndTheElapsedTime) {
   using std::chrono::milliseconds;
   struct TCase {
     std::int32_t Exported;
@@ -91,7 +92,7 @@ TEST(LiveProgress, ShowsTheCountsTheShareDoneTheRateAndTheElapsedTimeBeforeTheRo
     row.RecordsExpected = c.RecordsExpected;
     row.RecordsExpectedIsEstimate = c.Estimate;
     EXPECT_EQ(LiveProgressText(row, milliseconds(c.ElapsedMs)),
-              std::string(c.Expected) + "  DEMO01  Export Stock Items  In Progress ... (A-0001)");
+              "DEMO01 Stock Items  " + std::string(c.Expected) + "  In Progress ... (A-0001)");
   }
 }
 
@@ -105,23 +106,28 @@ std::size_t ShownColumns(const std::string& text) {
   return columns;
 }
 
-TEST(LiveProgress, TheLineFitsTheTerminalAndCutsTheRecordFirst) {
-  TExportProgressRow shortRow;
-  shortRow.CompanyID = "DEMO01";
-  shortRow.TaskName = "Export VAT Rates";
-  shortRow.StatusText = "In Progress ... (S)";
-  shortRow.Exported = 12;
-  shortRow.RecordsExpected = 23;
-  TExportProgressRow stock = shortRow;
+TEST(LiveProgress, TheLineFitsTheTerminalWithWholeFieldsAfterTheRowsName) {
+  TExportProgressRow transactions;
+  transactions.CompanyID = "DEMO01";
+  transactions.TaskName = "Export Transactions";
+  transactions.StatusText = "In Progress ... (PIN000003, 02/2021)";
+  transactions.Exported = 13949;
+  transactions.Failed = 1;
+  TExportProgressRow estimated = transactions;
+  estimated.Exported = 1160;
+  estimated.Failed = 0;
+  estimated.RecordsExpected = 2230;
+  estimated.RecordsExpectedIsEstimate = true;
+  TExportProgressRow stock = transactions;
   stock.TaskName = "Export Stock Items";
   stock.StatusText = "In Progress ... (BOLT-M8-A2, Stainless steel hex bolt M8 x 40 mm, pack of 100)";
   stock.Exported = 1160;
   stock.Failed = 2;
-  stock.RecordsExpected = std::nullopt;
   TExportProgressRow wide = stock;
   wide.StatusText =
       "In Progress ... (\xE6\x9D\xBF-01, \xE5\x85\xAD\xE8\xA7\x92\xE3\x83\x9C\xE3\x83\xAB\xE3\x83\x88 M8)";
   TExportProgressRow hostile = stock;
+  hostile.CompanyID = "EVIL\x1B[2J";
   hostile.StatusText = "In Progress ... (\x1B[2J\xE2\x80\xAE\x07)";
 
   struct TCase {
@@ -131,47 +137,70 @@ TEST(LiveProgress, TheLineFitsTheTerminalAndCutsTheRecordFirst) {
   };
   const TCase cases[] = {
       // A line that fits is whole.
-      {120, shortRow,
-       "exported 12, failed 0  [#####-----] 52%  0:04 left  3 records/s  0:04  DEMO01  Export VAT Rates  "
-       "In Progress ... (S)"},
       {200, stock,
-       "exported 1160, failed 2  290 records/s  0:04  DEMO01  Export Stock Items  In Progress ... "
-       "(BOLT-M8-A2, Stainless steel hex bolt M8 x 40 mm, pack of 100)"},
-      // One too long loses its end, the record's description, and keeps the last column free.
-      {80, stock,
-       "exported 1160, failed 2  290 records/s  0:04  DEMO01  Export Stock Items  In P\xE2\x80\xA6"},
-      {120, stock,
-       "exported 1160, failed 2  290 records/s  0:04  DEMO01  Export Stock Items  In Progress ... "
-       "(BOLT-M8-A2, Stainless steel\xE2\x80\xA6"},
-      // Narrower than the numbers: they come first all the same.
-      {20, stock, "exported 1160, fai\xE2\x80\xA6"},
-      {2, stock, "\xE2\x80\xA6"},
-      {1, stock, ""},
+       "DEMO01 Stock Items  exported 1160, failed 2  290 records/s  0:04  In Progress ... (BOLT-M8-A2, "
+       "Stainless steel hex bolt M8 x 40 mm, pack of 100)"},
+      {140, estimated,
+       "DEMO01 Transactions  exported 1160, failed 0  [#####-----] ~52%  ~0:04 left  290 records/s  0:04  "
+       "In Progress ... (PIN000003, 02/2021)"},
+      // One too long has its status cut first, keeping the last column free...
+      {100, stock,
+       "DEMO01 Stock Items  exported 1160, failed 2  290 records/s  0:04  In Progress ... (BOLT-M8-A2, "
+       "Sta\xE2\x80\xA6"},
+      // ... or left out when little of it would show; then the rate, the elapsed time, the time left
+      // and the bar are left out in turn, whole: no number is ever cut.
+      {100, estimated,
+       "DEMO01 Transactions  exported 1160, failed 0  [#####-----] ~52%  ~0:04 left  290 records/s  0:04"},
+      {90, estimated, "DEMO01 Transactions  exported 1160, failed 0  [#####-----] ~52%  ~0:04 left  0:04"},
+      {76, estimated, "DEMO01 Transactions  exported 1160, failed 0  [#####-----] ~52%  ~0:04 left"},
+      {75, estimated, "DEMO01 Transactions  exported 1160, failed 0  [#####-----] ~52%"},
+      {60, estimated, "DEMO01 Transactions  exported 1160, failed 0"},
+      {60, transactions, "DEMO01 Transactions  exported 13949, failed 1  0:04"},
+      {50, transactions, "DEMO01 Transactions  exported 13949, failed 1"},
+      // Narrower than the counts: the row's name alone, cut with "…" only when it alone is too wide.
+      {30, transactions, "DEMO01 Transactions"},
+      {12, transactions, "DEMO01 Tra\xE2\x80\xA6"},
+      {2, transactions, "\xE2\x80\xA6"},
+      {1, transactions, ""},
       // Wide characters take two columns, and none is cut in two.
-      {94, wide,
-       "exported 1160, failed 2  290 records/s  0:04  DEMO01  Export Stock Items  In Progress ... "
-       "(\xE2\x80\xA6"},
-      {95, wide,
-       "exported 1160, failed 2  290 records/s  0:04  DEMO01  Export Stock Items  In Progress ... "
+      {86, wide, "DEMO01 Stock Items  exported 1160, failed 2  290 records/s  0:04"},
+      {87, wide,
+       "DEMO01 Stock Items  exported 1160, failed 2  290 records/s  0:04  In Progress ... "
        "(\xE6\x9D\xBF\xE2\x80\xA6"},
-      {103, wide,
-       "exported 1160, failed 2  290 records/s  0:04  DEMO01  Export Stock Items  In Progress ... "
+      {95, wide,
+       "DEMO01 Stock Items  exported 1160, failed 2  290 records/s  0:04  In Progress ... "
        "(\xE6\x9D\xBF-01, \xE5\x85\xAD\xE2\x80\xA6"},
       // Controls are measured as they are shown, escaped.
       {100, hostile,
-       "exported 1160, failed 2  290 records/s  0:04  DEMO01  Export Stock Items  In Progress ... "
-       "(\\x1B[2J\xE2\x80\xA6"},
+       "EVIL\\x1B[2J Stock Items  exported 1160, failed 2  290 records/s  0:04  In Progress ... "
+       "(\\x1B[2J\\u2\xE2\x80\xA6"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.Width) + ": " + c.Row.StatusText);
+    const std::string line =
+        LiveProgressText(c.Row, std::chrono::milliseconds(4000), LiveLineColumns(c.Width));
+    EXPECT_EQ(line, c.Shown);
+    EXPECT_LT(ShownColumns(line), c.Width) << line;
+    // Drawn as it is.
     std::ostringstream stream;
-    TTerminal(stream).LiveLine(LiveProgressText(c.Row, std::chrono::milliseconds(4000)), c.Width);
-    const std::string printed = stream.str();
-    ASSERT_EQ(printed.rfind("\r\033[K", 0), 0u) << printed;
-    const std::string shown = printed.substr(4);
-    EXPECT_EQ(shown, c.Shown);
-    EXPECT_LT(ShownColumns(shown), c.Width) << shown;
+    TTerminal(stream).LiveLines({line}, c.Width);
+    EXPECT_EQ(stream.str(), "\033[?7l" + line + "\r\033[?7h");
   }
+}
+
+TEST(LiveProgress, TheRunsLineKeepsHowManyRowsHaveEnded) {
+  std::vector<TExportProgressRow> rows(54);
+  for (std::size_t i = 0; i < 12; ++i) rows[i].Finished = true;
+  rows[0].Exported = 12040;
+  rows[1].Failed = 3;
+  const std::pair<std::size_t, const char*> cases[] = {
+      {80, "all rows  exported 12040, failed 3  12 of 54 rows ended  0:42"},
+      {60, "all rows  exported 12040, failed 3  12 of 54 rows ended"},
+      {50, "all rows  12 of 54 rows ended"},
+      {20, "all rows"},
+  };
+  for (const auto& [width, expected] : cases)
+    EXPECT_EQ(RunTotalText(rows, std::chrono::seconds(42), LiveLineColumns(width)), expected) << width;
 }
 
 }  // namespace

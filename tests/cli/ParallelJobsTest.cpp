@@ -15,6 +15,7 @@
 #include "tests/support/ExportKinds.h"
 #include "tests/support/ExportReader.h"
 #include "tests/support/FileText.h"
+#include "tests/support/PrintedRun.h"
 #include "tests/support/TestInstallation.h"
 
 namespace fs = std::filesystem;
@@ -58,18 +59,26 @@ std::string WithoutTime(const std::string& text) {
   return std::regex_replace(text, moments, "");
 }
 
-// The printed rows in row order: the lines after "Rows in order:" (or every row line of a run of one
-// job) up to the summary.
+// The printed rows, up to the summary: from "Rows in order:" on when the rows ended in another order,
+// else as they ended (then in row order). The line counting the rows cancelled with nothing to tell
+// is not a row.
 std::vector<std::string> RowLines(const std::string& out) {
+  static const std::regex cancelled(R"(\d+ rows? cancelled)");
   std::vector<std::string> lines;
   std::size_t at = out.find("Rows in order:\n");
   at = at == std::string::npos ? 0 : at + 15;
   for (std::size_t end; (end = out.find('\n', at)) != std::string::npos; at = end + 1) {
     const std::string line = out.substr(at, end - at);
     if (line.empty() || line.starts_with("Rows:")) break;
-    lines.push_back(line);
+    if (!std::regex_match(line, cancelled)) lines.push_back(line);
   }
   return lines;
+}
+
+// The rows as they ended: the lines before the summary or "Rows in order:".
+std::vector<std::string> EndedRowLines(const std::string& out) {
+  const std::size_t listed = out.find("\nRows in order:\n");
+  return RowLines(listed == std::string::npos ? out : out.substr(0, listed + 1));
 }
 
 TEST_F(ParallelJobs, WriteWhatOneTaskAtATimeWrites) {
@@ -121,12 +130,15 @@ TEST_F(ParallelJobs, ACancelEndsEveryRunningTaskAndARerunVerifies) {
     const TCliResult result = process.WaitAtMost(std::chrono::seconds(20));
     EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(5));
     EXPECT_EQ(result.Status, 130) << result.Out << result.Err;
-    // Every row is printed once in order at the end; none is left running, and the run was cut.
+    // Every row is printed once, or counted among the rows cancelled with nothing to tell; none is
+    // left running, and the run was cut.
     const std::vector<std::string> rows = RowLines(result.Out);
-    ASSERT_EQ(rows.size(), 2u * 18u) << result.Out;
-    std::size_t cancelled = 0;
+    const std::size_t untold = CancelledRowCount(result.Out);
+    ASSERT_EQ(rows.size() + untold, 2u * 18u) << result.Out;
+    std::size_t cancelled = untold;
     for (const std::string& row : rows) {
       EXPECT_EQ(row.find("In Progress"), std::string::npos) << row;
+      EXPECT_FALSE(row.ends_with(": Cancelled By User")) << row;
       cancelled += row.find("Cancelled By User") != std::string::npos;
     }
     EXPECT_GT(cancelled, 0u) << result.Out;
@@ -136,6 +148,37 @@ TEST_F(ParallelJobs, ACancelEndsEveryRunningTaskAndARerunVerifies) {
   EXPECT_EQ(RunCli(Export(settings, folder, 3), Inst.Root()).Status, 1);
   const TCliResult verified = Verify(folder);
   EXPECT_EQ(verified.Status, 0) << verified.Out << verified.Err;
+}
+
+// Rows that ran side by side are listed again in row order only when they ended in another.
+TEST_F(ParallelJobs, RowsAreListedInOrderOnlyWhenTheyEndedOutOfIt) {
+  const std::string settings = Settings("CSV", 1000);
+  const TCliResult serial = RunCli(Export(settings, Inst.MakeFolder("serial"), 1), Inst.Root());
+  EXPECT_EQ(serial.Out.find("Rows in order:"), std::string::npos) << serial.Out;
+  const std::vector<std::string> inOrder = RowLines(serial.Out);
+  ASSERT_EQ(inOrder.size(), 2u * 18u) << serial.Out;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const TCliResult parallel = RunCli(Export(settings, Inst.MakeFolder("parallel"), 3), Inst.Root());
+    std::vector<std::string> ended = EndedRowLines(parallel.Out);
+    for (std::string& row : ended) row = std::regex_replace(row, std::regex("parallel"), "serial");
+    ASSERT_EQ(ended.size(), inOrder.size()) << parallel.Out;
+    if (ended == inOrder) {
+      EXPECT_EQ(parallel.Out.find("Rows in order:"), std::string::npos) << parallel.Out;
+    } else {
+      std::vector<std::string> listed = RowLines(parallel.Out);
+      for (std::string& row : listed) row = std::regex_replace(row, std::regex("parallel"), "serial");
+      EXPECT_EQ(listed, inOrder) << parallel.Out;
+    }
+  }
+  // A company's kinds wait for its opening row: one kind of one company ends in order.
+  const std::string one = Inst.Root() + "/one-kind.json";
+  WriteFileText(one,
+                R"({"Environment":{"ESN":")" + ESN +
+                    R"("},"SelectedCompanies":[{"CompanyID":"DEMO01"}],"ExportOptions":{"VATRates":true}})");
+  const TCliResult single = RunCli(Export(one, Inst.MakeFolder("one"), 3), Inst.Root());
+  EXPECT_EQ(single.Status, 1) << single.Out;  // the installation's faults fail a VAT rate
+  EXPECT_EQ(single.Out.find("Rows in order:"), std::string::npos) << single.Out;
+  EXPECT_EQ(RowLines(single.Out).size(), 2u) << single.Out;
 }
 
 TEST_F(ParallelJobs, AKillLeavesPackagesNamingOnlyFilesThereAndARerunVerifies) {

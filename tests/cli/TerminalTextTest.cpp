@@ -21,7 +21,8 @@ TEST(TerminalText, EveryPrintingMemberEscapes) {
   const TCase cases[] = {
       {"Line", [&](TTerminal& t) { t.Line(hostile); }, "a\\x1B[2J\\u009B\\x7F\\x0D\\x0Ab\\x0D\\xFF\n"},
       {"Message", [&](TTerminal& t) { t.Message(hostile); }, "a\\x1B[2J\\u009B\\x7F\r\nb\\x0D\\xFF\n"},
-      {"LiveLine", [&](TTerminal& t) { t.LiveLine(hostile, 12); }, "\r\033[Ka\\x1B[2J\\u\xE2\x80\xA6"},
+      {"LiveLines", [&](TTerminal& t) { t.LiveLines({hostile}, 12); },
+       "\033[?7la\\x1B[2J\\u\xE2\x80\xA6\r\033[?7h"},
       {"JSON", [&](TTerminal& t) { t.JSON("{\"a\":\"\x1B\xC2\x9B\x7F\"}"); },
        "{\"a\":\"\\u001b\\u009b\\u007f\"}\n"},
   };
@@ -35,8 +36,25 @@ TEST(TerminalText, EveryPrintingMemberEscapes) {
 
 TEST(TerminalText, LiveLineIsCutBetweenCharacters) {
   std::ostringstream stream;
-  TTerminal(stream).LiveLine("ab\xE2\x82\xAC\xE2\x82\xAC", 4);
-  EXPECT_EQ(stream.str(), "\r\033[Kab\xE2\x80\xA6");
+  TTerminal(stream).LiveLines({"ab\xE2\x82\xAC\xE2\x82\xAC"}, 4);
+  EXPECT_EQ(stream.str(), "\033[?7lab\xE2\x80\xA6\r\033[?7h");
+}
+
+// Live lines are drawn without wrapping and leave the cursor at the start of the first, so the next
+// drawing erases them all from there, however a terminal has rewrapped them meanwhile; the first line
+// is erased on its own, as tmux copies a screen erased from its top row to its history.
+TEST(TerminalText, LiveLinesAreDrawnOverFromTheStartOfTheFirst) {
+  const std::string erase = "\r\033[K\0337\033[B\033[J\0338", noWrap = "\033[?7l", wrap = "\033[?7h";
+  std::ostringstream stream;
+  TTerminal terminal(stream);
+  terminal.ClearLiveLines();  // nothing drawn: nothing to erase
+  terminal.LiveLines({"one", "two", "three"}, 80);
+  terminal.LiveLines({"four"}, 80);
+  terminal.ClearLiveLines();
+  terminal.Line("done");
+  terminal.LiveLines({}, 80);
+  EXPECT_EQ(stream.str(),
+            noWrap + "one\ntwo\nthree\033[2A\r" + wrap + erase + noWrap + "four\r" + wrap + erase + "done\n");
 }
 
 // The marks that turn the direction of the text after them, a name that would read backwards on

@@ -142,8 +142,8 @@ class WaitingStatements : public ::testing::TestWithParam<TWaitingStatement> {
   }
 
   // The real program with `jobs` jobs, sent Ctrl-C while its statement waits on the locked table;
-  // its printed rows.
-  auto InterruptWhileAStatementWaits(const char* jobs) {
+  // what it printed.
+  std::string InterruptWhileAStatementWaits(const char* jobs) {
     TTableLock lock = LockTable();
     TCliStart start = Export("interrupted");
     start.Arguments.insert(start.Arguments.end(), {"--jobs", jobs});
@@ -154,7 +154,7 @@ class WaitingStatements : public ::testing::TestWithParam<TWaitingStatement> {
     const TCliResult result = process.WaitAtMost(20s);
     EXPECT_NE(result.Status, -SIGKILL) << "still running 20 s after Ctrl-C\n" << result.Out;
     EXPECT_EQ(result.Status, 128 + SIGINT) << result.Out << result.Err;
-    return PrintedRows(result.Out);
+    return result.Out;
   }
 
   TTestInstallation Inst{2};
@@ -165,31 +165,30 @@ class WaitingStatements : public ::testing::TestWithParam<TWaitingStatement> {
 
 TEST_P(WaitingStatements, CtrlCCancelsTheRunWhileAStatementWaits) {
   // One job, so the order of the rows is the order of the work.
-  const auto rows = InterruptWhileAStatementWaits("1");
+  const std::string out = InterruptWhileAStatementWaits("1");
   if (HasFatalFailure()) return;
-  const TPrintedRow& waiting = rows.at({"DEMO01", GetParam().Task});
-  EXPECT_EQ(waiting.Status, "Cancelled By User");
-  EXPECT_EQ(waiting.Message, "");
-  // The tasks before it ran; everything after it is cancelled.
+  const auto rows = PrintedRows(out);
+  // The rows before it ran; the waiting task, cancelled before it read a record, and every row after
+  // it (NORTH1's four too) are counted in one line.
+  EXPECT_EQ(rows.size(), static_cast<std::size_t>(GetParam().Row)) << out;
+  EXPECT_EQ(rows.count({"DEMO01", GetParam().Task}), 0u) << out;
   if (std::string(GetParam().Task) == kCustomers) {
     EXPECT_EQ(rows.at({"DEMO01", kTransactions}).Status, "Success");
   }
-  EXPECT_EQ(rows.at({"DEMO01", kVATRates}).Status, "Cancelled By User");
-  for (const char* task : {kTransactions, kCustomers, kVATRates})
-    EXPECT_EQ(rows.at({"NORTH1", task}).Status, "Cancelled By User") << task;
+  EXPECT_EQ(CancelledRowCount(out), static_cast<std::size_t>(8 - GetParam().Row)) << out;
 }
 
 TEST_P(WaitingStatements, CtrlCWithTwoJobsCancelsEveryTaskThatHadNotEnded) {
-  const auto rows = InterruptWhileAStatementWaits("2");
+  const std::string out = InterruptWhileAStatementWaits("2");
   if (HasFatalFailure()) return;
-  EXPECT_EQ(rows.at({"DEMO01", GetParam().Task}).Status, "Cancelled By User");
-  // The other worker may have ended tasks of its own; none is left pending or counted as failed.
-  for (const char* company : {"DEMO01", "NORTH1"})
-    for (const char* task : {kTransactions, kCustomers, kVATRates}) {
-      const std::string status = rows.at({company, task}).Status;
-      EXPECT_TRUE(status == "Success" || status == "Cancelled By User")
-          << company << " " << task << ": " << status;
-    }
+  const auto rows = PrintedRows(out);
+  EXPECT_EQ(rows.count({"DEMO01", GetParam().Task}), 0u) << out;
+  // The other worker may have ended tasks of its own; none is left pending or counted as failed, and
+  // every row is printed or counted as cancelled.
+  for (const auto& [key, row] : rows)
+    EXPECT_TRUE(row.Status == "Success" || row.Status == "Cancelled By User")
+        << key.first << " " << key.second << ": " << row.Status;
+  EXPECT_EQ(rows.size() + CancelledRowCount(out), 8u) << out;
 }
 
 TEST_P(WaitingStatements, SkipTaskEndsTheTaskWhoseStatementWaits) {

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -152,15 +153,24 @@ inline TCliResult RunCli(const TCliStart& start, const std::string& scratch) {
   return TCliProcess(start, scratch).Wait();
 }
 
-// Runs the program on a terminal of its own, `columns` wide (a pseudo-terminal whose controlling
-// process it is); Out is all it wrote there, with the terminal's CR LF line ends. A program still
-// running after a minute is killed (Status -SIGKILL).
-inline TCliResult RunCliOnTerminal(const TCliStart& start, unsigned short columns) {
+// How a program runs on a terminal of its own (RunCliOnTerminal).
+struct TTerminalRun {
+  unsigned short Columns = 80;
+  std::string StdoutFile;  // set: its stdout goes to this file instead, stdin and stderr stay on the terminal
+  // Called after each read with all the program wrote so far and the terminal's master side (to
+  // resize the terminal, say).
+  std::function<void(const std::string& out, int master)> OnOutput;
+};
+
+// Runs the program on a terminal of its own (a pseudo-terminal whose controlling process it is); Out
+// is all it wrote there, with the terminal's CR LF line ends. A program still running after a minute
+// is killed (Status -SIGKILL).
+inline TCliResult RunCliOnTerminal(const TCliStart& start, const TTerminalRun& run) {
   const TExecLine line(start);
   int master = -1, slave = -1;
   winsize size{};
   size.ws_row = 24;
-  size.ws_col = columns;
+  size.ws_col = run.Columns;
   if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork");
@@ -171,6 +181,7 @@ inline TCliResult RunCliOnTerminal(const TCliStart& start, unsigned short column
     dup2(slave, 0);
     dup2(slave, 1);
     dup2(slave, 2);
+    if (!run.StdoutFile.empty()) dup2(open(run.StdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
     if (slave > 2) close(slave);
     line.Exec();
     _exit(127);
@@ -183,6 +194,7 @@ inline TCliResult RunCliOnTerminal(const TCliStart& start, unsigned short column
     const ssize_t n = read(master, buffer, sizeof buffer);
     if (n <= 0) break;
     result.Out.append(buffer, static_cast<std::size_t>(n));
+    if (run.OnOutput) run.OnOutput(result.Out, master);
   }
   close(master);
   int status = 0;

@@ -1,6 +1,6 @@
 #pragma once
-// What ledgerbeam-cli printed and listed about a run, read back: its progress rows and the failed
-// records of its errors CSV file.
+// What ledgerbeam-cli printed and listed about a run, read back: its progress rows, the rows it
+// counted as cancelled, and the failed records of its errors CSV file.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -38,6 +38,14 @@ inline std::map<std::pair<std::string, std::string>, TPrintedRow> PrintedRows(co
     row.Message = m[6];
   }
   return rows;
+}
+
+// How many rows were cancelled with nothing to tell, counted in one line ("31 rows cancelled"); 0
+// without that line.
+inline std::size_t CancelledRowCount(const std::string& out) {
+  static const std::regex cancelled(R"((?:^|\n)(\d+) rows? cancelled\n)");
+  std::smatch m;
+  return std::regex_search(out, m, cancelled) ? std::stoul(m[1]) : 0;
 }
 
 // Failed records listed in an errors CSV file, by company and task name (a row naming a file that
