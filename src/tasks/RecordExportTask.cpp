@@ -44,12 +44,12 @@ void TRecordExportTask::ClearEarlierFiles() {
     ClearSeriesFiles(RecordType());
     return;
   }
-  for (const std::string& prefix : Kind()->ClearingPrefixes) ClearSeriesFiles(prefix);
+  for (const std::string_view series : Kind()->ClearedSeries()) ClearSeriesFiles(std::string(series));
 }
 
-void TRecordExportTask::ClearSeriesFiles(const std::string& prefix) {
-  if (Package()) Package()->ForgetSeriesFiles(prefix, ExportFileExtension());
-  DeleteExportFiles(ExportFolderPath(), prefix, ExportFileExtension());
+void TRecordExportTask::ClearSeriesFiles(const std::string& series) {
+  if (Package()) Package()->ForgetSeriesFiles(series, ExportFileExtension());
+  DeleteExportFiles(ExportFolderPath(), series, ExportFileExtension());
 }
 
 void TRecordExportTask::FileFinished(const TFinishedFile& file) {

@@ -263,7 +263,7 @@ TEST(CompanyPackage, ForgettingAKindsFilesRewritesThePackageBeforeTheyAreDeleted
   }
   WriteFileText(folder + "datapackage.json", DataPackageText("DEMO01", resources, TPackageJSON()));
   TCompanyPackage package(folder, "DEMO01");
-  package.ForgetSeriesFiles("Transaction", ".json");
+  package.ForgetSeriesFiles("Transactions", ".json");
   // Nothing deleted yet, and the package on disk already leaves the kind's files out.
   std::vector<TPackageResource> onDisk;
   TPackageJSON run;
