@@ -131,9 +131,14 @@ bool TCompanyPackage::ReadSpill(TSpill& spill, const std::function<void(const TP
       }
       const std::size_t space = line.find(' ');
       TPackageResource r;
-      const TPackageJSON json = TPackageJSON::parse(line.substr(space + 1), nullptr, false);
-      if (space != std::string::npos && ResourceFromJSON(json, r) &&
-          !ForgottenSince(r, std::stoul(line.substr(0, space))) && FileHasSize(FFolder + r.Path, r.Bytes))
+      // Every line was written here from a resource: one that does not read back is a fault, never
+      // a file to leave out.
+      if (space == std::string::npos ||
+          !ResourceFromJSON(TPackageJSON::parse(line.substr(space + 1), nullptr, false), r)) {
+        errorText = "Error reading the list of the run's files - an entry does not read back.";
+        return false;
+      }
+      if (!ForgottenSince(r, std::stoul(line.substr(0, space))) && FileHasSize(FFolder + r.Path, r.Bytes))
         f(r);
       line.clear();
     }
