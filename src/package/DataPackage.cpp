@@ -160,6 +160,7 @@ bool ResourceFromJSON(const TPackageJSON& json, TPackageResource& r) {
     if (r.Path.empty() || r.Path.find_first_of(std::string_view("/\0", 2)) != std::string::npos ||
         r.Path == "." || r.Path == "..")
       return false;
+    if (json.contains("name") && !text("name", r.Name)) return false;
     if (json.contains(kNumber) && !integer(kNumber, r.Number)) return false;
     const auto main = json.find(kMainSeries);
     r.MainSeries = main != json.end() && main->is_boolean() && main->get<bool>();
