@@ -11,16 +11,12 @@ std::string SystemErrorText(std::string_view what, const std::string& path, int 
   return text + " " + path + " - " + std::strerror(error);
 }
 
-namespace {
-
 bool EqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
   return true;
 }
-
-}  // namespace
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);

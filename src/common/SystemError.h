@@ -8,8 +8,9 @@ namespace ledgerbeam {
 
 std::string SystemErrorText(std::string_view what, const std::string& path, int error);
 
-// Whether the text begins with the prefix, or ends with the suffix, ASCII letters compared without
-// regard to case.
+// Whether two texts are the same, the text begins with the prefix, or ends with the suffix, ASCII
+// letters compared without regard to case.
+bool EqualNoCase(std::string_view a, std::string_view b);
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 bool EndsWithNoCase(std::string_view text, std::string_view suffix);
 

@@ -428,13 +428,13 @@ void TExportFileSeries::Close() {
   if (lastHandOver) throw *lastHandOver;
 }
 
-void DeleteExportFiles(const std::string& folder, const std::string& prefix, const std::string& extension) {
+void DeleteExportFiles(const std::string& folder, const std::string& series, const std::string& extension) {
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return;
   std::string path;
   while (dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
-    if (!IsSeriesFileName(name, prefix, extension)) continue;
+    if (!IsSeriesFileName(name, series, extension)) continue;
     path = folder + name;
     struct stat st {};
     // A link is removed itself, never what it points at.

@@ -259,8 +259,8 @@ class TExportFileSeries {
   std::function<void(const TFinishedFile&)> FFinished;
 };
 
-// Deletes the files directly inside folder that a kind clears by this prefix and extension
-// (IsSeriesFileName: finished and unfinished). Stops silently at the first error.
-void DeleteExportFiles(const std::string& folder, const std::string& prefix, const std::string& extension);
+// Deletes the files directly inside folder of this series and extension (IsSeriesFileName: finished
+// and unfinished). Stops silently at the first error.
+void DeleteExportFiles(const std::string& folder, const std::string& series, const std::string& extension);
 
 }  // namespace ledgerbeam

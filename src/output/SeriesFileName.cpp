@@ -60,11 +60,9 @@ std::optional<TSeriesFileName> RecogniseSeriesFileName(std::string_view fileName
   return file;
 }
 
-bool IsSeriesFileName(std::string_view name, std::string_view prefix, std::string_view extension) {
-  bool partial = false;
-  const std::string_view finished = WithoutPartialSuffix(name, partial);
-  return finished.size() >= prefix.size() + extension.size() && StartsWithNoCase(finished, prefix) &&
-         EndsWithNoCase(finished, extension);
+bool IsSeriesFileName(std::string_view name, std::string_view series, std::string_view extension) {
+  const std::optional<TSeriesFileName> file = RecogniseSeriesFileName(name);
+  return file && EqualNoCase(file->Series, series) && EqualNoCase(file->Extension, extension);
 }
 
 }  // namespace ledgerbeam

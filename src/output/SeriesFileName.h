@@ -28,9 +28,11 @@ struct TSeriesFileName {
 // any case, optionally followed by ".partial". The parts point into `fileName`.
 std::optional<TSeriesFileName> RecogniseSeriesFileName(std::string_view fileName);
 
-// Whether a file is one a kind clears before it writes its series again: its name (without
-// ".partial") starts with `prefix` and ends with `extension`, both without regard to case, and
-// anything may come between (a prefix clears every series whose name it begins).
-bool IsSeriesFileName(std::string_view name, std::string_view prefix, std::string_view extension);
+// Whether a file is one of the series `series` in `extension`, finished or not, as a kind clears its
+// earlier files before it writes the series again: the series' whole name, then "_" and a number or
+// nothing, then the extension ("Stock_0000001.json", "SystemSettings.json.partial"), all without
+// regard to case. A series never takes the files of another whose name it begins: "Stock" does not
+// take "StockItemBalances_0000001.json".
+bool IsSeriesFileName(std::string_view name, std::string_view series, std::string_view extension);
 
 }  // namespace ledgerbeam

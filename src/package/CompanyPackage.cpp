@@ -131,9 +131,14 @@ bool TCompanyPackage::ReadSpill(TSpill& spill, const std::function<void(const TP
       }
       const std::size_t space = line.find(' ');
       TPackageResource r;
-      const TPackageJSON json = TPackageJSON::parse(line.substr(space + 1), nullptr, false);
-      if (space != std::string::npos && ResourceFromJSON(json, r) &&
-          !ForgottenSince(r, std::stoul(line.substr(0, space))) && FileHasSize(FFolder + r.Path, r.Bytes))
+      // Every line was written here from a resource: one that does not read back is a fault, never
+      // a file to leave out.
+      if (space == std::string::npos ||
+          !ResourceFromJSON(TPackageJSON::parse(line.substr(space + 1), nullptr, false), r)) {
+        errorText = "Error reading the list of the run's files - an entry does not read back.";
+        return false;
+      }
+      if (!ForgottenSince(r, std::stoul(line.substr(0, space))) && FileHasSize(FFolder + r.Path, r.Bytes))
         f(r);
       line.clear();
     }
@@ -174,12 +179,12 @@ bool TCompanyPackage::WritePackage(const TPackageJSON& run, std::string& errorTe
   return writer.Finish(run) && written && file.Commit(errorText);
 }
 
-void TCompanyPackage::ForgetSeriesFiles(const std::string& prefix, const std::string& extension) {
+void TCompanyPackage::ForgetSeriesFiles(const std::string& series, const std::string& extension) {
   const std::lock_guard<std::mutex> lock(FLock);
   Load();
   FTouched = true;
-  FForgotten.emplace_back(prefix, extension);
-  if (!FNames.MayHoldSeries(prefix)) return;
+  FForgotten.emplace_back(series, extension);
+  if (!FNames.MayHoldSeries(series)) return;
   // The package must not name the files about to be deleted, whatever happens to the run after.
   std::string errorText;
   if (!WritePackage(FEarlierRun, errorText)) ::unlink((FFolder + kDataPackageFileName).c_str());
@@ -229,16 +234,14 @@ void TPackageNames::Note(const std::string& path) {
   }
 }
 
-bool TPackageNames::MayHoldSeries(const std::string& prefix) const {
+bool TPackageNames::MayHoldSeries(const std::string& series) const {
   if (FOverflow) return true;
   std::string lower;
-  for (const char c : prefix) {
+  for (const char c : series) {
     if (!IsAsciiLetter(c)) return true;
     lower.push_back(AsciiLower(c));
   }
-  for (const std::string& stem : FStems)
-    if (stem.compare(0, lower.size(), lower) == 0) return true;
-  return false;
+  return FStems.count(lower) > 0;
 }
 
 std::optional<std::int64_t> EarlierTaskRecords(const TPackageJSON& earlierRun, const std::string& task,

@@ -19,8 +19,8 @@ namespace ledgerbeam {
 class TPackageNames {
  public:
   void Note(const std::string& path);
-  // Whether a file of a series with this prefix (IsSeriesFileName) may be named.
-  bool MayHoldSeries(const std::string& prefix) const;
+  // Whether a file of the series (IsSeriesFileName) may be named.
+  bool MayHoldSeries(const std::string& series) const;
 
  private:
   std::set<std::string> FStems;
@@ -41,9 +41,9 @@ class TCompanyPackage {
   TCompanyPackage(const TCompanyPackage&) = delete;
   TCompanyPackage& operator=(const TCompanyPackage&) = delete;
   const std::string& Folder() const { return FFolder; }
-  // Before a kind clears the files DeleteExportFiles(folder, prefix, extension) takes: drops their
+  // Before a kind clears the files DeleteExportFiles(folder, series, extension) takes: drops their
   // entries and, when there may be any, rewrites the package without them at once.
-  void ForgetSeriesFiles(const std::string& prefix, const std::string& extension);
+  void ForgetSeriesFiles(const std::string& series, const std::string& extension);
   // A file the task numbered `taskNo` finished.
   void AddFile(const TPackageResource& resource, int taskNo = 0);
   // Whether a task of the run cleared or wrote files in the folder.
@@ -81,7 +81,7 @@ class TCompanyPackage {
   TPackageJSON FEarlierRun;
   std::string FEarlierNote;
   TPackageNames FNames;
-  // The (prefix, extension) of each kind cleared, in order.
+  // The (series, extension) of each series cleared, in order.
   std::vector<std::pair<std::string, std::string>> FForgotten;
   std::map<int, TSpill> FSpills;  // by task number
   mutable std::mutex FLock;

@@ -48,10 +48,15 @@ std::string PackageName(const std::string& text) {
   return name;
 }
 
+// A sum as its text with 2 decimals; null when it is not known (the field has no total).
+TPackageJSON AmountJSON(const TControlAmount& sum) {
+  return sum.Known ? TPackageJSON(HundredthsText(sum.Hundredths)) : TPackageJSON();
+}
+
 TPackageJSON AmountsJSON(const std::array<std::string, 2>& names, const TFileTotals& totals) {
   TPackageJSON amounts = TPackageJSON::object();
   for (const auto& [currency, sums] : totals.Amounts)
-    amounts[currency] = {{names[0], HundredthsText(sums[0])}, {names[1], HundredthsText(sums[1])}};
+    amounts[currency] = {{names[0], AmountJSON(sums[0])}, {names[1], AmountJSON(sums[1])}};
   return amounts;
 }
 
@@ -59,10 +64,13 @@ bool AmountsFromJSON(const TPackageJSON& json, TPackageResource& resource) {
   if (!json.is_object()) return false;
   for (const auto& [currency, sums] : json.items()) {
     if (!sums.is_object() || sums.size() != 2) return false;
-    std::array<std::int64_t, 2>& target = resource.Totals.Amounts[currency];
+    std::array<TControlAmount, 2>& target = resource.Totals.Amounts[currency];
     std::size_t i = 0;
     for (const auto& [name, value] : sums.items()) {
-      if (!value.is_string() || !ParseHundredthsText(value.get<std::string>(), target[i])) return false;
+      target[i].Known = !value.is_null();
+      if (target[i].Known &&
+          (!value.is_string() || !ParseHundredthsText(value.get<std::string>(), target[i].Hundredths)))
+        return false;
       resource.AmountNames[i++] = name;
     }
   }
@@ -152,6 +160,7 @@ bool ResourceFromJSON(const TPackageJSON& json, TPackageResource& r) {
     if (r.Path.empty() || r.Path.find_first_of(std::string_view("/\0", 2)) != std::string::npos ||
         r.Path == "." || r.Path == "..")
       return false;
+    if (json.contains("name") && !text("name", r.Name)) return false;
     if (json.contains(kNumber) && !integer(kNumber, r.Number)) return false;
     const auto main = json.find(kMainSeries);
     r.MainSeries = main != json.end() && main->is_boolean() && main->get<bool>();

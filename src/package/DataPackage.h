@@ -43,6 +43,9 @@ extern const char* const kUnreadablePackageSuffix;
 extern const int kMaxDataPackageNesting;
 
 struct TPackageResource {
+  // Its Frictionless name, as a package read back gives it (empty when it gives none); a package is
+  // written with each file's name made from its path.
+  std::string Name;
   std::string Path;        // the file's name in the company folder
   std::string Kind;        // the kind's record type: "Transactions"
   std::string RecordType;  // the series: "TransactionHeaders"

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <istream>
+#include <set>
 #include <streambuf>
 
 #include "common/SystemError.h"
@@ -157,7 +158,10 @@ class TPackageSax final : public nlohmann::json_sax<TPackageJSON> {
   bool key(string_t& name) override {
     FInput.Progress();
     if (FCapture.Active()) return FCapture.Key(name);
-    if (FDepth == 1) FRootKey = std::move(name);
+    if (FDepth == 1) {
+      if (!RootMember(name)) return false;
+      FRootKey = std::move(name);
+    }
     return true;
   }
   bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override {
@@ -174,6 +178,19 @@ class TPackageSax final : public nlohmann::json_sax<TPackageJSON> {
 
   bool NotAPackage() {
     if (Error.empty()) Error = "is not a data package";
+    return false;
+  }
+  // Each of the package's own members is given once (a loader would take one of two, perhaps not the
+  // one checked), and they are few: their names are kept within the bounds of one value.
+  bool RootMember(const std::string& name) {
+    FRootMemberBytes += name.size();
+    if (FRootMembers.size() >= kMaxPackageObjectMembers || FRootMemberBytes > kMaxPackageValueBytes) {
+      Error = "has more than " + std::to_string(kMaxPackageObjectMembers) +
+              " members, or names longer than " + std::to_string(kMaxPackageValueBytes) + " bytes";
+      return false;
+    }
+    if (FRootMembers.insert(name).second) return true;
+    Error = "is not a data package: it gives the member \"" + name + "\" twice";
     return false;
   }
   bool BadResource(const std::string& why) {
@@ -270,6 +287,8 @@ class TPackageSax final : public nlohmann::json_sax<TPackageJSON> {
   int FDepth = 0;
   bool FInResources = false, FSawResources = false, FSawRun = false;
   std::string FRootKey, FLaterError;
+  std::set<std::string> FRootMembers;
+  std::size_t FRootMemberBytes = 0;
 };
 
 }  // namespace

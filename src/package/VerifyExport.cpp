@@ -22,6 +22,7 @@
 #include "output/FileDigest.h"
 #include "output/SeriesFileName.h"
 #include "package/DataPackageReader.h"
+#include "package/RecordSchemaFile.h"
 
 namespace ledgerbeam {
 namespace {
@@ -315,11 +316,13 @@ class TFolderCheck {
   void Run() {
     TDataPackageReader package;
     std::string errorText;
-    TNamedFiles named;
+    TNamedFiles named, names;
     const bool read =
         package.Open(FFolder + kDataPackageFileName, errorText) && package.Read(
                                                                        [&](TPackageResource&& resource) {
                                                                          named.Add(resource.Path);
+                                                                         if (!resource.Name.empty())
+                                                                           names.Add(resource.Name);
                                                                          CheckFile(resource);
                                                                        },
                                                                        nullptr, errorText);
@@ -327,32 +330,27 @@ class TFolderCheck {
       Problem(errorText);
       return;
     }
-    ++FResult.CompanyFolders;
     named.Compact();
-    if (named.AnyRepeated()) ReportRepeated(package, named);
+    names.Compact();
+    if ((named.AnyRepeated() || names.AnyRepeated()) && !ReportRepeated(package, named, names)) return;
+    ++FResult.CompanyFolders;
     DIR* dir = ::opendir(FFolder.c_str());
     if (dir == nullptr) {
       Problem("Cannot read the folder " + FFolder + " - " + std::strerror(errno));
       return;
     }
+    const std::string unfinishedPackage = std::string(kDataPackageFileName) + kPartialFileSuffix;
     std::vector<std::string> extra;
-    errno = 0;
-    while (dirent* entry = ::readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (IsExportFileName(name) && !named.Contains(name)) extra.push_back(name);
-      errno = 0;
-    }
-    const int readError = errno;
-    ::closedir(dir);
-    if (readError != 0) {
-      Problem("Cannot read the folder " + FFolder + " - " + std::strerror(readError));
-      return;
-    }
-    std::sort(extra.begin(), extra.end());
+    const bool listed = ListFolder(dir, FFolder, extra, [&](const std::string& name) {
+      return (IsExportFileName(name) && !named.Contains(name)) || EqualNoCase(name, unfinishedPackage);
+    });
+    if (!listed) return;
     for (const std::string& name : extra)
-      Difference(name, EndsWithNoCase(name, kPartialFileSuffix)
-                           ? "an unfinished file the package does not name"
-                           : "an export file the package does not name");
+      Difference(name,
+                 EqualNoCase(name, unfinishedPackage) ? "an unfinished package: its last writing did not end"
+                 : EndsWithNoCase(name, kPartialFileSuffix) ? "an unfinished file the package does not name"
+                                                            : "an export file the package does not name");
+    ReportUnfinishedSchemas();
   }
 
  private:
@@ -370,18 +368,77 @@ class TFolderCheck {
     if (FResult.ExitStatus == 0) FResult.ExitStatus = 1;
   }
 
-  // A loader would take a file named twice twice: the names that came more than once, counted
-  // exactly in a second reading.
-  void ReportRepeated(const TDataPackageReader& package, const TNamedFiles& named) {
-    std::map<std::string, int> counts;
+  // The names of the folder's entries that `wanted` takes, sorted; the folder is closed. False, said
+  // as a problem, when the folder cannot be read through.
+  bool ListFolder(DIR* dir, const std::string& folder, std::vector<std::string>& names,
+                  const std::function<bool(const std::string&)>& wanted) {
+    errno = 0;
+    while (dirent* entry = ::readdir(dir)) {
+      if (wanted(entry->d_name)) names.emplace_back(entry->d_name);
+      errno = 0;
+    }
+    const int readError = errno;
+    ::closedir(dir);
+    if (readError != 0) {
+      Problem("Cannot read the folder " + folder + " - " + std::strerror(readError));
+      return false;
+    }
+    std::sort(names.begin(), names.end());
+    return true;
+  }
+
+  // The paths and resource names that came more than once, counted exactly in a second reading. A
+  // loader would take a file named twice twice: a difference. A resource name is a resource's key: a
+  // package that gives one to resources of different files is refused (false).
+  bool ReportRepeated(const TDataPackageReader& package, const TNamedFiles& named, const TNamedFiles& names) {
+    std::map<std::string, int> paths;
+    std::map<std::string, std::set<std::string>> pathsByName;
     std::string errorText;
-    package.Read(
-        [&](TPackageResource&& resource) {
-          if (named.MayRepeat(resource.Path)) ++counts[resource.Path];
-        },
-        nullptr, errorText);
-    for (const auto& [name, count] : counts)
+    if (!package.Read(
+            [&](TPackageResource&& resource) {
+              if (named.MayRepeat(resource.Path)) ++paths[resource.Path];
+              if (names.MayRepeat(resource.Name)) pathsByName[resource.Name].insert(resource.Path);
+            },
+            nullptr, errorText)) {
+      Problem(errorText);
+      return false;
+    }
+    bool refused = false;
+    for (const auto& [name, files] : pathsByName)
+      if (files.size() > 1) {
+        Problem("The package " + FFolder + kDataPackageFileName + " gives " + std::to_string(files.size()) +
+                " resources the name \"" + name + "\"; a resource's name is its own.");
+        refused = true;
+      }
+    if (refused) return false;
+    for (const auto& [name, count] : paths)
       if (count > 1) Difference(name, "named " + std::to_string(count) + " times by the package");
+    return true;
+  }
+
+  // Schema files a write left unfinished: the "schemas" folder is read only when it is a folder
+  // itself (the export refuses one that is a link or a file).
+  void ReportUnfinishedSchemas() {
+    const std::string folder = FFolder + kSchemasFolder;
+    const int handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (handle < 0) {
+      if (errno != ENOENT && errno != ENOTDIR && errno != ELOOP)
+        Problem("Cannot read the folder " + folder + " - " + std::strerror(errno));
+      return;
+    }
+    DIR* dir = ::fdopendir(handle);
+    if (dir == nullptr) {
+      Problem("Cannot read the folder " + folder + " - " + std::strerror(errno));
+      ::close(handle);
+      return;
+    }
+    std::vector<std::string> unfinished;
+    if (!ListFolder(dir, folder, unfinished,
+                    [](const std::string& name) { return EndsWithNoCase(name, kPartialFileSuffix); }))
+      return;
+    for (const std::string& name : unfinished)
+      Difference(std::string(kSchemasFolder) + "/" + name,
+                 "an unfinished schema file: its writing did not end");
   }
 
   void CheckFile(const TPackageResource& resource) {
@@ -471,7 +528,7 @@ TVerifyResult VerifyExport(const std::string& folder, const TDifferenceSink& onD
     result.ExitStatus = 2;
     return result;
   }
-  std::vector<std::string> companies;
+  std::vector<std::string> companies, links;
   errno = 0;
   while (dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
@@ -479,6 +536,9 @@ TVerifyResult VerifyExport(const std::string& folder, const TDifferenceSink& onD
     if (name == "." || name == "..") continue;
     struct stat entrySt {};
     if (::lstat((root + name).c_str(), &entrySt) == 0 && S_ISDIR(entrySt.st_mode)) companies.push_back(name);
+    // A link to a folder stands where a company folder would: the export never writes through one.
+    if (S_ISLNK(entrySt.st_mode) && ::stat((root + name).c_str(), &entrySt) == 0 && S_ISDIR(entrySt.st_mode))
+      links.push_back(name);
     errno = 0;
   }
   const int readError = errno;
@@ -487,6 +547,12 @@ TVerifyResult VerifyExport(const std::string& folder, const TDifferenceSink& onD
     result.Problems.push_back("Cannot read the folder " + folder + " - " + std::strerror(readError));
     result.ExitStatus = 2;
     return result;
+  }
+  std::sort(links.begin(), links.end());
+  for (const std::string& link : links) {
+    result.Problems.push_back("The company folder " + root + link +
+                              " is a symbolic link; verify does not follow it.");
+    result.ExitStatus = 2;
   }
   std::sort(companies.begin(), companies.end());
   for (const std::string& company : companies) {

@@ -2,9 +2,12 @@
 // Checking an export folder against the data packages of its company folders: every file the
 // package names is there, of its size and SHA-256, parses whole (JSON: a full parse, bounded in
 // depth; CSV: well-formed quoting, a header, every row of the header's number of fields) and holds
-// its record count; and no export file in the folder is left unnamed. Export files are the names a
-// series gives its files (letters, optionally "_" and digits, then ".json" or ".csv", without regard
-// to case) and such names' unfinished ".partial" files, which a finished export never leaves behind.
+// its record count; no export file in the folder is left unnamed; and no writing of the package or
+// of a schema was cut short (datapackage.json.partial, schemas/*.partial). Export files are the names
+// a series gives its files (letters, optionally "_" and digits, then ".json" or ".csv", without
+// regard to case) and such names' unfinished ".partial" files, which a finished export never leaves
+// behind. A package whose resources share a name is refused, and so is a company folder that is a
+// link (the export never writes through one).
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,7 +20,8 @@ using TDifferenceSink = std::function<void(const std::string&)>;
 
 struct TVerifyResult {
   // 0 everything holds; 1 some file differs (Differences); 2 a folder without a package, a package
-  // that cannot be read or is refused, or a folder that cannot be read (Problems).
+  // that cannot be read or is refused, a company folder that is a link, or a folder that cannot be
+  // read (Problems).
   int ExitStatus = 0;
   // "DEMO01/Stock_0000001.json: ...", when no sink took them.
   std::vector<std::string> Differences;

@@ -85,8 +85,6 @@ std::vector<TDataKind> MakeDataKinds() {
      {Main("TransactionHeaders", cclTransactionHeaders),
       List("TransactionLines", "thLines", cclTransactionLines, true),
       List("TransactionNotes", "thNotes", cclNotes)},
-     // Every series of the transactions, then the notes series.
-     {"Transaction", "TransactionNotes"},
      // Per currency, the net total and VAT in the currency (columns of both formats); the lines.
      TTotalsFields{"thCurrency", {"thTotals_TransTotNetInCcy", "thTotalVAT"}, "thLines"}},
 
@@ -113,7 +111,6 @@ std::vector<TDataKind> MakeDataKinds() {
       List("CustomerDiscounts", "acDiscounts", cclTraderDiscounts),
       List("CustomerQtyBreaks", "acDiscounts.adQtyBreaks", cclTraderQtyBreaks),
       List("CustomerMultiBuys", "acMultiBuy", cclTraderMultiBuys)},
-     {},
      std::nullopt},
 
     {ktSuppliers, "Suppliers", "ExportSuppliers", "Export Suppliers",
@@ -139,7 +136,6 @@ std::vector<TDataKind> MakeDataKinds() {
       List("SupplierDiscounts", "acDiscounts", cclTraderDiscounts),
       List("SupplierQtyBreaks", "acDiscounts.adQtyBreaks", cclTraderQtyBreaks),
       List("SupplierMultiBuys", "acMultiBuy", cclTraderMultiBuys)},
-     {},
      std::nullopt},
 
     {ktStock, "Stock", "ExportStock", "Export Stock Items",
@@ -177,10 +173,6 @@ std::vector<TDataKind> MakeDataKinds() {
       List("StockQtyBreaks", "stQtyBreaks", cclStockQtyBreaks),
       List("StockMultiBuys", "stMultiBuy", cclStockMultiBuys),
       List("StockAlternateCodes", "stAltStockCode", cclStockAltCodes)},
-     // Each series' own files only ("Stock_0000001.csv", not the stock balances' files, whose names
-     // also begin with "Stock").
-     {"Stock_", "BOMItems_", "SerialBatch_", "StockQtyBreaks_", "StockMultiBuys_", "StockAlternateCodes_",
-      "StockNotes_"},
      std::nullopt},
 
     {ktJobs, "Jobs", "ExportJobs", "Export Jobs",
@@ -193,7 +185,6 @@ std::vector<TDataKind> MakeDataKinds() {
        JobToJSON(t, t.Table(TToolkitTable::ttJobs), r, on[0], on[1], {});
      },
      {Main("Jobs", cclJobs), List("JobsNotes", "jrNotes", cclNotes)},
-     {},
      std::nullopt},
 
     {ktSalesOpenItems, "SalesOpenItems", "ExportSalesOpenItems", "Export Sales Open Items",
@@ -205,7 +196,6 @@ std::vector<TDataKind> MakeDataKinds() {
        OpenItemToJSON(t, t.Table(TToolkitTable::ttTransactions), r, "COMPANY");
      },
      {Main("SalesOpenItems", cclOpenItems)},
-     {},
      // Open items carry no net value or VAT: per currency symbol, their total and outstanding amounts.
      TTotalsFields{"Currency", {"TotalInCurr", "OutstandingInCurr"}, nullptr}},
 
@@ -218,7 +208,6 @@ std::vector<TDataKind> MakeDataKinds() {
        OpenItemToJSON(t, t.Table(TToolkitTable::ttTransactions), r, "COMPANY");
      },
      {Main("PurchaseOpenItems", cclOpenItems)},
-     {},
      TTotalsFields{"Currency", {"TotalInCurr", "OutstandingInCurr"}, nullptr}},
 
     {ktStockItemBalances, "StockItemBalances", "ExportStockItemBalances", "Export Stock Item Balances",
@@ -235,7 +224,6 @@ std::vector<TDataKind> MakeDataKinds() {
          StockItemBalanceToJSON(t, stock, r);
      },
      {Main("StockItemBalances", cclStockBalances)},
-     {},
      std::nullopt},
 
     {ktSystemSettings, "SystemSettings", "ExportSystemSettings", "Export System Settings",
@@ -246,7 +234,6 @@ std::vector<TDataKind> MakeDataKinds() {
      {},
      [](IToolkit& t, TJsonObject& r, const TOn&) { SystemSettingsToJSON(t, r); },
      {Main("SystemSettings", cclSystemSettings)},
-     {},
      std::nullopt},
 
     {ktCostCentres, "CostCentres", "ExportCostCentres", "Export Cost Centres",
@@ -256,7 +243,6 @@ std::vector<TDataKind> MakeDataKinds() {
      {},
      [](IToolkit& t, TJsonObject& r, const TOn&) { CCDeptToJSON(t.Table(TToolkitTable::ttCostCentres), r); },
      {Main("CostCentres", cclCCDept)},
-     {},
      std::nullopt},
 
     {ktDepartments, "Departments", "ExportDepartments", "Export Departments",
@@ -266,7 +252,6 @@ std::vector<TDataKind> MakeDataKinds() {
      {},
      [](IToolkit& t, TJsonObject& r, const TOn&) { CCDeptToJSON(t.Table(TToolkitTable::ttDepartments), r); },
      {Main("Departments", cclCCDept)},
-     {},
      std::nullopt},
 
     {ktGLAccounts, "GLAccounts", "ExportGLAccounts", "Export G/L Accounts",
@@ -278,7 +263,6 @@ std::vector<TDataKind> MakeDataKinds() {
        GLAccountToJSON(t, t.Table(TToolkitTable::ttGeneralLedger), r);
      },
      {Main("GLAccounts", cclGLAccounts)},
-     {},
      std::nullopt},
 
     {ktLocations, "Locations", "ExportLocations", "Export Locations",
@@ -288,7 +272,6 @@ std::vector<TDataKind> MakeDataKinds() {
      {},
      [](IToolkit& t, TJsonObject& r, const TOn&) { LocationToJSON(t.Table(TToolkitTable::ttLocations), r); },
      {Main("Locations", cclLocations)},
-     {},
      std::nullopt},
 
     {ktVATRates, "VATRates", "ExportVATRates", "Export VAT Rates",
@@ -298,7 +281,6 @@ std::vector<TDataKind> MakeDataKinds() {
      {},
      [](IToolkit& t, TJsonObject& r, const TOn&) { VATRateToJSON("S", t.SystemSetup().VATRate("S"), r); },
      {Main("VATRates", cclVATRates)},
-     {},
      std::nullopt},
 
     {ktCurrencies, "Currencies", "ExportCurrencies", "Export Currencies",
@@ -308,7 +290,6 @@ std::vector<TDataKind> MakeDataKinds() {
      {},
      [](IToolkit& t, TJsonObject& r, const TOn&) { CurrencyToJSON(1, t.SystemSetup().Currency(1), r); },
      {Main("Currencies", cclCurrencies)},
-     {},
      std::nullopt},
 
     {ktEmployees, "Employees", "ExportEmployees", "Export Employees",
@@ -318,7 +299,6 @@ std::vector<TDataKind> MakeDataKinds() {
      {},
      [](IToolkit& t, TJsonObject& r, const TOn&) { EmployeeToJSON(t.Table(TToolkitTable::ttEmployees), r); },
      {Main("Employees", cclEmployees)},
-     {},
      std::nullopt},
 
     {ktAnalysisCodes, "AnalysisCodes", "ExportAnalysisCodes", "Export Analysis Codes",
@@ -330,16 +310,9 @@ std::vector<TDataKind> MakeDataKinds() {
        AnalysisCodeToJSON(t.Table(TToolkitTable::ttAnalysisCodes), r);
      },
      {Main("AnalysisCodes", cclAnalysisCodes)},
-     {},
      std::nullopt},
   };
   // clang-format on
-  // A kind that names no prefixes clears the files of its records and of each of its lists.
-  for (TDataKind& kind : kinds) {
-    if (!kind.ClearingPrefixes.empty()) continue;
-    kind.ClearingPrefixes.emplace_back(kind.RecordType);
-    for (const TKindSeries& series : kind.ListSeries()) kind.ClearingPrefixes.emplace_back(series.Name);
-  }
   return kinds;
 }
 
@@ -351,6 +324,13 @@ std::vector<TDataKind> MakeDataKinds() {
 const std::vector<TDataKind>& DataKinds() {
   static const std::vector<TDataKind> kinds = MakeDataKinds();
   return kinds;
+}
+
+std::vector<std::string_view> TDataKind::ClearedSeries() const {
+  std::vector<std::string_view> cleared{RecordType};
+  for (const TKindSeries& series : Series)
+    if (series.Name != std::string_view(RecordType)) cleared.emplace_back(series.Name);
+  return cleared;
 }
 
 const TDataKind* FindDataKind(std::string_view identifier) {

@@ -2,7 +2,8 @@
 // The kinds of data an export offers (transactions, customers, ..., analysis codes), each described
 // once, in one table: the option that chooses it and its own options (the settings file's keys and
 // members, the window's captions), its task, its records' schema (the builder the schema probe
-// runs), its CSV series, the files it clears before it writes, and the fields of its control totals.
+// runs), its CSV series, the files it clears before it writes (those of its series), and the fields
+// of its control totals.
 // The settings file, the window's options, the task factory and the tasks, the record schemas and
 // the data package all read the kinds from here.
 //
@@ -132,11 +133,12 @@ struct TDataKind {
   const char* Description;
   std::vector<TProbeOption> ProbeOptions;
   TProbeBuild Build;
-  std::vector<TKindSeries> Series;  // CSV: the main series, then its lists' in the order their rows come
-  // The prefixes of the file names its earlier files are cleared by; the table fills in the record
-  // type and the lists' series where a kind names none.
-  std::vector<std::string> ClearingPrefixes;
+  std::vector<TKindSeries> Series;      // CSV: the main series, then its lists' in the order their rows come
   std::optional<TTotalsFields> Totals;  // none: the kind has no control totals
+
+  // The series whose earlier files it clears before it writes again (IsSeriesFileName, each by its
+  // whole name): its JSON series (the record type), then each of its CSV series.
+  std::vector<std::string_view> ClearedSeries() const;
 
   // The series of its lists, after the main one.
   std::span<const TKindSeries> ListSeries() const { return std::span<const TKindSeries>(Series).subspan(1); }

@@ -44,12 +44,12 @@ void TRecordExportTask::ClearEarlierFiles() {
     ClearSeriesFiles(RecordType());
     return;
   }
-  for (const std::string& prefix : Kind()->ClearingPrefixes) ClearSeriesFiles(prefix);
+  for (const std::string_view series : Kind()->ClearedSeries()) ClearSeriesFiles(std::string(series));
 }
 
-void TRecordExportTask::ClearSeriesFiles(const std::string& prefix) {
-  if (Package()) Package()->ForgetSeriesFiles(prefix, ExportFileExtension());
-  DeleteExportFiles(ExportFolderPath(), prefix, ExportFileExtension());
+void TRecordExportTask::ClearSeriesFiles(const std::string& series) {
+  if (Package()) Package()->ForgetSeriesFiles(series, ExportFileExtension());
+  DeleteExportFiles(ExportFolderPath(), series, ExportFileExtension());
 }
 
 void TRecordExportTask::FileFinished(const TFinishedFile& file) {
@@ -90,14 +90,16 @@ void TRecordExportTask::FileFinished(const TFinishedFile& file) {
 
 namespace {
 
-// An amount member in hundredths, as the file shows it.
-void TakeHundredths(const TJsonValue& amount, std::int64_t& hundredths) {
+// An amount member in hundredths, as the file shows it; not known when it reads as no amount.
+TControlAmount TakeHundredths(const TJsonValue& amount) {
+  TControlAmount taken;
   if (amount.Kind() == TJsonKind::jkNumber && amount.NumberForm() == TJsonNumberForm::jnFloat)
-    FloatHundredths(amount.FloatValue(), hundredths);
+    taken.Known = FloatHundredths(amount.FloatValue(), taken.Hundredths);
   else if (amount.Kind() == TJsonKind::jkNumber && amount.NumberForm() == TJsonNumberForm::jnInteger)
-    IntegerHundredths(amount.IntegerValue(), hundredths);
+    taken.Known = IntegerHundredths(amount.IntegerValue(), taken.Hundredths);
   else
-    ParseHundredths(amount.Text(), hundredths);
+    taken.Known = ParseHundredths(amount.Text(), taken.Hundredths);
+  return taken;
 }
 
 }  // namespace
@@ -115,8 +117,7 @@ void TRecordExportTask::TakeRecordTotals(const TJsonObject& record) {
     totals.Currency = currency->Text();
   for (std::size_t i = 0; i < 2; ++i) {
     const TJsonValue* amount = record.Find(fields->Amounts[i]);
-    totals.Amounts[i] = 0;
-    if (amount != nullptr) TakeHundredths(*amount, totals.Amounts[i]);
+    totals.Amounts[i] = amount != nullptr ? TakeHundredths(*amount) : TControlAmount();
   }
   const TJsonValue* lines = fields->Lines != nullptr ? record.Find(fields->Lines) : nullptr;
   // Counted with the elements already written out (a record with a long list is written in parts).

@@ -67,11 +67,11 @@ class TRecordExportTask : public TExportTaskThread, private IJsonListSink {
   void Execute() override;
 
   // Pieces of the walk, for tasks whose walk has a shape of its own.
-  // Deletes the kind's earlier files, by its clearing prefixes.
+  // Deletes the kind's earlier files: those of each series it clears (TDataKind::ClearedSeries).
   virtual void ClearEarlierFiles();
   // Deletes the earlier files of one series (DeleteExportFiles), their entries leaving the package
   // first.
-  void ClearSeriesFiles(const std::string& prefix);
+  void ClearSeriesFiles(const std::string& series);
   // The typed columns of a CSV series' files, as the package describes them.
   virtual std::vector<TTableField> CsvFields(const std::string& series) const {
     return CsvTableFields(series);

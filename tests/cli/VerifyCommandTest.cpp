@@ -1,7 +1,8 @@
 // `ledgerbeam-cli verify` on a real export (JSON and CSV files in the same company folders): a clean
-// export passes; a changed, missing, extra, cut or unfinished file is named with status 1; a folder
-// without a package, or with one of hostile depth or a path leading out of the folder, is refused
-// with status 2.
+// export passes; a changed, missing, extra, cut or unfinished file (an export file, the package, a
+// schema) is named with status 1; a folder without a package, or with one of hostile depth, a path
+// leading out of the folder, a member or a resource's name given twice, and a company folder that is
+// a link are refused with status 2.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -160,6 +161,12 @@ TEST_F(VerifyCommand, EachDifferenceIsNamedWithStatusOne) {
          RewriteNamed(d, "Stock_0000001.json", text);
        },
        "DEMO01/Stock_0000001.json: not the layout of an export file: a member after the records"},
+      {"the package's last writing cut short",
+       [](const std::string& d) { WriteFileText(d + "datapackage.json.partial", "{\"resources\": ["); },
+       "DEMO01/datapackage.json.partial: an unfinished package: its last writing did not end"},
+      {"a schema's writing cut short",
+       [](const std::string& d) { WriteFileText(d + "schemas/Stock.schema.json.partial", "{"); },
+       "DEMO01/schemas/Stock.schema.json.partial: an unfinished schema file"},
       {"a CSV file that is not UTF-8",
        [](const std::string& d) {
          RewriteNamed(d, "VATRates_0000001.csv",
@@ -208,6 +215,20 @@ TEST_F(VerifyCommand, NoPackageOrAHostileOneIsRefusedWithStatusTwo) {
          });
        },
        "not one of an export file"},
+      {"two resources of one name",
+       [](const std::string& d) {
+         EditResources(d, [](nlohmann::ordered_json& list) { list[1]["name"] = list[0]["name"]; });
+       },
+       "gives 2 resources the name \""},
+      {"a top-level member given twice",
+       [](const std::string& d) {
+         WriteFileText(d + "datapackage.json",
+                       "{\"name\": \"other\"," + ReadFileText(d + "datapackage.json").substr(1));
+       },
+       "gives the member \"name\" twice"},
+      {"a company folder that is a link",
+       [](const std::string& d) { fs::create_directory_symlink(d, d + "../LINKED"); },
+       "LINKED is a symbolic link; verify does not follow it."},
       {"a FIFO at the package's name",
        [](const std::string& d) {
          fs::remove(d + "datapackage.json");
@@ -285,6 +306,7 @@ TEST_F(VerifyCommand, APackageOfAnySizeIsReadThrough) {
     for (int i = 0; i < 100000; ++i) {
       nlohmann::ordered_json r = first;
       r["path"] = "Gone_" + std::to_string(i) + ".json";
+      r["name"] = "gone-" + std::to_string(i) + ".json";
       r["description"] = std::string(600, 'x');
       text += (i ? ",\n" : "") + r.dump();
     }

@@ -1,14 +1,19 @@
 // The table of the kinds of data and its readers: every kind has its own task from the factory and
 // its own progress row, every option is a key of the settings file, the JSON-only ones reach no CSV
-// task, and the CSV series of a kind are exactly those of the schemas and of the files its task
-// writes, its control totals those the package gives its files. (The window's rows: tests/app.)
+// task, no kind's clearing of earlier files takes another kind's files, and the CSV series of a kind are
+// exactly those of the schemas and of the files its task writes, its control totals those the package gives
+// its files. (The window's rows: tests/app.)
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <type_traits>
 
+#include "output/ExportFile.h"
+#include "output/SeriesFileName.h"
 #include "package/RecordSchemas.h"
 #include "settings/DataKinds.h"
 #include "tasks/ExportTaskFactory.h"
@@ -146,6 +151,52 @@ TEST(DataKinds, TheSchemasDescribeExactlyTheKindsRecordsAndSeries) {
   EXPECT_EQ(JsonRecordTypes(), recordTypes);
   EXPECT_EQ(CsvRecordTypes(), series);
   for (const std::string& name : series) EXPECT_FALSE(CsvTableFields(name).empty()) << name;
+}
+
+// The names a kind's files may take in a company folder: each of its series (JSON: the record type;
+// CSV: the main series and its lists') numbered or alone, in either format, finished or not.
+std::set<std::string> FileNamesOfKind(const TDataKind& kind) {
+  std::vector<std::string> series = {kind.RecordType};
+  for (const TKindSeries& s : kind.Series) series.emplace_back(s.Name);
+  std::set<std::string> names;
+  for (const std::string& name : series)
+    for (const char* extension : {".json", ".csv"})
+      for (const std::string& file : {SeriesFileName(name, 1, extension),
+                                      SeriesFileName(name, 12345678, extension), name + extension}) {
+        names.insert(file);
+        names.insert(file + ".partial");
+      }
+  return names;
+}
+
+// Several tasks clear and write in one company folder at once: whatever a kind clears, in either
+// format, is its own files and never another kind's, whose names may begin with its own ("Stock",
+// "StockItemBalances").
+TEST(DataKinds, NoKindsClearingTouchesAnotherKindsFiles) {
+  const std::string folder =
+      (std::filesystem::temp_directory_path() / ("clearing-" + std::to_string(::getpid()))).string() + "/";
+  std::map<std::string, std::set<std::string>> files;  // by kind
+  for (const TDataKind& kind : DataKinds()) files[kind.RecordType] = FileNamesOfKind(kind);
+  for (const TDataKind& cleared : DataKinds()) {
+    SCOPED_TRACE(cleared.RecordType);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    for (const auto& [kind, names] : files)
+      for (const std::string& name : names) WriteFileText(folder + name, "x");
+    for (const std::string_view series : cleared.ClearedSeries())
+      for (const char* extension : {".json", ".csv"})
+        DeleteExportFiles(folder, std::string(series), extension);
+    std::vector<std::string> takenFromOthers, ownLeft;
+    for (const auto& [kind, names] : files)
+      for (const std::string& name : names) {
+        const bool left = std::filesystem::exists(folder + name);
+        if (kind == cleared.RecordType && left) ownLeft.push_back(name);
+        if (kind != cleared.RecordType && !left) takenFromOthers.push_back(name);
+      }
+    EXPECT_EQ(takenFromOthers, std::vector<std::string>{});
+    EXPECT_EQ(ownLeft, std::vector<std::string>{});
+  }
+  std::filesystem::remove_all(folder);
 }
 
 // The series of each kind's files, as the data package of a run of every kind names them, and

@@ -16,6 +16,7 @@
 
 #include "output/ExportFile.h"
 #include "package/CompanyPackage.h"
+#include "package/VerifyExport.h"
 #include "tests/support/ExportReader.h"
 #include "tests/support/Sha256.h"
 #include "tests/tasks/RunHarness.h"
@@ -72,15 +73,114 @@ std::vector<nlohmann::ordered_json> RecordsOfFile(const std::string& path, bool 
   return records;
 }
 
-std::int64_t Hundredths(const nlohmann::ordered_json& value) {
-  std::int64_t h = 0;
+// An amount of a record as the file shows it; not known when its text reads as no amount.
+TControlAmount Amount(const nlohmann::ordered_json& value) {
+  TControlAmount amount;
   const std::string text = value.is_string() ? value.get<std::string>() : value.dump();
-  EXPECT_TRUE(ParseHundredths(text, h)) << text;
-  return h;
+  amount.Known = ParseHundredths(text, amount.Hundredths);
+  return amount;
 }
 
 std::string CurrencyKey(const nlohmann::ordered_json& value) {
   return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+// What the files a package names hold, recomputed from them as a loader would: by kind, the records
+// of its main series and their lines; by kind and currency, the records and the sums of their amounts.
+struct TFilesHold {
+  std::map<std::string, std::int64_t> Records, Lines;
+  std::map<std::string, std::map<std::string, std::int64_t>> CurrencyRecords;
+  std::map<std::string, std::map<std::string, std::map<std::string, TControlAmount>>> Sums;
+};
+
+// Checks each resource of the package against its file (size, hash, format, schema, records) and
+// that the package names exactly the folder's export files; answers what the files hold.
+TFilesHold CheckResources(const std::string& folder, const nlohmann::ordered_json& package, bool csv) {
+  TFilesHold hold;
+  std::set<std::string> named;
+  for (const auto& resource : package["resources"]) {
+    const std::string file = resource["path"];
+    SCOPED_TRACE(file);
+    named.insert(file);
+    const std::string path = folder + "/" + file;
+    const std::string text = ReadFileText(path);
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(resource["bytes"].get<long long>(), st.st_size);
+    EXPECT_EQ(resource["hash"], Sha256Of(text));
+    EXPECT_EQ(resource["format"], csv ? "csv" : "json");
+    EXPECT_EQ(resource["encoding"], "utf-8-sig");
+    if (csv) {
+      EXPECT_EQ(resource["dialect"]["lineTerminator"], "\r\n");
+      // The series' Table Schema, one file beside the package, names the file's columns in the
+      // header's order.
+      const std::string schema = resource["schema"];
+      EXPECT_EQ(schema,
+                "schemas/" + resource["ledgerbeam:recordType"].get<std::string>() + ".tableschema.json");
+      const nlohmann::json table = nlohmann::json::parse(ReadFileText(folder + "/" + schema));
+      std::vector<std::string> fields;
+      for (const auto& field : table["fields"]) fields.push_back(field["name"]);
+      std::vector<TCSVRow> rows;
+      EXPECT_TRUE(ParseCSV(text.substr(3), rows));
+      EXPECT_FALSE(rows.empty());
+      if (!rows.empty()) {
+        EXPECT_EQ(fields, rows[0]);
+      }
+    } else {
+      // A JSON file names its records' schema, written beside the package.
+      const std::string schema = resource["ledgerbeam:recordSchema"];
+      EXPECT_EQ(schema, "schemas/" + resource["ledgerbeam:recordType"].get<std::string>() + ".schema.json");
+      EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/" + schema)) << schema;
+    }
+    const auto fileRecords = RecordsOfFile(path, csv);
+    EXPECT_EQ(resource["ledgerbeam:recordCount"].get<std::size_t>(), fileRecords.size());
+    // In CSV the lines of the transactions are the rows of their own series.
+    if (csv && resource["ledgerbeam:recordType"] == "TransactionLines")
+      hold.Lines["Transactions"] += resource["ledgerbeam:recordCount"].get<std::int64_t>();
+    if (!resource["ledgerbeam:mainSeries"].get<bool>()) continue;
+    const std::string kind = resource["ledgerbeam:kind"];
+    hold.Records[kind] += static_cast<std::int64_t>(fileRecords.size());
+    const bool transactions = kind == "Transactions", openItems = kind.find("OpenItems") != std::string::npos;
+    for (const auto& record : fileRecords) {
+      if (!transactions && !openItems) continue;
+      if (transactions && !csv) hold.Lines[kind] += static_cast<std::int64_t>(record["thLines"].size());
+      const char* currencyField = transactions ? "thCurrency" : "Currency";
+      const std::array<const char*, 2> fields = transactions
+                                                    ? std::array{"thTotals_TransTotNetInCcy", "thTotalVAT"}
+                                                    : std::array{"TotalInCurr", "OutstandingInCurr"};
+      const std::string currency = CurrencyKey(record[currencyField]);
+      ++hold.CurrencyRecords[kind][currency];
+      for (const char* field : fields) hold.Sums[kind][currency][field].Add(Amount(record[field]));
+    }
+  }
+  EXPECT_EQ(named, ExportFilesIn(folder));
+  return hold;
+}
+
+// Checks the package's control totals against what the files hold; answers the kinds they cover.
+std::set<std::string> CheckControlTotals(const nlohmann::ordered_json& package, TFilesHold& hold) {
+  std::set<std::string> kinds;
+  for (const auto& totals : package["ledgerbeam:controlTotals"]) {
+    const std::string kind = totals["kind"];
+    SCOPED_TRACE(kind);
+    kinds.insert(kind);
+    EXPECT_EQ(totals["records"].get<std::int64_t>(), hold.Records[kind]);
+    if (kind == "Transactions") {
+      EXPECT_EQ(totals["lines"].get<std::int64_t>(), hold.Lines[kind]);
+    }
+    if (!hold.Sums.count(kind)) {
+      EXPECT_FALSE(totals.contains("amounts"));
+      continue;
+    }
+    EXPECT_EQ(totals["amounts"].size(), hold.Sums[kind].size());
+    for (const auto& [currency, amounts] : hold.Sums[kind])
+      for (const auto& [field, sum] : amounts)
+        EXPECT_EQ(
+            totals["amounts"][currency][field],
+            sum.Known ? nlohmann::ordered_json(HundredthsText(sum.Hundredths)) : nlohmann::ordered_json())
+            << currency << " " << field;
+  }
+  return kinds;
 }
 
 class DataPackage : public ::testing::TestWithParam<TExportFileFormat> {
@@ -99,89 +199,69 @@ class DataPackage : public ::testing::TestWithParam<TExportFileFormat> {
 TEST_P(DataPackage, NamesEveryExportFileWithItsSizeHashRecordsAndTotals) {
   const std::string folder = Run(AllKinds(GetParam(), 7), Inst.MakeFolder("out"));
   const auto package = ReadPackage(folder);
-  std::set<std::string> named;
-  // Control totals recomputed from the files: by kind, records and lines; by kind and currency, sums.
-  std::map<std::string, std::int64_t> records, lines;
-  std::map<std::string, std::map<std::string, std::map<std::string, std::int64_t>>> sums;
-  for (const auto& resource : package["resources"]) {
-    const std::string file = resource["path"];
-    SCOPED_TRACE(file);
-    named.insert(file);
-    const std::string path = folder + "/" + file;
-    const std::string text = ReadFileText(path);
-    struct stat st {};
-    ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_EQ(resource["bytes"].get<long long>(), st.st_size);
-    EXPECT_EQ(resource["hash"], Sha256Of(text));
-    EXPECT_EQ(resource["format"], CSV() ? "csv" : "json");
-    EXPECT_EQ(resource["encoding"], "utf-8-sig");
-    if (CSV()) {
-      EXPECT_EQ(resource["dialect"]["lineTerminator"], "\r\n");
-      // The series' Table Schema, one file beside the package, names the file's columns in the
-      // header's order.
-      const std::string schema = resource["schema"];
-      EXPECT_EQ(schema,
-                "schemas/" + resource["ledgerbeam:recordType"].get<std::string>() + ".tableschema.json");
-      const nlohmann::json table = nlohmann::json::parse(ReadFileText(folder + "/" + schema));
-      std::vector<std::string> fields;
-      for (const auto& field : table["fields"]) fields.push_back(field["name"]);
-      std::vector<TCSVRow> rows;
-      ASSERT_TRUE(ParseCSV(text.substr(3), rows));
-      ASSERT_FALSE(rows.empty());
-      EXPECT_EQ(fields, rows[0]);
-    } else {
-      // A JSON file names its records' schema, written beside the package.
-      const std::string schema = resource["ledgerbeam:recordSchema"];
-      EXPECT_EQ(schema, "schemas/" + resource["ledgerbeam:recordType"].get<std::string>() + ".schema.json");
-      EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/" + schema)) << schema;
-    }
-    const auto fileRecords = RecordsOfFile(path, CSV());
-    EXPECT_EQ(resource["ledgerbeam:recordCount"].get<std::size_t>(), fileRecords.size());
-    if (!resource["ledgerbeam:mainSeries"].get<bool>()) continue;
-    const std::string kind = resource["ledgerbeam:kind"];
-    records[kind] += static_cast<std::int64_t>(fileRecords.size());
-    const bool transactions = kind == "Transactions", openItems = kind.find("OpenItems") != std::string::npos;
-    for (const auto& record : fileRecords) {
-      if (transactions) {
-        if (!CSV()) lines[kind] += static_cast<std::int64_t>(record["thLines"].size());
-        auto& currency = sums[kind][CurrencyKey(record["thCurrency"])];
-        currency["thTotals_TransTotNetInCcy"] += Hundredths(record["thTotals_TransTotNetInCcy"]);
-        currency["thTotalVAT"] += Hundredths(record["thTotalVAT"]);
-      } else if (openItems) {
-        auto& currency = sums[kind][CurrencyKey(record["Currency"])];
-        currency["TotalInCurr"] += Hundredths(record["TotalInCurr"]);
-        currency["OutstandingInCurr"] += Hundredths(record["OutstandingInCurr"]);
-      }
-    }
-  }
-  EXPECT_EQ(named, ExportFilesIn(folder));
-  ASSERT_GT(records["Transactions"], 7) << "more than one file of transactions";
-  ASSERT_FALSE(sums["SalesOpenItems"].empty());
-  // In CSV the lines of the transactions are the rows of their own series.
-  for (const auto& resource : package["resources"])
-    if (CSV() && resource["ledgerbeam:recordType"] == "TransactionLines")
-      lines["Transactions"] += resource["ledgerbeam:recordCount"].get<std::int64_t>();
-  std::set<std::string> kinds;
-  for (const auto& totals : package["ledgerbeam:controlTotals"]) {
-    const std::string kind = totals["kind"];
-    SCOPED_TRACE(kind);
-    kinds.insert(kind);
-    EXPECT_EQ(totals["records"].get<std::int64_t>(), records[kind]);
-    if (kind == "Transactions") {
-      EXPECT_EQ(totals["lines"].get<std::int64_t>(), lines[kind]);
-    }
-    if (!sums.count(kind)) {
-      EXPECT_FALSE(totals.contains("amounts"));
-      continue;
-    }
-    ASSERT_EQ(totals["amounts"].size(), sums[kind].size());
-    for (const auto& [currency, amounts] : sums[kind])
-      for (const auto& [field, hundredths] : amounts)
-        EXPECT_EQ(totals["amounts"][currency][field], HundredthsText(hundredths)) << currency << " " << field;
-  }
-  EXPECT_EQ(kinds.size(), 17u);
+  TFilesHold hold = CheckResources(folder, package, CSV());
+  ASSERT_GT(hold.Records["Transactions"], 7) << "more than one file of transactions";
+  ASSERT_FALSE(hold.Sums["SalesOpenItems"].empty());
+  EXPECT_EQ(CheckControlTotals(package, hold).size(), 17u);
   EXPECT_EQ(package["ledgerbeam:run"]["companyID"], "DEMO01");
   EXPECT_EQ(package["ledgerbeam:run"]["tasks"].size(), 17u);
+}
+
+// Amounts far past what 64 bits of hundredths hold are summed exactly to the hundredth, an amount
+// past what a sum holds leaves its field without a total (null), and every file stays named.
+TEST_P(DataPackage, ExtremeAmountsAreSummedExactlyAndEveryFileStaysNamed) {
+  {
+    const auto db = Inst.CompanyDatabase(0);
+    // Beside the cents of the other transactions of their currency.
+    db->Execute("UPDATE Transactions SET thTotals5 = 1e16, thTotalVAT = 9e16 WHERE thOurRef = 'ADJ000001'");
+    db->Execute(
+        "UPDATE Transactions SET thTotals5 = 9e16, thTotalVAT = 1234567890123456.8 WHERE thOurRef = "
+        "'ADJ000003'");
+    db->Execute(
+        "UPDATE Transactions SET thTotals5 = 1234567890123456.8, thTotalVAT = 1e16 WHERE thOurRef = "
+        "'ADJ000004'");
+    // Every sales open item of one currency: their sums pass 2^63 hundredths.
+    db->Execute(
+        "UPDATE Transactions SET thTotals0 = 9e16, thTotals3 = 9e16 WHERE thOutstanding = 'C' AND thCurrency "
+        "= 4");
+    // One purchase open item's total past what a sum holds.
+    db->Execute(
+        "UPDATE Transactions SET thTotals0 = 1e40 WHERE thOurRef = (SELECT min(thOurRef) FROM Transactions "
+        "WHERE thOutstanding = 'S' AND thDocType < 26)");
+  }
+  TExportSettings s;
+  s.ExportFileFormat = GetParam();
+  s.MaxRecordsPerFile = 7;
+  s.Transactions = s.SalesLedgerOpenItems = s.PurchaseLedgerOpenItems = true;
+  const std::string folder = Run(s, Inst.MakeFolder("out"));
+  const auto package = ReadPackage(folder);
+  TFilesHold hold = CheckResources(folder, package, CSV());
+  EXPECT_EQ(CheckControlTotals(package, hold).size(), 3u);
+  EXPECT_EQ(VerifyExport(folder).ExitStatus, 0);
+  const auto totalsOf = [&](const std::string& kind) {
+    for (const auto& totals : package["ledgerbeam:controlTotals"])
+      if (totals["kind"] == kind) return totals["amounts"];
+    return nlohmann::ordered_json();
+  };
+  // As large as they are, the transactions' sums keep the cents of the others.
+  const TControlAmount& net = hold.Sums["Transactions"]["2"]["thTotals_TransTotNetInCcy"];
+  ASSERT_TRUE(net.Known);
+  EXPECT_TRUE(net.Hundredths > INT64_MAX);
+  EXPECT_NE(HundredthsText(net.Hundredths).substr(HundredthsText(net.Hundredths).size() - 2), "00");
+  // n sales open items of 9E16 each.
+  const std::int64_t n = hold.CurrencyRecords["SalesOpenItems"]["CHF"];
+  ASSERT_GE(n, 2);
+  const std::string nineE16Times = std::to_string(9 * n) + std::string(16, '0') + ".00";
+  EXPECT_EQ(totalsOf("SalesOpenItems")["CHF"]["TotalInCurr"], nineE16Times);
+  EXPECT_EQ(totalsOf("SalesOpenItems")["CHF"]["OutstandingInCurr"], nineE16Times);
+  // The purchase open item of 1E40: its currency's total has none, its outstanding amount has one.
+  int withoutTotal = 0;
+  const auto purchases = totalsOf("PurchaseOpenItems");
+  for (const auto& [currency, amounts] : purchases.items()) {
+    withoutTotal += amounts["TotalInCurr"].is_null() ? 1 : 0;
+    EXPECT_TRUE(amounts["OutstandingInCurr"].is_string()) << currency;
+  }
+  EXPECT_EQ(withoutTotal, 1);
 }
 
 TEST_P(DataPackage, ARerunOfOneKindKeepsTheOthersAndReplacesItsOwnEntries) {
@@ -244,6 +324,21 @@ TEST_P(DataPackage, APackageThatCannotBeWrittenLeavesTheEarlierOne) {
 INSTANTIATE_TEST_SUITE_P(Formats, DataPackage, ::testing::Values(ffJSON, ffCSV),
                          [](const auto& info) { return info.param == ffCSV ? "CSV" : "JSON"; });
 
+// A file's totals pass through the run's list of files and the package as text: they read back as
+// written, whatever their size, and a field without a total reads back as one.
+TEST(PackageResource, TotalsReadBackAsWritten) {
+  const auto resource = TPackageJSON::parse(R"({"name":"transactions-0000001.json",
+      "path":"Transactions_0000001.json","format":"json","hash":"sha256:00","bytes":5,
+      "ledgerbeam:kind":"Transactions","ledgerbeam:recordType":"Transactions","ledgerbeam:recordCount":3,
+      "ledgerbeam:mainSeries":true,"ledgerbeam:lines":9,
+      "ledgerbeam:amounts":{
+        "1":{"thTotals_TransTotNetInCcy":"12000000123825932.37","thTotalVAT":"-13469136780245719.74"},
+        "2":{"thTotals_TransTotNetInCcy":"999999999999999999999999999999999999.99","thTotalVAT":null}}})");
+  TPackageResource r;
+  ASSERT_TRUE(ResourceFromJSON(resource, r));
+  EXPECT_EQ(ResourceJSON(r)["ledgerbeam:amounts"], resource["ledgerbeam:amounts"]);
+}
+
 // A kind's clearing: the package is rewritten without the kind's entries before any file goes, so a
 // run killed right after the clearing leaves a package that names only files still there.
 TEST(CompanyPackage, ForgettingAKindsFilesRewritesThePackageBeforeTheyAreDeleted) {
@@ -263,7 +358,7 @@ TEST(CompanyPackage, ForgettingAKindsFilesRewritesThePackageBeforeTheyAreDeleted
   }
   WriteFileText(folder + "datapackage.json", DataPackageText("DEMO01", resources, TPackageJSON()));
   TCompanyPackage package(folder, "DEMO01");
-  package.ForgetSeriesFiles("Transaction", ".json");
+  package.ForgetSeriesFiles("Transactions", ".json");
   // Nothing deleted yet, and the package on disk already leaves the kind's files out.
   std::vector<TPackageResource> onDisk;
   TPackageJSON run;

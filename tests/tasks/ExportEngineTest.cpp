@@ -198,9 +198,11 @@ TEST(ExportEngine, ClearingDeletesTheRecordTypesFilesOfTheFormatOnly) {
     std::ofstream(company + name) << "old";
   TRunHarness run;
   ASSERT_TRUE(run.Run({{"DEMO01", ""}}, VATSettings(ffJSON, 0), out));
+  // Names that only begin like the series' ("VATRatesOld.json", "vatrates_x.JSON") are not its files.
   EXPECT_EQ(FilesIn(company),
-            (std::vector<std::string>{"Other.json", "VATRates_0000001.csv", "VATRates_0000001.json",
-                                      "VATRates_0000002.csv.partial", "datapackage.json", "schemas", "sub"}));
+            (std::vector<std::string>{"Other.json", "VATRatesOld.json", "VATRates_0000001.csv",
+                                      "VATRates_0000001.json", "VATRates_0000002.csv.partial",
+                                      "datapackage.json", "schemas", "sub", "vatrates_x.JSON"}));
   EXPECT_TRUE(std::filesystem::exists(company + "sub/VATRates_0000001.json"));
 }
 

@@ -1,5 +1,5 @@
 // The one rule of export file names: the names a series gives, what a name tells of its series and
-// number (as verify counts the export's files), and the pattern a kind clears its earlier files by.
+// number (as verify counts the export's files), and the files a series clears before it writes again.
 #include <gtest/gtest.h>
 
 #include "output/SeriesFileName.h"
@@ -72,28 +72,36 @@ TEST(SeriesFileName, EveryNameASeriesGivesIsRecognisedAsItsOwn) {
   EXPECT_FALSE(IsExportFileName("datapackage.json.unreadable"));
 }
 
-TEST(SeriesFileName, AKindClearsEveryFileItsPrefixBegins) {
+// A series is cleared by its whole name: the files it writes and their unfinished leftovers, never
+// those of a series whose name it begins nor a file of the user's that merely begins like it.
+TEST(SeriesFileName, ASeriesClearsItsOwnFilesByItsWholeName) {
   struct TCase {
     const char* Name;
-    const char* Prefix;
+    const char* Series;
     const char* Extension;
     bool Cleared;
   };
   const TCase cases[] = {
-      {"Transactions_0000001.json", "Transaction", ".json", true},
-      {"TransactionNotes_0000002.csv.partial", "Transaction", ".csv", true},
-      {"transactionlines_0000001.CSV", "Transaction", ".csv", true},
-      {"Transactions-old.json", "Transaction", ".json", true},  // any text between
-      {"Transactions_0000001.csv", "Transaction", ".json", false},
-      {"StockItemBalances_0000001.json", "Stock_", ".json", false},
-      {"Stock_0000001.json.partial", "Stock_", ".json", true},
-      {"Stock_.json", "Stock_", ".json", true},
-      {"Stock.json", "Stock_", ".json", false},
+      {"Transactions_0000001.json", "Transactions", ".json", true},
+      {"TransactionNotes_0000002.csv.partial", "TransactionNotes", ".csv", true},
+      {"transactionlines_0000001.CSV", "TransactionLines", ".csv", true},
+      {"SystemSettings.json", "SystemSettings", ".json", true},
+      {"SystemSettings.json.partial", "SystemSettings", ".json", true},
+      {"Stock_0000001.json.partial", "Stock", ".json", true},
+      {"Transactions_0000001.csv", "Transactions", ".json", false},
+      {"TransactionNotes_0000001.csv", "Transaction", ".csv", false},
+      {"StockItemBalances_0000001.json", "Stock", ".json", false},
+      {"StockItemBalances.json", "Stock", ".json", false},
+      {"StockNotes_0000001.csv", "Stock", ".csv", false},
+      {"JobsNotes_0000001.csv", "Jobs", ".csv", false},
+      {"Transactions-old.json", "Transactions", ".json", false},
+      {"Stock_.json", "Stock", ".json", false},
+      {"Stock_0000001_old.json", "Stock", ".json", false},
       {"Stoc.json", "Stock", ".json", false},
-      {"Stock_0000001.json.partial.partial", "Stock_", ".json", false},
+      {"Stock_0000001.json.partial.partial", "Stock", ".json", false},
   };
   for (const TCase& c : cases)
-    EXPECT_EQ(IsSeriesFileName(c.Name, c.Prefix, c.Extension), c.Cleared) << c.Name << " by " << c.Prefix;
+    EXPECT_EQ(IsSeriesFileName(c.Name, c.Series, c.Extension), c.Cleared) << c.Name << " by " << c.Series;
 }
 
 }  // namespace
