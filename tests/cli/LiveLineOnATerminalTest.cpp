@@ -22,6 +22,8 @@ namespace {
 
 class LiveLinesOnATerminal : public ::testing::Test {
  protected:
+  explicit LiveLinesOnATerminal(int scale = 4) : Inst(3, scale) {}
+
   // The export of every kind of DEMO01 and EURO01 with `jobs` jobs.
   TCliStart Export(const std::string& jobs) const {
     const std::string settings = Inst.Root() + "/settings.json";
@@ -36,7 +38,13 @@ class LiveLinesOnATerminal : public ::testing::Test {
     return start;
   }
 
-  TTestInstallation Inst{3, 4};
+  TTestInstallation Inst;
+};
+
+// A run long enough to outlast a terminal's resizing, however fast the machine.
+class LiveLinesOnALongRun : public LiveLinesOnATerminal {
+ protected:
+  LiveLinesOnALongRun() : LiveLinesOnATerminal(20) {}
 };
 
 // The lines of each drawing of the live lines: from the start of drawing without wrapping to the
@@ -96,7 +104,7 @@ TEST_F(LiveLinesOnATerminal, EachNamesItsRowFitsTheWidthAndTheRunsLineFollows) {
 
 // A terminal made narrower rewraps the lines on it; the program hears of it only a moment later
 // (tmux tells it a quarter of a second after), and draws for the old width meanwhile.
-TEST_F(LiveLinesOnATerminal, NoneIsLeftBehindWhenTheTerminalIsMadeNarrowerAndWider) {
+TEST_F(LiveLinesOnALongRun, NoneIsLeftBehindWhenTheTerminalIsMadeNarrowerAndWider) {
   using TClock = std::chrono::steady_clock;
   TTerminalScreen screen(120);
   std::size_t fed = 0;
