@@ -31,7 +31,7 @@ std::string CSVLine(const TRowTexts& values) {
 
 }  // namespace
 
-void TExportErrorsTable::AddExportError(std::int16_t taskNo, std::string_view companyID,
+void TExportErrorsTable::AddExportError(std::int32_t taskNo, std::string_view companyID,
                                         std::string_view taskName, std::string_view description,
                                         std::string_view message) {
   TExportErrorRow row{taskNo, Utf16Left(companyID, CompanyIDSize), Utf16Left(taskName, TaskNameSize),
@@ -45,7 +45,7 @@ void TExportErrorsTable::AddExportError(std::int16_t taskNo, std::string_view co
   }
   const auto after =
       std::upper_bound(FRows.begin(), FRows.end(), taskNo,
-                       [](std::int16_t no, const TExportErrorRow& r) { return no < r.TaskNo; });
+                       [](std::int32_t no, const TExportErrorRow& r) { return no < r.TaskNo; });
   FRows.insert(after, std::move(row));
 }
 

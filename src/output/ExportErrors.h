@@ -13,7 +13,7 @@
 namespace ledgerbeam {
 
 struct TExportErrorRow {
-  std::int16_t TaskNo = 0;
+  std::int32_t TaskNo = 0;
   std::string CompanyID;
   std::string TaskName;
   std::string RecordDescription;
@@ -41,7 +41,7 @@ class TExportErrorsTable {
     return *this;
   }
 
-  void AddExportError(std::int16_t taskNo, std::string_view companyID, std::string_view taskName,
+  void AddExportError(std::int32_t taskNo, std::string_view companyID, std::string_view taskName,
                       std::string_view description, std::string_view message);
   void Clear();
   // Read once no task runs.

@@ -39,7 +39,7 @@ struct TSaver {
 std::vector<TSaver> Savers() {
   TExportErrorsTable errors;
   for (int i = 0; i < 100; ++i)
-    errors.AddExportError(static_cast<std::int16_t>(i), "DEMO01", "Export Customers", "C" + std::to_string(i),
+    errors.AddExportError(i, "DEMO01", "Export Customers", "C" + std::to_string(i),
                           "Damaged record; see the log");
   TExportSettings settings;
   settings.SelectedCompanies.assign(40, {"DEMO01", "Demo Trading Ltd"});

@@ -80,7 +80,7 @@ class TTaskRun : public IExportTaskHost {
   // Called on the main thread with each report, before it is kept.
   std::function<void(const TReport&)> OnReport;
 
-  void UpdateExportTaskStatus(std::int16_t, TExportTaskStatus status, const std::string& description,
+  void UpdateExportTaskStatus(std::int32_t, TExportTaskStatus status, const std::string& description,
                               const std::string& message, const std::string&, std::int32_t exported,
                               std::int32_t failed) override {
     TReport report{status, description, message, exported, failed};
