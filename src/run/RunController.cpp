@@ -200,11 +200,11 @@ void TExportRunController::StartNextExportTasks() {
     if (!passOver) {
       TWorker* worker = FreeWorker();
       if (worker == nullptr) return;
-      intCurrentExportTaskNumber = static_cast<std::int16_t>(row);
+      intCurrentExportTaskNumber = row;
       StartTask(row, *worker);
       continue;
     }
-    intCurrentExportTaskNumber = static_cast<std::int16_t>(row);
+    intCurrentExportTaskNumber = row;
     WriteFinishedPackages(false);
   }
 }
@@ -219,7 +219,7 @@ void TExportRunController::StartTask(int row, TWorker& worker) {
     return;
   }
   const bool opensCompany = r.Identifier == kOpenToolkitIdentifier;
-  task->SetTaskNo(static_cast<std::int16_t>(row));
+  task->SetTaskNo(row);
   task->SetTaskName(r.TaskName);
   task->SetCompanyID(r.CompanyID);
   task->SetExchToolkit(worker.Toolkit);
@@ -384,7 +384,7 @@ void TExportRunController::FinishRun() {
 }
 
 void TExportRunController::UpdateExportTaskStatus(
-    std::int16_t intExportTaskNo, TExportTaskStatus NewTaskStatus, const std::string& sRecordDescription,
+    std::int32_t intExportTaskNo, TExportTaskStatus NewTaskStatus, const std::string& sRecordDescription,
     const std::string& sMessage, const std::string& sCancelCompanyTasksError, std::int32_t intRecordsExported,
     std::int32_t intRecordsFailed) {
   if (intExportTaskNo < 0 || intExportTaskNo >= static_cast<int>(FRows.size())) return;
@@ -406,7 +406,7 @@ void TExportRunController::UpdateExportTaskStatus(
   if (FView) FView->RowChanged(intExportTaskNo);
 }
 
-void TExportRunController::ExportTaskRecordsExpected(std::int16_t intExportTaskNo, std::int64_t count) {
+void TExportRunController::ExportTaskRecordsExpected(std::int32_t intExportTaskNo, std::int64_t count) {
   if (intExportTaskNo < 0 || intExportTaskNo >= static_cast<int>(FRows.size())) return;
   // Shown with the row's next report, which always follows: the row itself has not moved.
   FRows[intExportTaskNo].RecordsExpected = count;

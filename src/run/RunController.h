@@ -99,11 +99,11 @@ class TExportRunController : public IExportTaskHost {
   void ResetExportProgress();
 
   // Task reports (main thread).
-  void UpdateExportTaskStatus(std::int16_t intExportTaskNo, TExportTaskStatus NewTaskStatus,
+  void UpdateExportTaskStatus(std::int32_t intExportTaskNo, TExportTaskStatus NewTaskStatus,
                               const std::string& sRecordDescription, const std::string& sMessage,
                               const std::string& sCancelCompanyTasksError, std::int32_t intRecordsExported,
                               std::int32_t intRecordsFailed) override;
-  void ExportTaskRecordsExpected(std::int16_t intExportTaskNo, std::int64_t count) override;
+  void ExportTaskRecordsExpected(std::int32_t intExportTaskNo, std::int64_t count) override;
   void ExportTaskTerminated(TExportTaskThread& task) override;
 
  private:
@@ -153,7 +153,7 @@ class TExportRunController : public IExportTaskHost {
   TExportSettings FSettings;
   std::string FExportFolder;
   // The last row whose task was started (or that was passed over).
-  std::int16_t intCurrentExportTaskNumber = -1;
+  std::int32_t intCurrentExportTaskNumber = -1;
   std::vector<int> FCompanyStart;         // by row
   std::map<int, TCompanyRun> FCompanies;  // by company start
   TExportStatus FExportStatus = esNotRunning;

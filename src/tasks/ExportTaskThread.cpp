@@ -18,7 +18,7 @@ struct TExportTaskThread::TTaskLink {
   std::mutex Lock;
   std::condition_variable CallDone;
   IExportTaskHost* Host = nullptr;  // null once detached
-  std::int16_t TaskNo = 0;
+  std::int32_t TaskNo = 0;
   // The latest progress, passed on by at most one queued call at a time.
   std::string Description;
   std::int32_t Exported = 0, Failed = 0;
@@ -182,7 +182,7 @@ void TExportTaskThread::AddExportError(const std::string& recordDescription,
 void TExportTaskThread::ReportStatus(TExportTaskStatus status, const std::string& description,
                                      const std::string& message, const std::string& companyError,
                                      std::int32_t exported, std::int32_t failed) {
-  const std::int16_t taskNo = FTaskNo;
+  const std::int32_t taskNo = FTaskNo;
   CallHost([&](IExportTaskHost& host) {
     host.UpdateExportTaskStatus(taskNo, status, description, message, companyError, exported, failed);
   });

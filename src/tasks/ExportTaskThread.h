@@ -28,13 +28,13 @@ struct TDataKind;
 class IExportTaskHost {
  public:
   virtual ~IExportTaskHost() = default;
-  virtual void UpdateExportTaskStatus(std::int16_t intExportTaskNo, TExportTaskStatus NewTaskStatus,
+  virtual void UpdateExportTaskStatus(std::int32_t intExportTaskNo, TExportTaskStatus NewTaskStatus,
                                       const std::string& sRecordDescription, const std::string& sMessage,
                                       const std::string& sCancelCompanyTasksError,
                                       std::int32_t intRecordsExported, std::int32_t intRecordsFailed) = 0;
   // How many records the task expects to export or fail, when it can tell (reported at most a few
   // times, before or during its walk).
-  virtual void ExportTaskRecordsExpected(std::int16_t intExportTaskNo, std::int64_t count) {}
+  virtual void ExportTaskRecordsExpected(std::int32_t intExportTaskNo, std::int64_t count) {}
   // The task's worker has ended (its final report has been applied).
   virtual void ExportTaskTerminated(TExportTaskThread& task) = 0;
 };
@@ -48,8 +48,8 @@ class TExportTaskThread {
   TExportTaskThread(const TExportTaskThread&) = delete;
   TExportTaskThread& operator=(const TExportTaskThread&) = delete;
 
-  std::int16_t TaskNo() const { return FTaskNo; }
-  void SetTaskNo(std::int16_t value) { FTaskNo = value; }
+  std::int32_t TaskNo() const { return FTaskNo; }
+  void SetTaskNo(std::int32_t value) { FTaskNo = value; }
   void SetTaskName(std::string value) { FTaskName = std::move(value); }
   bool TaskPaused() const { return FTaskPaused.load(); }
   std::shared_ptr<IToolkit> ExchToolkit() const;
@@ -155,7 +155,7 @@ class TExportTaskThread {
   void CallHost(const std::function<void(IExportTaskHost&)>& fn);
   static void ApplyPendingProgress(TTaskLink& link);
 
-  std::int16_t FTaskNo = 0;
+  std::int32_t FTaskNo = 0;
   std::string FTaskName;
   std::atomic<bool> FTaskPaused{false};
   std::atomic<bool> FTerminated{false};

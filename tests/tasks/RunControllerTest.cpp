@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "standin/StandinInstallation.h"
+#include "standin/demo/DemoWriter.h"
 #include "tests/tasks/RunHarness.h"
 
 namespace ledgerbeam::testing {
@@ -210,6 +211,61 @@ TEST(RunController, RowsExpectARecordCountOnlyWhereTheTaskKnowsIt) {
                                                                 {"Export Cost Centres", std::nullopt},
                                                                 {"Export VAT Rates", 23},
                                                                 {"Export Currencies", 5}}));
+}
+
+// Row and task numbers pass 32,767: companies the installation lacks fill the rows before the last
+// company's (each one's opening fails and skips its other rows), whose rows then export and list
+// their failures under their own numbers.
+TEST(RunController, RowsPastThe32767thRunAndListTheirFailuresUnderTheirNumbers) {
+  TTestInstallation inst(1);
+  standin::TRowInserter(*inst.CompanyDatabase(0), "_faults")
+      .Set("object", "Currencies")
+      .Set("key", "2")
+      .Set("field", "scDailyRate")
+      .Set("message", "Rate unreadable")
+      .Set("status", 0)
+      .Insert();
+  // The kinds quick to export: few threads start (one per company before the last), yet many rows.
+  TExportSettings s = VATOnly();
+  const auto kinds = {&TExportSettings::Currencies,
+                      &TExportSettings::CostCentres,
+                      &TExportSettings::Departments,
+                      &TExportSettings::Locations,
+                      &TExportSettings::Employees,
+                      &TExportSettings::AnalysisCodes,
+                      &TExportSettings::GLAccounts,
+                      &TExportSettings::Jobs,
+                      &TExportSettings::SalesLedgerOpenItems,
+                      &TExportSettings::PurchaseLedgerOpenItems,
+                      &TExportSettings::StockItemBalances,
+                      &TExportSettings::SystemSettings};
+  for (bool TExportSettings::*kind : kinds) s.*kind = true;
+  const int rowsPerCompany = 2 + static_cast<int>(kinds.size());
+  const int unknownCompanies = 32'800 / rowsPerCompany;
+  std::vector<TSelectedCompany> companies;
+  for (int i = 0; i < unknownCompanies; ++i) companies.push_back({"NONE" + std::to_string(i), ""});
+  companies.push_back({"DEMO01", ""});
+  TRunHarness run;
+  ASSERT_TRUE(run.Run(companies, s, inst.MakeFolder("out")));
+  const int first = unknownCompanies * rowsPerCompany;
+  ASSERT_EQ(run.Controller.Rows().size(), static_cast<std::size_t>(first + rowsPerCompany));
+  EXPECT_EQ(run.Row(first - rowsPerCompany).StatusText, "Error");
+  EXPECT_EQ(run.Row(first - 1).StatusText, "Skipped");
+  int currencies = -1;
+  for (int i = first; i < first + rowsPerCompany; ++i) {
+    const TExportProgressRow& row = run.Row(i);
+    if (row.TaskName == "Export Currencies") currencies = i;
+    EXPECT_EQ(row.CompanyID, "DEMO01") << i;
+    EXPECT_EQ(row.StatusText, row.TaskName == "Export Currencies" ? "Partial Success" : "Success") << i;
+    if (row.TaskName == "Export VAT Rates") {
+      EXPECT_EQ(row.Exported, 23);
+    }
+  }
+  ASSERT_EQ(run.Errors.RowCount(), 1u);
+  const TExportErrorRow error = ErrorRows(run.Errors)[0];
+  EXPECT_EQ(error.TaskNo, currencies);
+  EXPECT_EQ(error.CompanyID, "DEMO01");
+  EXPECT_EQ(error.ErrorMessage, "Rate unreadable");
 }
 
 TEST(RunController, AToolkitThatCannotBeCreatedStartsNothing) {

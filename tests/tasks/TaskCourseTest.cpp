@@ -11,6 +11,7 @@
 #include "records/Exchequer2CSV.h"
 #include "run/EventLoopDispatcher.h"
 #include "tasks/RecordExportTask.h"
+#include "tests/support/ErrorRows.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TestInstallation.h"
 
@@ -80,7 +81,7 @@ class TTaskRun : public IExportTaskHost {
   // Called on the main thread with each report, before it is kept.
   std::function<void(const TReport&)> OnReport;
 
-  void UpdateExportTaskStatus(std::int16_t, TExportTaskStatus status, const std::string& description,
+  void UpdateExportTaskStatus(std::int32_t, TExportTaskStatus status, const std::string& description,
                               const std::string& message, const std::string&, std::int32_t exported,
                               std::int32_t failed) override {
     TReport report{status, description, message, exported, failed};
@@ -185,8 +186,8 @@ TEST(TaskCourse, AFileThatCannotBeFinishedAfterACancelFailsItsRecords) {
   EXPECT_EQ(run.Final().Status, etsCancelled);
   EXPECT_EQ(run.Final().Message, kErrorsLoggedMessage);
   ASSERT_EQ(errors.RowCount(), 1u);
-  EXPECT_EQ(errors.Rows()[0].RecordDescription, "Items_0000001.json (2 records)");
-  EXPECT_EQ(errors.Rows()[0].ErrorMessage,
+  EXPECT_EQ(ErrorRows(errors)[0].RecordDescription, "Items_0000001.json (2 records)");
+  EXPECT_EQ(ErrorRows(errors)[0].ErrorMessage,
             "The export file " + run.Folder +
                 "Items_0000001.json was removed (or its folder was) before it was complete.");
 }
