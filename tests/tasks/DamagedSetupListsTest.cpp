@@ -5,6 +5,7 @@
 
 #include "tasks/ExportTaskThread.h"
 #include "tests/support/DamagedPage.h"
+#include "tests/support/ErrorRows.h"
 #include "tests/tasks/ExportRunChecks.h"
 
 namespace ledgerbeam::testing {
@@ -44,7 +45,7 @@ TEST(DamagedSetupLists, KindsThatReadOrLookUpTheListFailWithTheDatabasesMessage)
       EXPECT_GT(customers.Failed, 0);
       EXPECT_EQ(customers.Message, kErrorsLoggedMessage);
       ASSERT_EQ(run.Errors.RowCount(), static_cast<std::size_t>(customers.Failed));
-      for (const TExportErrorRow& error : run.Errors.Rows()) {
+      for (const TExportErrorRow& error : ErrorRows(run.Errors)) {
         EXPECT_EQ(error.TaskName, "Export Customers");
         EXPECT_EQ(error.ErrorMessage, message);
       }
