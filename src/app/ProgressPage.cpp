@@ -267,10 +267,15 @@ void TProgressPage::ShowExportErrorsMenu(QPushButton* button, QMenu* menu) {
 }
 
 void TProgressPage::CopyExportErrorsToClipboardClick() {
-  QGuiApplication::clipboard()->setText(QString::fromStdString(ExportErrorsClipboardText(fdacExportErrors)));
+  std::string text, error;
+  const bool read = ExportErrorsClipboardText(fdacExportErrors, text, error);
+  if (read) QGuiApplication::clipboard()->setText(QString::fromStdString(text));
   lvwExportProgress->setFocus();
-  Ask(TPromptIcon::Information, QStringLiteral("Export Errors"),
-      QStringLiteral("Exchequer export errors copied to clipboard."));
+  if (read)
+    Ask(TPromptIcon::Information, QStringLiteral("Export Errors"),
+        QStringLiteral("Exchequer export errors copied to clipboard."));
+  else
+    Ask(TPromptIcon::Error, QStringLiteral("Export Errors"), QString::fromStdString(error));
 }
 
 void TProgressPage::SaveExportErrorsToCSVClick() {

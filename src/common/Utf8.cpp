@@ -137,19 +137,28 @@ std::size_t Utf16Length(std::string_view text) {
 }
 
 std::string Utf16Left(std::string_view text, std::size_t units) {
-  std::size_t used = 0, pos = 0;
   std::string out;
-  while (pos < text.size()) {
-    const std::size_t start = pos;
-    const char32_t cp = DecodeUtf8(text, pos);
+  // text[run, pos) is taken as it stands; a sequence that is not UTF-8 becomes U+FFFD.
+  std::size_t used = 0, pos = 0, run = 0;
+  while (pos < text.size() && used < units) {
+    if (static_cast<unsigned char>(text[pos]) < 0x80) {
+      ++pos;
+      ++used;
+      continue;
+    }
+    std::size_t next = pos;
+    const char32_t cp = DecodeUtf8(text, next);
     const std::size_t need = cp > 0xFFFF ? 2 : 1;
     if (used + need > units) break;
     used += need;
-    if (cp == 0xFFFD)
+    if (cp == 0xFFFD) {
+      out.append(text.substr(run, pos - run));
       AppendUtf8(out, cp);
-    else
-      out.append(text.substr(start, pos - start));
+      run = next;
+    }
+    pos = next;
   }
+  out.append(text.substr(run, pos - run));
   return out;
 }
 

@@ -5,15 +5,23 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <utility>
 
 #include "common/CSVText.h"
 #include "common/Utf8.h"
+#include "output/AnonymousFile.h"
 #include "output/PlainTextFile.h"
 
 namespace ledgerbeam {
 namespace {
 
 using TRowTexts = std::array<std::string, 5>;
+
+// What a row takes in memory, about.
+std::size_t HeldBytes(const TExportErrorRow& row) {
+  return sizeof row + row.CompanyID.size() + row.TaskName.size() + row.RecordDescription.size() +
+         row.ErrorMessage.size();
+}
 
 TRowTexts RowTexts(const TExportErrorRow& row) {
   return {std::to_string(row.TaskNo), row.CompanyID, row.TaskName, row.RecordDescription, row.ErrorMessage};
@@ -31,45 +39,107 @@ std::string CSVLine(const TRowTexts& values) {
 
 }  // namespace
 
+TExportErrorsTable::TExportErrorsTable(std::size_t memoryBound, std::string spillFolder)
+    : FMemoryBound(memoryBound), FSpillAt(memoryBound), FSpillFolder(std::move(spillFolder)) {}
+
+TExportErrorsTable::~TExportErrorsTable() = default;
+
+TExportErrorsTable::TExportErrorsTable(TExportErrorsTable&& other) noexcept
+    : FTasks(std::move(other.FTasks)),
+      FRowCount(std::exchange(other.FRowCount, 0)),
+      FMemoryBound(other.FMemoryBound),
+      FHeldBytes(std::exchange(other.FHeldBytes, 0)),
+      FSpillAt(std::exchange(other.FSpillAt, other.FMemoryBound)),
+      FSpillFolder(other.FSpillFolder),
+      FSpill(std::move(other.FSpill)) {}
+
+TExportErrorsTable& TExportErrorsTable::operator=(TExportErrorsTable&& other) noexcept {
+  if (this != &other) {
+    FTasks = std::move(other.FTasks);
+    FRowCount = std::exchange(other.FRowCount, 0);
+    FMemoryBound = other.FMemoryBound;
+    FHeldBytes = std::exchange(other.FHeldBytes, 0);
+    FSpillAt = std::exchange(other.FSpillAt, other.FMemoryBound);
+    FSpillFolder = other.FSpillFolder;
+    FSpill = std::move(other.FSpill);
+  }
+  return *this;
+}
+
 void TExportErrorsTable::AddExportError(std::int32_t taskNo, std::string_view companyID,
                                         std::string_view taskName, std::string_view description,
                                         std::string_view message) {
   TExportErrorRow row{taskNo, Utf16Left(companyID, CompanyIDSize), Utf16Left(taskName, TaskNameSize),
                       Utf16Left(description, RecordDescriptionSize), Utf16Left(message, ErrorMessageSize)};
+  const std::size_t bytes = HeldBytes(row);
   const std::lock_guard<std::mutex> lock(FLock);
-  // After the rows of its task and of every task before it: at the end, unless a later task has added
-  // rows while this one ran.
-  if (FRows.empty() || FRows.back().TaskNo <= taskNo) {
-    FRows.push_back(std::move(row));
-    return;
+  FTasks[taskNo].Held.push_back(std::move(row));
+  ++FRowCount;
+  FHeldBytes += bytes;
+  if (FHeldBytes >= FSpillAt) SpillRows();
+}
+
+void TExportErrorsTable::SpillRows() {
+  if (!FSpill)
+    FSpill = std::make_unique<TErrorsSpill>(FSpillFolder.empty() ? TemporaryFolder() : FSpillFolder);
+  bool whole = true;
+  for (auto& [taskNo, rows] : FTasks) {
+    if (rows.Held.empty()) continue;
+    const std::size_t written = FSpill->Write(rows.Held, rows.Spilled);
+    for (std::size_t i = 0; i < written; ++i) FHeldBytes -= HeldBytes(rows.Held[i]);
+    if (written == rows.Held.size()) {
+      std::vector<TExportErrorRow>().swap(rows.Held);  // its memory too
+      continue;
+    }
+    rows.Held.erase(rows.Held.begin(), rows.Held.begin() + static_cast<std::ptrdiff_t>(written));
+    whole = false;
+    break;
   }
-  const auto after =
-      std::upper_bound(FRows.begin(), FRows.end(), taskNo,
-                       [](std::int32_t no, const TExportErrorRow& r) { return no < r.TaskNo; });
-  FRows.insert(after, std::move(row));
+  FSpillAt = whole ? FMemoryBound : 2 * std::max(FHeldBytes, FMemoryBound);
 }
 
 void TExportErrorsTable::Clear() {
   const std::lock_guard<std::mutex> lock(FLock);
-  FRows.clear();
+  FTasks.clear();
+  FRowCount = 0;
+  FHeldBytes = 0;
+  FSpillAt = FMemoryBound;
+  FSpill.reset();
 }
 
 std::size_t TExportErrorsTable::RowCount() const {
   const std::lock_guard<std::mutex> lock(FLock);
-  return FRows.size();
+  return FRowCount;
 }
 
-std::string ExportErrorsClipboardText(const TExportErrorsTable& table) {
-  std::string text = "Task No.\tCompany ID\tTask Name\tRecord Description\tError Message\r\n";
-  for (const TExportErrorRow& row : table.Rows()) {
-    const TRowTexts values = RowTexts(row);
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      if (i > 0) text += '\t';
-      text += values[i];
+bool TExportErrorsTable::ForEachRow(const TRowVisitor& visitor, std::string& errorText) const {
+  const std::lock_guard<std::mutex> lock(FLock);
+  std::vector<TExportErrorRow> chunkRows;
+  for (const auto& [taskNo, rows] : FTasks) {
+    for (const TErrorsSpill::TChunk& chunk : rows.Spilled) {
+      if (!FSpill->Read(chunk, taskNo, chunkRows, errorText)) return false;
+      for (const TExportErrorRow& row : chunkRows)
+        if (!visitor(row)) return true;
     }
-    text += "\r\n";
+    for (const TExportErrorRow& row : rows.Held)
+      if (!visitor(row)) return true;
   }
-  return text;
+  return true;
+}
+
+bool ExportErrorsClipboardText(const TExportErrorsTable& table, std::string& text, std::string& errorText) {
+  text = "Task No.\tCompany ID\tTask Name\tRecord Description\tError Message\r\n";
+  return table.ForEachRow(
+      [&](const TExportErrorRow& row) {
+        const TRowTexts values = RowTexts(row);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+          if (i > 0) text += '\t';
+          text += values[i];
+        }
+        text += "\r\n";
+        return true;
+      },
+      errorText);
 }
 
 std::string DataSetCSVValue(std::string_view value) {
@@ -85,9 +155,21 @@ bool SaveDataSetToCSVFile(const TExportErrorsTable& table, const std::string& pa
     if (!file.Write(CSVLine({"TaskNo", "CompanyID", "TaskName", "RecordDescription", "ErrorMessage"}),
                     errorText))
       return false;
-    for (const TExportErrorRow& row : table.Rows())
-      if (!file.Write(CSVLine(RowTexts(row)), errorText)) return false;
-    return file.Commit(errorText);
+    // Handed to the file in pieces of about this size.
+    constexpr std::size_t kPieceBytes = 1 << 16;
+    std::string piece;
+    bool written = true;
+    const bool read = table.ForEachRow(
+        [&](const TExportErrorRow& row) {
+          piece += CSVLine(RowTexts(row));
+          if (piece.size() >= kPieceBytes) {
+            written = file.Write(piece, errorText);
+            piece.clear();
+          }
+          return written;
+        },
+        errorText);
+    return read && written && file.Write(piece, errorText) && file.Commit(errorText);
   } catch (const std::exception& e) {
     errorText = e.what();
     return false;

@@ -1,6 +1,5 @@
 #include "package/CompanyPackage.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,10 +31,7 @@ bool FileHasSize(const std::string& path, long long bytes) {
 TCompanyPackage::TCompanyPackage(std::string folder, std::string companyID)
     : FFolder(std::move(folder)), FCompanyID(std::move(companyID)) {}
 
-TCompanyPackage::~TCompanyPackage() {
-  for (auto& [taskNo, spill] : FSpills)
-    if (spill.Fd >= 0) ::close(spill.Fd);
-}
+TCompanyPackage::~TCompanyPackage() = default;
 
 void TCompanyPackage::Load() {
   if (FLoaded) return;
@@ -85,22 +81,12 @@ bool TCompanyPackage::Spill(TSpill& spill, const TPackageResource& r) {
 }
 
 bool TCompanyPackage::FlushSpill(TSpill& spill) {
-  if (spill.Error == 0 && spill.Fd < 0 && !spill.Buffer.empty()) {
-    // An anonymous file, gone with the run however it ends; in the folder itself where the system
-    // offers one there.
-    spill.Fd = ::open(FFolder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (spill.Fd < 0) spill.Fd = ::open(P_tmpdir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (spill.Fd < 0) spill.Error = errno;
+  if (spill.Error == 0 && !spill.File.IsOpen() && !spill.Buffer.empty()) {
+    // In the folder itself where the system offers such files there.
+    spill.Error = spill.File.Create(FFolder);
+    if (spill.Error != 0) spill.Error = spill.File.Create(TemporaryFolder());
   }
-  std::size_t done = 0;
-  while (spill.Error == 0 && done < spill.Buffer.size()) {
-    const ssize_t n = ::write(spill.Fd, spill.Buffer.data() + done, spill.Buffer.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      spill.Error = n < 0 ? errno : ENOSPC;
-    else
-      done += static_cast<std::size_t>(n);
-  }
+  if (spill.Error == 0 && !spill.Buffer.empty()) spill.Error = spill.File.Append(spill.Buffer);
   spill.Buffer.clear();
   return spill.Error == 0;
 }
@@ -111,13 +97,12 @@ bool TCompanyPackage::ReadSpill(TSpill& spill, const std::function<void(const TP
     errorText = std::string("Error writing the list of the run's files - ") + std::strerror(spill.Error);
     return false;
   }
-  if (spill.Fd < 0) return true;
+  if (!spill.File.IsOpen()) return true;
   // One line a file: the number of forgettings before it was added, and its resource.
   std::string line, block(1 << 16, '\0');
-  off_t offset = 0;
+  std::uint64_t offset = 0;
   while (true) {
-    ssize_t n = ::pread(spill.Fd, block.data(), block.size(), offset);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = spill.File.ReadAt(offset, block.data(), block.size());
     if (n < 0) {
       errorText = std::string("Error reading the list of the run's files - ") + std::strerror(errno);
       return false;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "output/AnonymousFile.h"
 #include "package/DataPackage.h"
 #include "package/DataPackageReader.h"
 
@@ -65,7 +66,8 @@ class TCompanyPackage {
   bool ForgottenSince(const TPackageResource& resource, std::size_t since) const;
   // The run's files of one task: one line each, in an anonymous file once a few have gathered.
   struct TSpill {
-    int Fd = -1, Error = 0;
+    TAnonymousFile File;
+    int Error = 0;
     std::string Buffer;
   };
   bool Spill(TSpill& spill, const TPackageResource& resource);

@@ -271,8 +271,8 @@ TEST_F(SQLEdition, AListedTransactionTheToolkitCannotReadCostsOnlyItself) {
   EXPECT_EQ(run.Row(1).StatusText, "Partial Success");
   EXPECT_EQ(run.Row(1).Failed, 1);
   ASSERT_EQ(run.Errors.RowCount(), 1u);
-  EXPECT_EQ(run.Errors.Rows()[0].RecordDescription, "ZZZ9999999, 03/2024");
-  EXPECT_EQ(run.Errors.Rows()[0].ErrorMessage,
+  EXPECT_EQ(ErrorRows(run.Errors)[0].RecordDescription, "ZZZ9999999, 03/2024");
+  EXPECT_EQ(ErrorRows(run.Errors)[0].ErrorMessage,
             "Failed to retrieve transaction ZZZ9999999 (Toolkit Error Code 4)");
 }
 

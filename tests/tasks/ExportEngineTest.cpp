@@ -148,7 +148,7 @@ TEST(ExportEngine, FailedRecordsDoNotCountTowardsTheFileLimit) {
     EXPECT_EQ(doc["VATRates"].size(), perFile[i]);
   }
   ASSERT_EQ(run.Errors.RowCount(), 18u);
-  const TExportErrorRow& e = run.Errors.Rows()[0];
+  const TExportErrorRow e = ErrorRows(run.Errors)[0];
   EXPECT_EQ(e.TaskNo, 1);
   EXPECT_EQ(e.CompanyID, "DEMO01");
   EXPECT_EQ(e.TaskName, "Export VAT Rates");
@@ -220,7 +220,7 @@ TEST(ExportEngine, AFullDiskFailsRecordsAndNeverLeavesPartOfOne) {
   EXPECT_GT(failed, 0);
   // Every record that did not reach the file is listed.
   EXPECT_EQ(run.Errors.RowCount(), static_cast<std::size_t>(failed));
-  EXPECT_NE(run.Errors.Rows()[0].ErrorMessage.find("File too large"), std::string::npos);
+  EXPECT_NE(ErrorRows(run.Errors)[0].ErrorMessage.find("File too large"), std::string::npos);
   // Records that could not be written are failed records: the row ends by the counts.
   EXPECT_EQ(run.Row(1).StatusText, exported > 0 ? "Partial Success" : "Error");
   // The limit keeps the folder's data package from being written too, and the row says so.
@@ -251,8 +251,8 @@ TEST(ExportEngine, AFileThatCannotBeFinishedListsItsRecordsAsFailed) {
   EXPECT_EQ(run.Row(1).Exported, 0);
   EXPECT_EQ(run.Row(1).Failed, 23);
   ASSERT_EQ(run.Errors.RowCount(), 1u);
-  EXPECT_EQ(run.Errors.Rows()[0].RecordDescription, "VATRates_0000001.json (23 records)");
-  EXPECT_NE(run.Errors.Rows()[0].ErrorMessage.find("File too large"), std::string::npos);
+  EXPECT_EQ(ErrorRows(run.Errors)[0].RecordDescription, "VATRates_0000001.json (23 records)");
+  EXPECT_NE(ErrorRows(run.Errors)[0].ErrorMessage.find("File too large"), std::string::npos);
   // The file never took its finished name.
   EXPECT_EQ(FilesIn(out + "/DEMO01"), (std::vector<std::string>{"VATRates_0000001.json.partial", "schemas"}));
 }
@@ -286,7 +286,7 @@ TEST(ExportEngine, ALostFileIsListedWithItsOwnCount) {
   ASSERT_TRUE(run.Run({{"DEMO01", ""}}, settings, out));
   const std::regex fileRow(R"((\w+)_0000001\.csv \((\d+) records?(, (\d+) of them listed before)?\))");
   int listed = 0, withNotes = 0, filesListed = 0;
-  for (const auto& error : run.Errors.Rows()) {
+  for (const auto& error : ErrorRows(run.Errors)) {
     std::smatch m;
     if (!std::regex_match(error.RecordDescription, m, fileRow)) {
       ++listed;

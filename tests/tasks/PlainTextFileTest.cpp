@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "output/ExportErrors.h"
 #include "settings/ExportSettings.h"
@@ -37,15 +38,15 @@ struct TSaver {
 };
 
 std::vector<TSaver> Savers() {
-  TExportErrorsTable errors;
+  auto errors = std::make_shared<TExportErrorsTable>();
   for (int i = 0; i < 100; ++i)
-    errors.AddExportError(i, "DEMO01", "Export Customers", "C" + std::to_string(i),
-                          "Damaged record; see the log");
+    errors->AddExportError(i, "DEMO01", "Export Customers", "C" + std::to_string(i),
+                           "Damaged record; see the log");
   TExportSettings settings;
   settings.SelectedCompanies.assign(40, {"DEMO01", "Demo Trading Ltd"});
   return {
       {"errors CSV",
-       [errors](const std::string& path, std::string& e) { return SaveDataSetToCSVFile(errors, path, e); }},
+       [errors](const std::string& path, std::string& e) { return SaveDataSetToCSVFile(*errors, path, e); }},
       {"settings file",
        [settings](const std::string& path, std::string& e) {
          return SaveExportSettingsToFile(path, settings, {}, e);

@@ -172,7 +172,7 @@ TEST(ReferenceExports, AFailingAccountCostsItselfUnlessItsDescriptionFails) {
     const std::size_t failed = c.Outcome.Failed.empty() ? 0 : std::stoul(c.Outcome.Failed);
     ASSERT_EQ(run.Errors.RowCount(), failed);
     if (failed > 0) {
-      const TExportErrorRow& last = run.Errors.Rows().back();
+      const TExportErrorRow last = ErrorRows(run.Errors).back();
       EXPECT_EQ(last.TaskName, "Export G/L Accounts");
       EXPECT_EQ(last.RecordDescription, "1030, Bank Current Account  ");  // as stored
       EXPECT_EQ(last.ErrorMessage, "Account damaged");
@@ -190,8 +190,8 @@ TEST(ReferenceExports, AFailingCurrencyLetsTheFollowingOnesBeExported) {
   EXPECT_EQ(MemberValues(JsonRecordsOf(out + "/DEMO01", "Currencies"), "scCode"),
             (std::vector<std::string>{"1", "3", "4", "5"}));
   ASSERT_EQ(run.Errors.RowCount(), 1u);
-  EXPECT_EQ(run.Errors.Rows()[0].RecordDescription, "2, \xE2\x82\xAC, Euro");
-  EXPECT_EQ(run.Errors.Rows()[0].ErrorMessage, "Rate unreadable");
+  EXPECT_EQ(ErrorRows(run.Errors)[0].RecordDescription, "2, \xE2\x82\xAC, Euro");
+  EXPECT_EQ(ErrorRows(run.Errors)[0].ErrorMessage, "Rate unreadable");
 }
 
 TEST(ReferenceExports, AnUnexpectedReadStatusEndsTheWalkWithTheToolkitsError) {

@@ -262,7 +262,7 @@ TEST(RunController, RowsPastThe32767thRunAndListTheirFailuresUnderTheirNumbers) 
     }
   }
   ASSERT_EQ(run.Errors.RowCount(), 1u);
-  const TExportErrorRow& error = run.Errors.Rows()[0];
+  const TExportErrorRow error = ErrorRows(run.Errors)[0];
   EXPECT_EQ(error.TaskNo, currencies);
   EXPECT_EQ(error.CompanyID, "DEMO01");
   EXPECT_EQ(error.ErrorMessage, "Rate unreadable");

@@ -9,6 +9,7 @@
 
 #include "run/EventLoopDispatcher.h"
 #include "run/RunController.h"
+#include "tests/support/ErrorRows.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TestInstallation.h"
 

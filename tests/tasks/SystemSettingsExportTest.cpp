@@ -122,8 +122,8 @@ TEST(SystemSettingsExport, AFailingRecordLeavesTheFileWithItsHeaderOnly) {
     const std::string out = RunDemoCompany(run, inst, SystemSettings(format));
     ExpectRowOutcome(run.Row(1), {"Error", "", "1", kErrorsLoggedMessage});
     ASSERT_EQ(run.Errors.RowCount(), 1u);
-    EXPECT_EQ(run.Errors.Rows()[0].RecordDescription, "System Settings");
-    EXPECT_EQ(run.Errors.Rows()[0].ErrorMessage,
+    EXPECT_EQ(ErrorRows(run.Errors)[0].RecordDescription, "System Settings");
+    EXPECT_EQ(ErrorRows(run.Errors)[0].ErrorMessage,
               "Interface not supported: {E34D5A40-134E-4094-A6C4-57BD1E0517EC}");
     if (format == ffJSON) {
       const auto doc = JsonDocumentOf(out + "/DEMO01/SystemSettings.json");

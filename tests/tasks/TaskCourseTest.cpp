@@ -11,6 +11,7 @@
 #include "records/Exchequer2CSV.h"
 #include "run/EventLoopDispatcher.h"
 #include "tasks/RecordExportTask.h"
+#include "tests/support/ErrorRows.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TestInstallation.h"
 
@@ -185,8 +186,8 @@ TEST(TaskCourse, AFileThatCannotBeFinishedAfterACancelFailsItsRecords) {
   EXPECT_EQ(run.Final().Status, etsCancelled);
   EXPECT_EQ(run.Final().Message, kErrorsLoggedMessage);
   ASSERT_EQ(errors.RowCount(), 1u);
-  EXPECT_EQ(errors.Rows()[0].RecordDescription, "Items_0000001.json (2 records)");
-  EXPECT_EQ(errors.Rows()[0].ErrorMessage,
+  EXPECT_EQ(ErrorRows(errors)[0].RecordDescription, "Items_0000001.json (2 records)");
+  EXPECT_EQ(ErrorRows(errors)[0].ErrorMessage,
             "The export file " + run.Folder +
                 "Items_0000001.json was removed (or its folder was) before it was complete.");
 }

@@ -195,8 +195,8 @@ TEST_F(TransactionsExport, TransactionWhoseLinesFailLeavesNoRowInAnySeries) {
   ExpectRowOutcome(
       Row(), {"Partial Success", "2", "1", "Errors logged, click 'Export Errors \xE2\x96\xBC' to review."});
   ASSERT_EQ(Harness.Errors.RowCount(), 1u);
-  EXPECT_EQ(Harness.Errors.Rows()[0].RecordDescription, "SIN000002, 03/2021");
-  EXPECT_EQ(Harness.Errors.Rows()[0].ErrorMessage, "Line record is damaged");
+  EXPECT_EQ(ErrorRows(Harness.Errors)[0].RecordDescription, "SIN000002, 03/2021");
+  EXPECT_EQ(ErrorRows(Harness.Errors)[0].ErrorMessage, "Line record is damaged");
   for (const char* series : {"TransactionHeaders", "TransactionLines", "TransactionNotes"}) {
     const std::string text = ExportFileText(folder + "/" + series + "_0000001.csv");
     EXPECT_NE(text.find("SIN000001"), std::string::npos) << series;
