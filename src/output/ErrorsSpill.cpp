@@ -32,7 +32,8 @@ void AppendRow(std::string& bytes, const TExportErrorRow& row, const TExportErro
 bool TakeText(std::string_view& bytes, std::string& text, const std::string* before) {
   if (bytes.size() < 4) return false;
   std::uint32_t length = 0;
-  for (int i = 0; i < 4; ++i) length |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+  for (int i = 0; i < 4; ++i)
+    length |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
   bytes.remove_prefix(4);
   if (length == kSameText && before != nullptr) {
     text = *before;
@@ -105,7 +106,8 @@ bool TErrorsSpill::Read(const TChunk& chunk, std::int32_t taskNo, std::vector<TE
   std::string bytes(chunk.Bytes, '\0');
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = FFiles[chunk.File].ReadAt(chunk.Offset + done, bytes.data() + done, bytes.size() - done);
+    const ssize_t n =
+        FFiles[chunk.File].ReadAt(chunk.Offset + done, bytes.data() + done, bytes.size() - done);
     if (n <= 0) {
       errorText = ReadErrorText(n < 0 ? std::strerror(errno) : "it ends early.");
       return false;

@@ -141,19 +141,9 @@ TExportRunController::TWorker* TExportRunController::WorkerOf(const TExportTaskT
   return nullptr;
 }
 
-TExportTaskThread* TExportRunController::FirstRunningTask() const {
-  TExportTaskThread* first = nullptr;
-  int firstRow = 0;
-  for (const TWorker& worker : FWorkers)
-    if (worker.Task && (first == nullptr || worker.Row < firstRow)) {
-      first = worker.Task.get();
-      firstRow = worker.Row;
-    }
-  return first;
-}
-
 bool TExportRunController::AnyTaskRunning() const {
-  return FirstRunningTask() != nullptr;
+  return std::any_of(FWorkers.begin(), FWorkers.end(),
+                     [](const TWorker& worker) { return worker.Task != nullptr; });
 }
 
 void TExportRunController::StartNextExportTasks() {
@@ -171,32 +161,14 @@ void TExportRunController::StartNextExportTasks() {
     const bool opensCompany = FRows[row].Identifier == kOpenToolkitIdentifier;
     // A company's kinds wait for its opening row, which may skip them.
     if (!opensCompany && company != row && !FRows[company].Finished) return;
-    TCompanyRun& run = FCompanies[company];
-    bool passOver = false;
-    if (!run.SkipError.empty()) {
+    const TCompanyRun& run = FCompanies[company];
+    bool passOver = true;
+    if (!run.SkipError.empty())
       UpdateExportTaskStatus(row, etsSkipped, "", run.SkipError, "", 0, 0);
-      passOver = true;
-    } else {
-      switch (FExportStatus) {
-        case esSkipToNextTask:
-          FExportStatus = esInProgress;
-          break;
-        case esSkipToNextCompany:
-          if (!opensCompany) {
-            UpdateExportTaskStatus(row, etsCancelled, "", "", "", 0, 0);
-            passOver = true;
-            break;
-          }
-          FExportStatus = esInProgress;
-          break;
-        case esCancelAllTasks:
-          UpdateExportTaskStatus(row, etsCancelled, "", "", "", 0, 0);
-          passOver = true;
-          break;
-        default:
-          break;
-      }
-    }
+    else if (run.Cancelled || FExportStatus == esCancelAllTasks)
+      UpdateExportTaskStatus(row, etsCancelled, "", "", "", 0, 0);
+    else
+      passOver = false;
     if (!passOver) {
       TWorker* worker = FreeWorker();
       if (worker == nullptr) return;
@@ -413,36 +385,44 @@ void TExportRunController::ExportTaskRecordsExpected(std::int32_t intExportTaskN
   FRows[intExportTaskNo].RecordsExpectedIsEstimate = false;
 }
 
+void TExportRunController::HoldTask(TExportTaskThread& task, bool held) {
+  if (task.TaskPaused() != held) task.ToggleTaskPaused();
+}
+
 bool TExportRunController::PauseExport() {
-  TExportTaskThread* task = FirstRunningTask();
-  if (FExportStatus == esNotRunning || task == nullptr) return false;
-  if (!task->TaskPaused()) task->ToggleTaskPaused();
+  if (FExportStatus == esNotRunning || !AnyTaskRunning()) return false;
+  for (TWorker& worker : FWorkers)
+    if (worker.Task) HoldTask(*worker.Task, true);
   return true;
 }
 
 void TExportRunController::ResolvePause(TPauseChoice choice) {
   if (FExportStatus == esNotRunning) return;
-  TExportTaskThread* task = FirstRunningTask();
   switch (choice) {
     case pcContinue:
-      if (task && task->TaskPaused()) task->ToggleTaskPaused();
+      for (TWorker& worker : FWorkers)
+        if (worker.Task) HoldTask(*worker.Task, false);
       return;
     case pcSkipTask:
-      FExportStatus = esSkipToNextTask;
       break;
     case pcSkipCompany:
-      FExportStatus = esSkipToNextCompany;
+      for (const TWorker& worker : FWorkers)
+        if (worker.Task) FCompanies[CompanyStart(worker.Row)].Cancelled = true;
       break;
     case pcCancelExport:
       FExportStatus = esCancelAllTasks;
       break;
   }
-  if (task) task->Terminate();
+  TerminateRunningTasks();
 }
 
 void TExportRunController::CancelExport() {
   if (FExportStatus == esNotRunning) return;
   FExportStatus = esCancelAllTasks;
+  TerminateRunningTasks();
+}
+
+void TExportRunController::TerminateRunningTasks() {
   for (TWorker& worker : FWorkers)
     if (worker.Task) worker.Task->Terminate();
 }

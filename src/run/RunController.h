@@ -76,8 +76,7 @@ class TExportRunController : public IExportTaskHost {
   void SetWritesPackages(bool writes) { FWritesPackages = writes; }
   // How many tasks may run at once (at least 1, the default). Tasks start in row order; a company's
   // kind rows start once its opening row has succeeded. Whatever the number, the files, the data
-  // packages, the errors table and the rows end the same. Pausing acts on one running task, so a view
-  // that pauses keeps 1.
+  // packages, the errors table and the rows end the same.
   void SetJobs(int jobs) { FJobs = jobs < 1 ? 1 : jobs; }
 
   // Starts a run into the export folder, which the run holds until it ends; false with the error
@@ -89,8 +88,11 @@ class TExportRunController : public IExportTaskHost {
   TExportStatus ExportStatus() const { return FExportStatus; }
   bool Running() const { return FExportStatus != esNotRunning; }
 
-  // Pausing: sets the running task's pause flag (false when no run is in progress); the choice made
-  // then applies to the task that is running when it is made (the first, if several run).
+  // Pausing: holds every running task at its pause gate (false when no task is running). A task
+  // without a gate (a company's opening) ends meanwhile, and the tasks of the next rows then start.
+  // The choice acts on every task running when it is made: continue lets them all go on; skip task
+  // ends them all "Cancelled By User" and the run goes on with the next rows; skip company also
+  // cancels the rows not yet started of their companies; cancel export cancels the run.
   bool PauseExport();
   void ResolvePause(TPauseChoice choice);
   // Cancels the run as "Cancel Export" does.
@@ -116,7 +118,8 @@ class TExportRunController : public IExportTaskHost {
   };
   // What the run keeps of one company's rows (a company is the rows from its opening row on).
   struct TCompanyRun {
-    std::string SkipError;  // set: the company's rows not yet started are skipped with it
+    std::string SkipError;   // set: the company's rows not yet started are skipped with it
+    bool Cancelled = false;  // skipped by the user: its rows not yet started are cancelled
     std::shared_ptr<TCompanyPackage> Package;
     bool PackageRemoved = false;  // a run without packages removed the folder's earlier one
     std::shared_ptr<std::atomic<bool>> FolderMade = std::make_shared<std::atomic<bool>>(false);
@@ -128,8 +131,10 @@ class TExportRunController : public IExportTaskHost {
   void StartTask(int row, TWorker& worker);
   TWorker* FreeWorker();
   TWorker* WorkerOf(const TExportTaskThread& task);
-  TExportTaskThread* FirstRunningTask() const;
   bool AnyTaskRunning() const;
+  // Holds the task at its pause gate, or lets it go on.
+  static void HoldTask(TExportTaskThread& task, bool held);
+  void TerminateRunningTasks();
   void FinishRun();
   // The first row of the company a row belongs to (its opening row), and the row after its last.
   int CompanyStart(int row) const { return FCompanyStart[row]; }

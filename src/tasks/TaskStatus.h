@@ -14,12 +14,6 @@ enum TExportTaskStatus : std::uint8_t {
   etsCancelled
 };
 
-enum TExportStatus : std::uint8_t {
-  esNotRunning,
-  esInProgress,
-  esSkipToNextTask,
-  esSkipToNextCompany,
-  esCancelAllTasks
-};
+enum TExportStatus : std::uint8_t { esNotRunning, esInProgress, esCancelAllTasks };
 
 }  // namespace ledgerbeam

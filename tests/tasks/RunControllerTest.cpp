@@ -177,6 +177,55 @@ TEST(RunController, PausingTheCompanyOpeningAppliesTheChoiceToTheTaskCurrentWhen
   EXPECT_EQ(run.Row(1).StatusText, "Cancelled By User");
 }
 
+// With three jobs over three companies exporting VAT rates and currencies, the run is paused as
+// each of its first tasks starts (DEMO01's VAT rates and currencies, NORTH1's opening, which has no
+// pause gate and ends, then NORTH1's VAT rates), and the choice is made as the last of them starts:
+// three tasks of two companies run then, each held at its pause gate since before its first record.
+TEST(RunController, APauseHoldsEveryRunningTaskAndItsChoiceActsOnAllOfThem) {
+  const char* const S = "Success";
+  const char* const C = "Cancelled By User";
+  struct TCase {
+    TExportRunController::TPauseChoice Choice;
+    std::vector<std::string> Statuses;  // DEMO01's three rows, NORTH1's, EURO01's
+  };
+  const TCase cases[] = {
+      {TExportRunController::pcContinue, {S, S, S, S, S, S, S, S, S}},
+      // The running tasks end; the run goes on with the next rows.
+      {TExportRunController::pcSkipTask, {S, C, C, S, C, S, S, S, S}},
+      // The running tasks of both companies end, and their rows not yet started are cancelled.
+      {TExportRunController::pcSkipCompany, {S, C, C, S, C, C, S, S, S}},
+      {TExportRunController::pcCancelExport, {S, C, C, S, C, C, C, C, C}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Choice);
+    TTestInstallation inst(3);
+    TExportSettings s = VATOnly();
+    s.Currencies = true;
+    TRunHarness run;
+    run.Controller.SetJobs(3);
+    bool answered = false, heldWhenAnswered = false;
+    run.OnRowChanged = [&](int index, const TExportProgressRow& r) {
+      if (answered || r.Finished || r.StatusText != "In Progress ...") return;
+      ASSERT_TRUE(run.Controller.PauseExport());
+      if (index != 4) return;
+      answered = true;
+      heldWhenAnswered = !run.Row(1).Finished && !run.Row(2).Finished && run.Row(2).Exported == 0;
+      run.Controller.ResolvePause(c.Choice);
+    };
+    ASSERT_TRUE(run.Run(kThree, s, inst.MakeFolder("out")));
+    ASSERT_TRUE(answered);
+    EXPECT_TRUE(heldWhenAnswered);
+    std::vector<std::string> statuses;
+    for (const TExportProgressRow& row : run.Controller.Rows()) {
+      statuses.push_back(row.StatusText);
+      if (row.StatusText == C) {
+        EXPECT_EQ(row.Exported, 0) << row.CompanyID << " " << row.TaskName;
+      }
+    }
+    EXPECT_EQ(statuses, c.Statuses);
+  }
+}
+
 TEST(RunController, ProgressShowsTheRecordAndFinalStatusKeepsTheCounts) {
   TTestInstallation inst(1);
   TRunHarness run;
